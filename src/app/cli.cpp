@@ -1,0 +1,81 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace app {
+
+namespace {
+int NotBuiltYet(const char* what) {
+    std::fprintf(stderr, "dewdrop: %s is not built yet.\n", what);
+    return 2;
+}
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App cli{"Dewdrop Meadow, a match-three puzzle game in a morning meadow."};
+    cli.set_version_flag("--version", std::string("dewdrop ") + DEWDROP_VERSION);
+    cli.require_subcommand(0, 1);
+
+    struct PlayOptions {
+        int level = 0;
+        std::string dataDir, size = "540x960", lang;
+        uint64_t seed = 0;
+        bool fullscreen = false, mute = false;
+    } play;
+    auto addPlayOptions = [&](CLI::App* app) {
+        app->add_option("--level", play.level, "Start this level at once");
+        app->add_option("--data-dir", play.dataDir, "Where player data is kept");
+        app->add_option("--seed", play.seed, "Seed of the game's randomness");
+        app->add_option("--size", play.size, "Window size, WxH");
+        app->add_flag("--fullscreen", play.fullscreen, "Start in full screen");
+        app->add_flag("--mute", play.mute, "Start without sound");
+        app->add_option("--lang", play.lang, "Language name, e.g. English");
+    };
+    addPlayOptions(&cli);
+    auto* playCmd = cli.add_subcommand("play", "Play the game in a window (the default)");
+    addPlayOptions(playCmd);
+
+    auto* simulate = cli.add_subcommand("simulate", "Let a bot play levels headless");
+    int simLevel = 0, runs = 1, jobs = 1;
+    std::string levelFile, bot = "greedy", trace;
+    uint64_t simSeed = 1;
+    bool all = false, json = false;
+    float maxSeconds = 1800;
+    simulate->add_option("--level", simLevel, "Level number");
+    simulate->add_option("--level-file", levelFile, "A level file to play");
+    simulate->add_flag("--all", all, "Every shipped level");
+    simulate->add_option("--runs", runs, "Runs per level");
+    simulate->add_option("--seed", simSeed, "First seed");
+    simulate->add_option("--bot", bot, "greedy, random or hint")->check(CLI::IsMember({"greedy", "random", "hint"}));
+    simulate->add_option("--jobs", jobs, "Parallel jobs");
+    simulate->add_option("--trace", trace, "Write a JSON Lines trace");
+    simulate->add_flag("--json", json, "Print the summary as JSON");
+    simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout");
+
+    auto* check = cli.add_subcommand("check", "Validate content: levels, templates, scenes, languages");
+    std::vector<std::string> checkPaths;
+    check->add_option("paths", checkPaths, "Files or folders (default: all shipped content)");
+
+    auto* shot = cli.add_subcommand("shot", "Render a level or page headless to a PNG");
+    int shotLevel = 0;
+    std::string shotFile, out, shotSize = "540x960", page;
+    float seconds = 3;
+    shot->add_option("--level", shotLevel, "Level number");
+    shot->add_option("--level-file", shotFile, "A level file");
+    shot->add_option("--out", out, "PNG file to write")->required();
+    shot->add_option("--seconds", seconds, "Game seconds to run before the picture");
+    shot->add_option("--size", shotSize, "Picture size, WxH");
+    shot->add_option("--page", page, "Page to show");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    if (*simulate) return NotBuiltYet("simulate");
+    if (*check) return NotBuiltYet("check");
+    if (*shot) return NotBuiltYet("shot");
+    return NotBuiltYet("the windowed game (play)");
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "engine/game_object.h"
+
+#include "engine/component.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene* scene, std::string name_)
+    : name(std::move(name_)), scene_(scene), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::IsDying(const Component* c) { return c->destroying_; }
+
+Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
+    Component* c = owned.get();
+    c->gameObject_ = this;
+    components_.push_back(std::move(owned));
+    scene_->Register(c);
+    if (awaken && activeInHierarchy_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->enabled_ && c->alive() && activeInHierarchy_) c->OnEnable();
+    }
+    return c;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value || destroying_) return;
+    activeSelf_ = value;
+    RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+    // First settle the flags of the whole subtree, then run the callbacks, so that a
+    // component's OnEnable already sees its children in their new state.
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        Transform* p = o->transform_.parent();
+        bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        changed.push_back(o);
+        for (auto it = o->transform_.children().rbegin(); it != o->transform_.children().rend(); ++it)
+            stack.push_back((*it)->gameObject());
+    }
+    for (GameObject* o : changed) {
+        if (!o->alive()) continue;
+        if (o->activeInHierarchy_)
+            o->Activate();
+        else
+            o->Deactivate();
+    }
+}
+
+void GameObject::Activate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroying_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!activeInHierarchy_) return;
+        if (c->enabled_ && !c->destroying_) c->OnEnable();
+    }
+}
+
+void GameObject::Deactivate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroying_) continue;
+        if (c->enabled_ && c->awoken_) c->OnDisable();
+        c->StopAllRoutines();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// An object of the scene: a name, a tag, an active flag, a transform in the hierarchy and
+// a list of components. Owned by its scene; reach it across frames only through Ref.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class GameObject : public Object {
+public:
+    std::string name;
+    std::string tag;
+    int layer = 0;  // culling layer of cameras
+
+    GameObject(Scene* scene, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activation runs Awake (first time) and OnEnable down the hierarchy; deactivation runs
+    // OnDisable and stops the routines of every component below.
+    void SetActive(bool value);
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned), true);
+        return raw;
+    }
+    // Attaches a component made elsewhere (a copy from a template); `awaken` runs Awake and
+    // OnEnable now if the object is active.
+    Component* Attach(std::unique_ptr<Component> component, bool awaken);
+
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    }
+    static bool IsDying(const Component* c);
+    // Recomputes activeInHierarchy for this subtree after a change of parent or flag.
+    void RefreshActive();
+    void Activate();
+    void Deactivate();
+
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    size_t sceneIndex_ = 0;
+    uint64_t creationId_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

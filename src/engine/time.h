@@ -1,0 +1,27 @@
+// Game clock shared by everything in the frame: scaled game time for game rules, unscaled
+// time for interface animation. The frame loop owns the values; game code only reads them
+// (and sets timeScale).
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct Time {
+    // Longest frame the game logic ever sees; a stall is cut to this so nothing jumps.
+    static constexpr float maximumDeltaTime = 1.0f / 3.0f;
+
+    static thread_local float time;
+    static thread_local float deltaTime;
+    static thread_local float unscaledTime;
+    static thread_local float unscaledDeltaTime;
+    static thread_local float timeScale;
+    static thread_local int64_t frameCount;
+
+    // Advances the clock by one frame of `realSeconds` (capped) at the current time scale.
+    static void Advance(float realSeconds);
+    // Back to zero, for a new scene run in tests and simulation.
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+namespace {
+Vector3 Rotate(Vector3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * Mathf::Deg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+float SafeInverse(float v) { return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v; }
+}  // namespace
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+void Transform::Detach() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+    Vector3 worldPos = position();
+    float worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    Detach();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+        localScale = {worldScale.x * SafeInverse(ps.x), worldScale.y * SafeInverse(ps.y),
+                      worldScale.z * SafeInverse(ps.z)};
+    }
+    gameObject_->RefreshActive();
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    if (index < 0 || index > static_cast<int>(s.size())) index = static_cast<int>(s.size());
+    s.insert(s.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : at->children_)
+            if (child->gameObject_->name == part) {
+                next = child;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    Vector3 local = localPosition + Rotate(Vector3::Scale(localScale, p), localRotation);
+    return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vector3 v = Rotate(inParent - localPosition, -localRotation);
+    return {v.x * SafeInverse(localScale.x), v.y * SafeInverse(localScale.y),
+            v.z * SafeInverse(localScale.z)};
+}
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+float Transform::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation : localRotation;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    localRotation = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+}  // namespace engine

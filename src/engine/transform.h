@@ -1,0 +1,58 @@
+// Position, rotation about the view axis and scale of a scene object, relative to its
+// parent, and the parent/child hierarchy itself.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    Vector3 localPosition;
+    float localRotation = 0;  // degrees, counter-clockwise
+    Vector3 localScale = Vector3::one();
+
+    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    // Keeps the world position when worldPositionStays, else keeps the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(-1); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Transform* other) const;
+    // A descendant by a path of names separated by '/' ("Board/Slot_3x4"), or null.
+    Transform* Find(std::string_view path) const;
+
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    float rotation() const;
+    void SetRotation(float worldDegrees);
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void Detach();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine
