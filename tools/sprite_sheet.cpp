@@ -32,6 +32,7 @@ struct Options {
     std::string filter;  // only names matching this regular expression
     bool measure = false;
     bool board = false;
+    bool ui = false;
 };
 
 // Draws straight RGBA pixels onto a cairo context at (x, y).
@@ -216,6 +217,119 @@ int Board(const Options& o) {
     return 0;
 }
 
+// A nine-slice sprite stretched over the box (x, y, w, h): corners keep their size, edges
+// stretch along one axis, the middle along both. Source pixels are screen pixels times k.
+void NineSlice(cairo_t* cr, const std::string& name, double x, double y, double w, double h, double k = 1) {
+    const engine::SpriteInfo* info = SpriteLibrary::Find(name);
+    if (!info) return;
+    const int iw = static_cast<int>(std::lround(info->sourceSize.x * k));
+    const int ih = static_cast<int>(std::lround(info->sourceSize.y * k));
+    auto img = SpriteLibrary::Raster(name, iw, ih);
+    if (!img) return;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+    {
+        cairo_t* c = cairo_create(s);
+        Blit(c, *img, 0, 0);
+        cairo_destroy(c);
+    }
+    const double l = info->border[0] * k, b = info->border[1] * k, r = info->border[2] * k,
+                 t = info->border[3] * k;
+    const double sx[] = {0, l, iw - r, static_cast<double>(iw)}, sy[] = {0, t, ih - b, static_cast<double>(ih)};
+    const double dx[] = {x, x + l, x + w - r, x + w}, dy[] = {y, y + t, y + h - b, y + h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const double sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
+            const double dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
+            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+            cairo_save(cr);
+            cairo_rectangle(cr, dx[i], dy[j], dw, dh);
+            cairo_clip(cr);
+            cairo_translate(cr, dx[i], dy[j]);
+            cairo_scale(cr, dw / sw, dh / sh);
+            cairo_set_source_surface(cr, s, -sx[i], -sy[j]);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    cairo_surface_destroy(s);
+}
+
+void Label(cairo_t* cr, const char* text, double x, double y, double size, double r = 1, double g = 1, double b = 1) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, x - e.width / 2 - e.x_bearing + 1, y + size * 0.36 + 2);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_show_text(cr, text);
+    cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y + size * 0.36);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_show_text(cr, text);
+}
+
+// A sample level-start popup over the level map, to judge the interface pieces together.
+int Ui(const Options& o) {
+    const int W = 540, H = 960;
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(surf);
+    if (auto bg = SpriteLibrary::Raster("map_location_1", W, 1080)) Blit(cr, *bg, 0, -60);
+    const double ppu = W / 10.24;
+    const double places[][2] = {{512, 1900}, {330, 1810}, {260, 1640}, {330, 1490}, {540, 1370}};
+    const char* nodes[] = {"map_node_open", "map_node_open", "map_node_current", "map_node_locked", "map_node_locked"};
+    for (int i = 0; i < 5; ++i) {
+        const double x = places[i][0] * W / 1024, y = places[i][1] * 1080 / 2048 - 60;
+        Place(cr, nodes[i], x, y, ppu * 0.9);
+        if (i < 3) {
+            char n[4];
+            std::snprintf(n, sizeof n, "%d", i + 1);
+            Label(cr, n, x, y - 3, 22);
+        }
+        if (i < 2) Place(cr, i ? "stars_2" : "stars_3", x, y - 34, ppu * 0.45);
+    }
+    // top bar: lives and seeds
+    NineSlice(cr, "panel_inner", 14, 14, 150, 56, 0.6);
+    Place(cr, "heart", 40, 42, 100, 0, 0.45);
+    Label(cr, "5", 100, 40, 24, 0.45, 0.3, 0.15);
+    NineSlice(cr, "panel_inner", 180, 14, 170, 56, 0.6);
+    Place(cr, "seed", 206, 42, 100, 0, 0.45);
+    Label(cr, "1250", 276, 40, 22, 0.45, 0.3, 0.15);
+    Place(cr, "button_round_green", 338, 42, 100, 0, 0.42);
+    Place(cr, "icon_plus", 338, 40, 100, 0, 0.3);
+    Place(cr, "button_round_blue", 500, 42, 100, 0, 0.5);
+    Place(cr, "icon_settings", 500, 40, 100, 0, 0.38);
+    // dim the map behind the popup
+    cairo_set_source_rgba(cr, 0.05, 0.1, 0.05, 0.45);
+    cairo_paint(cr);
+    NineSlice(cr, "panel", 40, 230, 460, 560);
+    NineSlice(cr, "ribbon", 70, 190, 400, 100);
+    Label(cr, "Level 3", 270, 232, 34);
+    Place(cr, "star_empty", 170, 350, 100, 10, 0.7);
+    Place(cr, "star", 270, 330, 100, 0, 0.9);
+    Place(cr, "star_empty", 370, 350, 100, -10, 0.7);
+    NineSlice(cr, "panel_inner", 80, 410, 380, 150);
+    Place(cr, "goal_jelly", 150, 485, 100, 0, 0.8);
+    Place(cr, "goal_block", 270, 485, 100, 0, 0.8);
+    Place(cr, "goal_sugardrop", 390, 485, 100, 0, 0.8);
+    const char* boosters[] = {"item_bombs", "item_rainbow", "item_ladybird"};
+    for (int i = 0; i < 3; ++i) {
+        NineSlice(cr, "panel_inner", 88 + i * 126, 580, 112, 100, 0.7);
+        Place(cr, i == 2 ? "booster_locked" : boosters[i], 144 + i * 126, 630, 100, 0, 0.7);
+    }
+    NineSlice(cr, "button_green", 130, 700, 280, 96);
+    Label(cr, "Play", 270, 742, 32);
+    NineSlice(cr, "button_blue_pressed", 60, 840, 200, 80);
+    Label(cr, "Store", 160, 876, 26);
+    NineSlice(cr, "button_blue", 280, 840, 200, 80);
+    Label(cr, "Map", 380, 876, 26);
+    Place(cr, "button_round_blue", 482, 238, 100, 0, 0.6);
+    Place(cr, "icon_close", 482, 236, 100, 0, 0.45);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surf, o.out.c_str());
+    cairo_surface_destroy(surf);
+    std::printf("interface -> %s\n", o.out.c_str());
+    return 0;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -283,10 +397,11 @@ int main(int argc, char** argv) {
         else if (a == "--sprites") o.sprites = next();
         else if (a == "--measure") o.measure = true;
         else if (a == "--board") o.board = true;
+        else if (a == "--ui") o.ui = true;
         else {
             std::fprintf(stderr,
                          "usage: sprite_sheet [--out FILE.png] [--tile PX] [--columns N] "
-                         "[--filter REGEX] [--sprites DIR] [--measure] [--board]\n");
+                         "[--filter REGEX] [--sprites DIR] [--measure] [--board] [--ui]\n");
             return 2;
         }
     }
@@ -294,5 +409,6 @@ int main(int argc, char** argv) {
     SpriteLibrary::SetCacheDir("");  // the sheet is for looking at fresh art
     SpriteLibrary::Load(o.sprites);
     if (SpriteLibrary::errors().hasErrors()) std::fputs(SpriteLibrary::errors().ToString().c_str(), stderr);
+    if (o.ui) return Ui(o);
     return o.board ? Board(o) : Sheet(o);
 }

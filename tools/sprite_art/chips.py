@@ -106,10 +106,9 @@ def _details(color, p):
 
 
 def _calyx():
-    # a short stem with one leaf, set in a small dimple at the top of the berry
+    # a short stem with one leaf on top of the berry
     leaf = "M67 16 C72 6 86 4 96 8 C90 18 78 22 67 16 Z"
-    return ('<path d="M56 25 Q64 29 72 25" fill="none" stroke="#8a1020" stroke-width="2.5" stroke-linecap="round" opacity="0.6"/>'
-            '<path d="M64 26 C63 18 64 12 68 6" fill="none" stroke="#5a3a14" stroke-width="5" stroke-linecap="round"/>'
+    return ('<path d="M64 26 C63 18 64 12 68 6" fill="none" stroke="#5a3a14" stroke-width="5" stroke-linecap="round"/>'
             f'<path d="{leaf}" fill="#5fb832" stroke="#2d6a18" stroke-width="2.2" stroke-linejoin="round"/>'
             '<path d="M69 15 C76 11 84 9 92 9" fill="none" stroke="#2d6a18" stroke-width="1.6" stroke-linecap="round" opacity="0.7"/>')
 

@@ -191,10 +191,15 @@ def tree(x, y, s, rnd, kind="round"):
                 a = rnd.uniform(0, 2 * math.pi)
                 rr = rnd.uniform(0.2, 0.75) * s
                 o += f'<circle cx="{f(x + rr * math.cos(a))}" cy="{f(y + rr * math.sin(a))}" r="{f(s * 0.11)}" fill="#ff5a5a" stroke="#a8162a" stroke-width="2"/>'
-    else:  # pine seen from above: a star of needles
-        o += (f'<path d="{rounded_polygon(star_points(x, y, s, s * 0.6, 8), 4)}" fill="#2f7a3a"/>'
-              f'<path d="{rounded_polygon(star_points(x - s * 0.1, y - s * 0.1, s * 0.65, s * 0.4, 8, -70), 3)}" fill="#4a9f4a"/>'
-              f'<circle cx="{f(x - s * 0.15)}" cy="{f(y - s * 0.15)}" r="{f(s * 0.18)}" fill="#7cc46a"/>')
+    else:  # a bush with flowers, seen from above
+        o += (f'<path d="{rounded_polygon(star_points(x, y, s, s * 0.78, 9), s * 0.3)}" fill="#3f8f3a"/>'
+              f'<path d="{rounded_polygon(star_points(x - s * 0.12, y - s * 0.12, s * 0.7, s * 0.55, 9, -70), s * 0.22)}" fill="#5aaa48"/>'
+              f'<circle cx="{f(x - s * 0.25)}" cy="{f(y - s * 0.25)}" r="{f(s * 0.22)}" fill="#82c862"/>')
+        col = rnd.choice(["#ffffff", "#ffb8d8", "#ffe066"])
+        for _ in range(5):
+            a = rnd.uniform(0, 2 * math.pi)
+            rr = rnd.uniform(0.2, 0.7) * s
+            o += daisy(x + rr * math.cos(a), y + rr * math.sin(a), s * 0.16, col)
     return o
 
 
@@ -223,11 +228,22 @@ def map_location(n):
     def free(x, y, r):
         return all((x - a) ** 2 + (y - c) ** 2 > (r + s + 10) ** 2 for a, c, s in taken)
 
-    # a pond
-    pond = (210, 1160) if n == 1 else (820, 1230)
+    # a pond, and in the second section a brook the path crosses on a bridge
+    px, py = (210, 1160) if n == 1 else (200, 600)
+    brook_y = 1500
+
+    def brook(x):
+        return brook_y + 40 * math.sin(x / 150) + 18 * math.sin(x / 53)
+
     if n == 2:
-        pond = (200, 600)
-    px, py = pond
+        line = [(x, brook(x)) for x in range(-20, MAP_W + 40, 40)]
+        bd = smooth(line)
+        b += (f'<path d="{bd}" fill="none" stroke="#4e9a3a" stroke-width="96" stroke-opacity="0.6"/>'
+              f'<path d="{bd}" fill="none" stroke="#3f8ac0" stroke-width="82"/>'
+              f'<path d="{bd}" fill="none" stroke="url(#w)" stroke-width="72"/>'
+              f'<path d="{bd}" fill="none" stroke="#ffffff" stroke-width="6" stroke-opacity="0.35" stroke-dasharray="40 70" transform="translate(0 -14)"/>')
+        for x in range(30, MAP_W, 90):
+            taken.append((x, brook(x), 50))
     b += (f'<ellipse cx="{px + 6}" cy="{py + 10}" rx="150" ry="96" fill="#4e9a3a" opacity="0.7"/>'
           f'<ellipse cx="{px}" cy="{py}" rx="142" ry="88" fill="url(#w)" stroke="#3f8ac0" stroke-width="5"/>'
           f'<ellipse cx="{px - 40}" cy="{py - 40}" rx="60" ry="12" fill="#ffffff" opacity="0.4"/>')
@@ -241,8 +257,18 @@ def map_location(n):
     b += f'<path d="{d}" fill="none" stroke="url(#p)" stroke-width="86" stroke-linecap="round"/>'
     for i in range(0, len(poly), 22):
         x, y = poly[i]
-        if 40 < y < MAP_H - 40:
+        if 40 < y < MAP_H - 40 and (n == 1 or abs(y - brook(x)) > 70):
             b += f'<ellipse cx="{f(x + rnd.uniform(-22, 22))}" cy="{f(y)}" rx="9" ry="6" fill="#d9bd82" opacity="0.8"/>'
+    if n == 2:
+        # the bridge, laid across the brook where the path meets it
+        bx, by = min(poly, key=lambda p: abs(p[1] - brook(p[0])))
+        planks = "".join(f'<rect x="{f(bx - 60)}" y="{f(by - 66 + i * 19)}" width="120" height="16" rx="4" fill="#c98a4a" stroke="#6e4320" stroke-width="3"/>'
+                         for i in range(7))
+        b += (f'<rect x="{f(bx - 66)}" y="{f(by - 74)}" width="132" height="148" rx="10" fill="#2f6a22" fill-opacity="0.3"/>'
+              + planks
+              + f'<rect x="{f(bx - 72)}" y="{f(by - 76)}" width="14" height="152" rx="7" fill="#8e5526" stroke="#5a3716" stroke-width="3"/>'
+              f'<rect x="{f(bx + 58)}" y="{f(by - 76)}" width="14" height="152" rx="7" fill="#8e5526" stroke="#5a3716" stroke-width="3"/>')
+        taken.append((bx, by, 90))
     # trees, bushes, flowers and mushrooms beside the path
     for _ in range(400):
         if len(taken) > 40:
@@ -255,7 +281,7 @@ def map_location(n):
         b += tree(x, y, s, rnd, "round" if rnd.random() < 0.65 else "pine")
     for _ in range(120):
         x, y = rnd.uniform(20, MAP_W - 20), rnd.uniform(120, MAP_H - 120)
-        if not far_from_path(x, y, 70) or not free(x, y, 12):
+        if not far_from_path(x, y, 70) or not free(x, y, 12) or (n == 2 and abs(y - brook(x)) < 60):
             continue
         col = rnd.choice(["#ffffff", "#ffe066", "#ffb8d8", "#d7b4ff", "#ffffff"])
         b += daisy(x, y, rnd.uniform(9, 15), col, "#ffd23a" if col != "#ffe066" else "#ff9a2e")

@@ -265,10 +265,23 @@ def slider_knob():
 
 # --- map nodes --------------------------------------------------------------------------------
 
+NODE_COLORS = {
+    "open": BLUE,
+    "current": dict(top="#fff3a0", mid="#ffcc33", bot="#f0a400", lip="#c47a00", edge="#9a5e00"),
+    "locked": dict(top="#e4e4de", mid="#b9b8b0", bot="#9c9a92", lip="#77766f", edge="#5f5e58"),
+    # open buttons tinted by the level's goal
+    "none": BLUE,
+    "jelly": dict(top="#ffd0e8", mid="#ff7ab8", bot="#e0509a", lip="#b0306f", edge="#8e2458"),
+    "block": dict(top="#ffd9a8", mid="#e0a05a", bot="#c27a36", lip="#8e5526", edge="#6e4320"),
+    "color": GREEN,
+    "sugardrop": dict(top="#ffffff", mid="#d6ecfa", bot="#a8cbe6", lip="#7a9cc0", edge="#5a7ca0"),
+    "jam": dict(top="#e8c0ff", mid="#b36ad6", bot="#8e40b6", lip="#6e2290", edge="#561a72"),
+}
+
+
 def map_node(kind):
     s = 128
-    cols = {"open": BLUE, "current": dict(top="#fff3a0", mid="#ffcc33", bot="#f0a400", lip="#c47a00", edge="#9a5e00"),
-            "locked": dict(top="#e4e4de", mid="#b9b8b0", bot="#9c9a92", lip="#77766f", edge="#5f5e58")}[kind]
+    cols = NODE_COLORS[kind]
     defs = (radial("b", [(0, cols["top"]), (0.55, cols["mid"]), (1, cols["bot"])], cx=0.4, cy=0.3, r=0.75)
             + linear("g", [(0, ("#ffffff", 0.75)), (1, ("#ffffff", 0))]) + blur("s", 3, 0.3) + blur("w", 5, 0.5))
     b = ""
@@ -321,6 +334,32 @@ def seed_art(p="e"):
          f'<path d="M68 6 C76 -2 88 0 94 4 C86 12 76 12 68 6 Z" fill="#67c03c" stroke="#2d6a18" stroke-width="2"/></g>'
          + sparkle(100, 28, 9))
     return defs, b
+
+
+def seeds_pack(n):
+    """Seeds sold in the store: a handful, a pouch, a basket."""
+    defs, seed = seed_art()
+    def one(x, y, k, rot):
+        return f'<g transform="translate({x} {y}) rotate({rot}) scale({k}) translate(-64 -64)">{seed}</g>'
+    if n == 1:
+        b = one(44, 70, 0.55, -20) + one(84, 64, 0.55, 15) + one(64, 92, 0.55, 0)
+    elif n == 2:
+        pouch = "M30 60 C20 96 34 120 64 120 C94 120 108 96 98 60 C92 48 36 48 30 60 Z"
+        b = (one(46, 38, 0.42, -25) + one(80, 36, 0.42, 20) + one(64, 28, 0.42, 0)
+             + f'<path d="{pouch}" fill="#c98a4a" stroke="#6e4320" stroke-width="4"/>'
+             f'<path d="M34 62 C48 70 80 70 94 62" fill="none" stroke="#6e4320" stroke-width="4"/>'
+             f'<path d="M40 74 C38 92 44 106 56 112" fill="none" stroke="#e8b878" stroke-width="4" stroke-linecap="round"/>'
+             f'<circle cx="64" cy="92" r="12" fill="#ffe066" stroke="#9a5e00" stroke-width="3"/>')
+    else:
+        basket = "M14 58 H114 L102 116 C100 122 96 124 90 124 H38 C32 124 28 122 26 116 Z"
+        seeds = "".join(one(x, y, 0.4, r) for x, y, r in ((30, 44, -30), (52, 32, -10), (76, 30, 12), (98, 42, 30),
+                                                         (42, 50, 5), (64, 44, -5), (86, 52, 20)))
+        b = (seeds + f'<path d="{basket}" fill="#d69a58" stroke="#6e4320" stroke-width="4" stroke-linejoin="round"/>'
+             + "".join(f'<path d="M{x} 60 L{x + (x - 64) * 0.12} 122" stroke="#8e5526" stroke-width="3"/>' for x in (34, 50, 64, 78, 94))
+             + f'<path d="M22 80 H106 M26 100 H102" stroke="#8e5526" stroke-width="3"/>'
+             f'<rect x="10" y="52" width="108" height="12" rx="6" fill="#c27a36" stroke="#6e4320" stroke-width="3.5"/>'
+             + sparkle(110, 22, 10))
+    return svg(128, 128, b, defs)
 
 
 def _single(art):
@@ -659,8 +698,12 @@ def sprites():
     add("slider_track", "ui/slider_track.svg", slider_track(), 256, 32, [16, 14, 16, 14])
     add("slider_fill", "ui/slider_fill.svg", slider_fill(), 256, 32, [16, 14, 16, 14])
     add("slider_knob", "ui/slider_knob.svg", slider_knob(), 64, 64)
-    for k in ("locked", "open", "current"):
-        add(f"map_node_{k}", f"map/map_node_{k}.svg", map_node(k), 128, 128)
+    for k in NODE_COLORS:
+        if k != "none":
+            add(f"map_node_{k}", f"map/map_node_{k}.svg", map_node(k), 128, 128)
+    out["map_node_none"] = ("map/map_node_open.svg",) + out["map_node_open"][1:]
+    for n in (1, 2, 3):
+        add(f"seeds_pack_{n}", f"items/seeds_pack_{n}.svg", seeds_pack(n), 128, 128)
     heart = _single(heart_art)
     seed = _single(seed_art)
     add("heart", "items/heart.svg", heart, 128, 128)
