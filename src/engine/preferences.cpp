@@ -115,7 +115,8 @@ std::optional<std::string> DecodeText(const Json& j) {
 std::optional<float> Narrow(double d) {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (std::fabs(d) <= kMax) return static_cast<float>(d);
-    if (std::fabs(d) < kMax + std::ldexp(1.0, 103)) return static_cast<float>(std::copysign(kMax, d));
+    if (std::fabs(d) < kMax + std::ldexp(1.0, 103))
+        return static_cast<float>(std::copysign(kMax, d));
     return std::nullopt;
 }
 
@@ -333,7 +334,9 @@ const T* Find(const std::string& key) {
 
 // --- the store ---------------------------------------------------------------------------
 
-fs::path Preferences::BackupFile(const fs::path& file) { return WithSuffix(file, ".bak"); }
+fs::path Preferences::BackupFile(const fs::path& file) {
+    return WithSuffix(file, ".bak");
+}
 
 fs::path Preferences::DefaultFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -355,9 +358,9 @@ void Preferences::Open(const fs::path& file) {
     fs::path backup = BackupFile(file);
     ReadResult copy = ReadStore(backup);
     if (main.missing && copy.missing) return;  // a fresh start
-    std::string what = main.missing ? "preferences: " + file.string() + " is missing"
-                                    : "preferences: " + file.string() + " is damaged (" +
-                                          main.problem + ")";
+    std::string what = main.missing
+                           ? "preferences: " + file.string() + " is missing"
+                           : "preferences: " + file.string() + " is damaged (" + main.problem + ")";
     if (copy.values) {
         g_store.values = std::move(*copy.values);
         Log::Warning(what + "; using the previous copy " + backup.string());
@@ -369,11 +372,17 @@ void Preferences::Open(const fs::path& file) {
     }
 }
 
-void Preferences::OpenInMemory() { g_store = Store{}; }
+void Preferences::OpenInMemory() {
+    g_store = Store{};
+}
 
-const fs::path& Preferences::file() { return g_store.file; }
+const fs::path& Preferences::file() {
+    return g_store.file;
+}
 
-bool Preferences::Has(const std::string& key) { return g_store.values.count(key) > 0; }
+bool Preferences::Has(const std::string& key) {
+    return g_store.values.count(key) > 0;
+}
 
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) {
     const auto* v = Find<std::string>(key);
@@ -393,14 +402,23 @@ float Preferences::GetFloat(const std::string& key, float fallback) {
 void Preferences::SetString(const std::string& key, const std::string& value) {
     g_store.values[key] = value;
 }
-void Preferences::SetInt(const std::string& key, int value) { g_store.values[key] = value; }
-void Preferences::SetFloat(const std::string& key, float value) { g_store.values[key] = value; }
-void Preferences::DeleteKey(const std::string& key) { g_store.values.erase(key); }
-void Preferences::DeleteAll() { g_store.values.clear(); }
+void Preferences::SetInt(const std::string& key, int value) {
+    g_store.values[key] = value;
+}
+void Preferences::SetFloat(const std::string& key, float value) {
+    g_store.values[key] = value;
+}
+void Preferences::DeleteKey(const std::string& key) {
+    g_store.values.erase(key);
+}
+void Preferences::DeleteAll() {
+    g_store.values.clear();
+}
 
 std::vector<std::string> Preferences::Keys() {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : g_store.values) keys.push_back(key);
+    for (const auto& [key, value] : g_store.values)
+        keys.push_back(key);
     return keys;
 }
 

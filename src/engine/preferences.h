@@ -21,7 +21,7 @@
 namespace engine {
 
 class Preferences {
-public:
+  public:
     // Loads the store kept in `file` (creating nothing until the first Save).
     static void Open(const std::filesystem::path& file);
     // A store in memory only (nothing is ever written); the state before Open.

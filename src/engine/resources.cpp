@@ -40,9 +40,15 @@ std::filesystem::path& RootPath() {
 }
 }  // namespace
 
-const std::filesystem::path& Resources::root() { return RootPath(); }
-void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
-std::filesystem::path Resources::Path(const std::string& relative) { return RootPath() / relative; }
+const std::filesystem::path& Resources::root() {
+    return RootPath();
+}
+void Resources::SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+}
+std::filesystem::path Resources::Path(const std::string& relative) {
+    return RootPath() / relative;
+}
 
 std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // The assets folder (the one holding levels/, templates/, project.json ...). Defaults
     // to the source tree's assets/; the command line and tests may point elsewhere.
     static const std::filesystem::path& root();

@@ -12,18 +12,25 @@ struct XmlDocument::Impl {
 };
 
 namespace {
-pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+pugi::xml_node Node(pugi::xml_node_struct* n) {
+    return pugi::xml_node(n);
+}
 }  // namespace
 
 // --- XmlElement ----------------------------------------------------------------------------
 
-std::string XmlElement::name() const { return Node(node_).name(); }
+std::string XmlElement::name() const {
+    return Node(node_).name();
+}
 
-std::string XmlElement::text() const { return Node(node_).child_value(); }
+std::string XmlElement::text() const {
+    return Node(node_).child_value();
+}
 
 std::vector<XmlAttribute> XmlElement::attributes() const {
     std::vector<XmlAttribute> out;
-    for (pugi::xml_attribute a : Node(node_).attributes()) out.push_back({a.name(), a.value()});
+    for (pugi::xml_attribute a : Node(node_).attributes())
+        out.push_back({a.name(), a.value()});
     return out;
 }
 
@@ -86,8 +93,9 @@ bool XmlDocument::LoadText(std::string text, std::string file) {
     pugi::xml_parse_result result = impl_->document.load_buffer(
         impl_->text.data(), impl_->text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (result) return true;
-    error_ = ContentError{std::move(file), LineColumn(impl_->text, static_cast<size_t>(result.offset)),
-                          result.description()};
+    error_ =
+        ContentError{std::move(file), LineColumn(impl_->text, static_cast<size_t>(result.offset)),
+                     result.description()};
     return false;
 }
 

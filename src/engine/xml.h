@@ -26,7 +26,7 @@ struct XmlAttribute {
 // A view of one element of a document; valid while the document lives. An empty element
 // (from a lookup that found nothing) answers with empty names, no attributes and no children.
 class XmlElement {
-public:
+  public:
     XmlElement() = default;
     explicit operator bool() const { return node_ != nullptr; }
 
@@ -43,14 +43,14 @@ public:
     // The first child element of that name, or an empty element.
     XmlElement child(std::string_view name) const;
 
-private:
+  private:
     friend class XmlDocument;
     explicit XmlElement(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_ = nullptr;
 };
 
 class XmlDocument {
-public:
+  public:
     XmlDocument();
     ~XmlDocument();
     XmlDocument(XmlDocument&&) noexcept;
@@ -71,7 +71,7 @@ public:
     // "line:column" (both from 1, columns counted in characters) of a byte offset.
     static std::string LineColumn(std::string_view text, size_t offset);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::optional<ContentError> error_;

@@ -66,7 +66,8 @@ TEST(Side, FixedListsKeepTheirOrder) {
     const Side ring[] = {Side::Top,    Side::TopRight,   Side::Right, Side::BottomRight,
                          Side::Bottom, Side::BottomLeft, Side::Left,  Side::TopLeft};
     ASSERT_EQ(Utils::allSides.size(), 8u);
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(Utils::allSides[i], ring[i]) << i;
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(Utils::allSides[i], ring[i]) << i;
     const Side straight[] = {Side::Top, Side::Bottom, Side::Right, Side::Left};
     const Side slanted[] = {Side::TopLeft, Side::TopRight, Side::BottomRight, Side::BottomLeft};
     for (size_t i = 0; i < 4; ++i) {
@@ -81,12 +82,17 @@ TEST(Side, RotationWalksTheClockwiseRingWithFloorModulo) {
         int steps;
         Side expected;
     } cases[] = {
-        {Side::Top, -1, Side::TopLeft},      {Side::Left, 3, Side::TopRight},
-        {Side::BottomLeft, 9, Side::Left},   {Side::Top, 2, Side::Right},
-        {Side::Top, -9, Side::TopLeft},      {Side::Right, 16, Side::Right},
-        {Side::Bottom, -2, Side::Right},     {Side::TopLeft, 1, Side::Top},
+        {Side::Top, -1, Side::TopLeft},
+        {Side::Left, 3, Side::TopRight},
+        {Side::BottomLeft, 9, Side::Left},
+        {Side::Top, 2, Side::Right},
+        {Side::Top, -9, Side::TopLeft},
+        {Side::Right, 16, Side::Right},
+        {Side::Bottom, -2, Side::Right},
+        {Side::TopLeft, 1, Side::Top},
         // Null sits before the ring's start: steps - 1, wrapped.
-        {Side::Null, 1, Side::Top},          {Side::Null, 0, Side::TopLeft},
+        {Side::Null, 1, Side::Top},
+        {Side::Null, 0, Side::TopLeft},
         {static_cast<Side>(42), 3, Side::Right},
     };
     for (const auto& c : cases)
@@ -119,7 +125,8 @@ TEST(Int2, NullIsApartFromEveryBoardCoordinate) {
     EXPECT_EQ(int2::Null, int2::Null);
     EXPECT_EQ(int2::Null, int2::Null.GetClone());
     for (int x = -13; x <= 25; ++x)
-        for (int y = -13; y <= 25; ++y) ASSERT_NE(int2(x, y), int2::Null) << x << "," << y;
+        for (int y = -13; y <= 25; ++y)
+            ASSERT_NE(int2(x, y), int2::Null) << x << "," << y;
     // Stepping from Null wraps instead of overflowing (the sanitizer would stop us here).
     EXPECT_NE(int2::Null - Side::Top, int2::Null);
     EXPECT_EQ((int2::Null + Side::Bottom).y, INT32_MAX);

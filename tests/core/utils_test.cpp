@@ -22,11 +22,12 @@ TEST(ToTimerFormat, RoundsUpToWholeSecondsAndPadsBothParts) {
         float seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00"},    {0.5f, "00:01"},   {5, "00:05"},     {59.01f, "01:00"},
-        {59.2f, "01:00"}, {60, "01:00"},    {61, "01:01"},    {125, "02:05"},
+        {0, "00:00"},      {0.5f, "00:01"},  {5, "00:05"},        {59.01f, "01:00"},
+        {59.2f, "01:00"},  {60, "01:00"},    {61, "01:01"},       {125, "02:05"},
         {599.5f, "10:00"}, {6000, "100:00"}, {6059.1f, "101:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utils::ToTimerFormat(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::ToTimerFormat(c.seconds), c.text) << c.seconds;
 }
 
 TEST(GetRandom, EmptyCollectionsGiveTheDefault) {
@@ -39,7 +40,8 @@ TEST(GetRandom, EveryElementComesUpAboutEquallyInAnyCollection) {
     engine::Random::InitState(12345);
     const std::set<std::string> colours = {"Red", "Green", "Blue", "Yellow"};
     std::map<std::string, int> seen;
-    for (int i = 0; i < 4000; ++i) ++seen[Utils::GetRandom(colours)];
+    for (int i = 0; i < 4000; ++i)
+        ++seen[Utils::GetRandom(colours)];
     ASSERT_EQ(seen.size(), 4u);
     for (const auto& [colour, n] : seen) {
         EXPECT_GT(n, 850) << colour;
@@ -65,7 +67,7 @@ struct Host : engine::Component {};
 
 // Runs WaitFor on a component of a fresh scene, one fixed frame at a time.
 class WaitForTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Time::Reset();
         host = scene.CreateGameObject("host")->AddComponent<Host>();

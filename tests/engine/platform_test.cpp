@@ -29,7 +29,7 @@ constexpr int64_t kUtcBit = int64_t{1} << 62;
 
 // Sets (or clears, with nullptr) environment variables for one test and puts them back.
 class EnvGuard {
-public:
+  public:
     void Set(const char* name, const char* value) {
         if (!saved_.count(name)) {
             const char* old = std::getenv(name);
@@ -51,7 +51,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -237,8 +237,9 @@ TEST(DesktopClock, ReadsTheSystemClockInTheSystemZone) {
     DateTime utc = clock.UtcNow();
     EXPECT_EQ(utc.kind, DateTimeKind::Utc);
     int64_t unixNow = static_cast<int64_t>(time(nullptr));
-    EXPECT_NEAR(static_cast<double>((utc.ticks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond),
-                static_cast<double>(unixNow), 2.0);
+    EXPECT_NEAR(
+        static_cast<double>((utc.ticks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond),
+        static_cast<double>(unixNow), 2.0);
     DateTime local = clock.Now();
     EXPECT_EQ(local.kind, DateTimeKind::Local);
     EXPECT_NEAR(local.SecondsSince(utc), 5.5 * 3600, 2.0);
@@ -273,7 +274,8 @@ TEST(ScriptedClock, IsSetAdvancedAndCanFollowTheFrameClock) {
     EXPECT_EQ(clock.UtcNow().ToString(), "2026-03-02 06:00:00");
     clock.FollowUnscaledTime(true);
     Time::timeScale = 0;  // paused game: the wall clock still runs
-    for (int i = 0; i < 90; ++i) Time::Advance(1 / 30.f);
+    for (int i = 0; i < 90; ++i)
+        Time::Advance(1 / 30.f);
     EXPECT_NEAR(clock.UtcNow().SecondsSince(DateTime::FromCalendar(2026, 3, 2, 6)), 3.0, 1e-3);
     Time::Reset();
 }
@@ -285,14 +287,26 @@ TEST(DesktopDevice, LanguageComesFromTheLocaleName) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"ru_RU.UTF-8", "Russian"},  {"de_DE@euro", "German"},       {"pt-BR", "Portuguese"},
-        {"EN_us", "English"},        {"nb_NO.UTF-8", "Norwegian"},   {"sr_RS@latin", "SerboCroatian"},
-        {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_CN.GB2312", "ChineseSimplified"},
-        {"zh_Hant_HK", "ChineseTraditional"},  {"zh", "Chinese"},   {"uk_UA", "Ukrainian"},
-        {"C", "English"},            {"POSIX", "English"},          {"C.UTF-8", "English"},
-        {"", "English"},             {"xx_YY", "English"},          {"tlh", "English"},
+        {"ru_RU.UTF-8", "Russian"},
+        {"de_DE@euro", "German"},
+        {"pt-BR", "Portuguese"},
+        {"EN_us", "English"},
+        {"nb_NO.UTF-8", "Norwegian"},
+        {"sr_RS@latin", "SerboCroatian"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh_CN.GB2312", "ChineseSimplified"},
+        {"zh_Hant_HK", "ChineseTraditional"},
+        {"zh", "Chinese"},
+        {"uk_UA", "Ukrainian"},
+        {"C", "English"},
+        {"POSIX", "English"},
+        {"C.UTF-8", "English"},
+        {"", "English"},
+        {"xx_YY", "English"},
+        {"tlh", "English"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
 TEST(DesktopDevice, LocaleOfMessagesIsLcAllThenLcMessagesThenLang) {
@@ -319,9 +333,10 @@ TEST(DesktopDevice, OnlyWebAndMailAddressesAreOpened) {
                             "https://example.org/a?b=1&c=$(x);d`y`", "mailto:help@example.org"})
         EXPECT_TRUE(IsOpenableURL(url)) << url;
     for (const char* url : {"", "javascript:alert(1)", "file:///etc/passwd", "-https://x",
-                            "https://exa mple.org", "https://example.org/\n", "http:/x",
-                            "https://", "https:///path", "mailto:", "example.org",
-                            "ftp://example.org", "\x7f" "https://x"})
+                            "https://exa mple.org", "https://example.org/\n", "http:/x", "https://",
+                            "https:///path", "mailto:", "example.org", "ftp://example.org",
+                            "\x7f"
+                            "https://x"})
         EXPECT_FALSE(IsOpenableURL(url)) << url;
 }
 
@@ -335,8 +350,8 @@ TEST(DesktopDevice, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     }
     fs::permissions(opener, fs::perms::owner_all);
 
-    std::string url = "https://example.org/?q=$(touch${IFS}" + dir.string() + "/pwned)&r=`touch${IFS}" +
-                      dir.string() + "/pwned2`;exit";
+    std::string url = "https://example.org/?q=$(touch${IFS}" + dir.string() +
+                      "/pwned)&r=`touch${IFS}" + dir.string() + "/pwned2`;exit";
     DesktopDevice device(opener.string());
     ASSERT_TRUE(device.Open(url));
     device.WaitForOpeners();
@@ -467,9 +482,11 @@ TEST(SandboxAds, RecordsRequestsAndLoadsAnInterstitialAfterAWhile) {
     int closed = 0;
     ads.ShowInterstitial([&] { ++closed; });  // not loaded: nothing shows
     EXPECT_FALSE(ads.interstitialShowing());
-    for (int i = 0; i < 30; ++i) Time::Advance(1 / 60.f);
+    for (int i = 0; i < 30; ++i)
+        Time::Advance(1 / 60.f);
     EXPECT_FALSE(ads.IsInterstitialLoaded());
-    for (int i = 0; i < 36; ++i) Time::Advance(1 / 60.f);
+    for (int i = 0; i < 36; ++i)
+        Time::Advance(1 / 60.f);
     EXPECT_TRUE(ads.IsInterstitialLoaded());
 
     int placeholders = 0;

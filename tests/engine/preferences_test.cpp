@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PreferencesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "dewdrop-prefs-XXXXXX").string();
         dir = mkdtemp(pattern.data());
@@ -80,7 +80,7 @@ TEST_F(PreferencesTest, ValuesKeepTheirTypes) {
     EXPECT_FLOAT_EQ(Preferences::GetFloat("Music Volume"), 0.5f);
     EXPECT_EQ(Preferences::GetInt("Music Volume", -1), -1);  // a float key is no integer
     EXPECT_EQ(Preferences::GetString("Music Volume", "none"), "none");
-    EXPECT_FLOAT_EQ(Preferences::GetFloat("Mute", -1), -1);   // nor an integer a float
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("Mute", -1), -1);  // nor an integer a float
     EXPECT_EQ(Preferences::GetInt("Language", 9), 9);
     EXPECT_EQ(Preferences::GetString("Language"), "English");
 
@@ -104,12 +104,18 @@ TEST_F(PreferencesTest, EverythingComesBackExactlyAfterSaving) {
     Preferences::SetString("🌼 key", "honey 🍯 and bees 🐝");
     Preferences::SetString("", "the empty key");
     Preferences::SetString("quotes \" back\\slash\nnew line\ttab", nul);
-    Preferences::SetString("not text \xff\xfe", "overlong \xc0\xaf and lone surrogate \xed\xa0\x80");
+    Preferences::SetString("not text \xff\xfe",
+                           "overlong \xc0\xaf and lone surrogate \xed\xa0\x80");
     Preferences::SetString("Profile_inventory", "life:5;seed:120;spin:1");
     Preferences::SetInt("min", std::numeric_limits<int>::min());
     Preferences::SetInt("max", std::numeric_limits<int>::max());
-    const float floats[] = {0.1f, -0.0f, 1e-45f, std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max(), 16777217.0f, 0.3333333f};
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1e-45f,
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            16777217.0f,
+                            0.3333333f};
     for (size_t i = 0; i < std::size(floats); ++i)
         Preferences::SetFloat("float " + std::to_string(i), floats[i]);
     Preferences::SetFloat("inf", std::numeric_limits<float>::infinity());
@@ -143,15 +149,18 @@ TEST_F(PreferencesTest, RandomBytesRoundTrip) {
     std::map<std::string, std::string> written;
     for (int i = 0; i < 300; ++i) {
         std::string key, value;
-        for (int n = length(rng); n > 0; --n) key += static_cast<char>(byte(rng));
-        for (int n = length(rng); n > 0; --n) value += static_cast<char>(byte(rng));
+        for (int n = length(rng); n > 0; --n)
+            key += static_cast<char>(byte(rng));
+        for (int n = length(rng); n > 0; --n)
+            value += static_cast<char>(byte(rng));
         written[key] = value;
         Preferences::SetString(key, value);
     }
     ASSERT_TRUE(Preferences::Save());
     Reopen();
     ASSERT_EQ(Preferences::Keys().size(), written.size());
-    for (const auto& [key, value] : written) ASSERT_EQ(Preferences::GetString(key, "?"), value);
+    for (const auto& [key, value] : written)
+        ASSERT_EQ(Preferences::GetString(key, "?"), value);
 }
 
 TEST_F(PreferencesTest, ChangesStayInMemoryUntilSaved) {
@@ -212,7 +221,8 @@ TEST_F(PreferencesTest, ADamagedFileFallsBackToThePreviousCopy) {
         {"cut in half", good.substr(0, good.size() / 2)},
         {"cut by one byte", good.substr(0, good.size() - 1)},
         {"empty", ""},
-        {"one byte changed", [&] {
+        {"one byte changed",
+         [&] {
              std::string b = good;
              b[b.size() - 8] ^= 0x04;
              return b;
@@ -310,7 +320,10 @@ TEST_F(PreferencesTest, DefaultFolderFollowsTheDataHome) {
     EXPECT_EQ(Preferences::DefaultFolder(), fs::path("/home/player/.local/share/dewdrop"));
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(Preferences::DefaultFolder(), fs::path("/home/player/.local/share/dewdrop"));
-    if (oldXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    if (oldXdg.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     setenv("HOME", oldHome.c_str(), 1);
 }
 
@@ -325,8 +338,9 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesACompleteState) {
             std::string n = std::to_string(k);
             Preferences::SetInt("level " + n, g);
             Preferences::SetFloat("volume " + n, static_cast<float>(g) + 0.5f);
-            Preferences::SetString("name " + n + " 🌼", "generation " + std::to_string(g) +
-                                                           std::string(static_cast<size_t>(k) * 8, '.'));
+            Preferences::SetString(
+                "name " + n + " 🌼",
+                "generation " + std::to_string(g) + std::string(static_cast<size_t>(k) * 8, '.'));
         }
     };
     // The generation every key holds, -1 for an empty store; fails on a mixed state.
@@ -341,8 +355,10 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesACompleteState) {
             if (Preferences::GetInt("level " + n, -2) != g ||
                 Preferences::GetFloat("volume " + n, -2) != static_cast<float>(g) + 0.5f ||
                 Preferences::GetString("name " + n + " 🌼") !=
-                    "generation " + std::to_string(g) + std::string(static_cast<size_t>(k) * 8, '.'))
-                return ::testing::AssertionFailure() << "key " << k << " is not of generation " << g;
+                    "generation " + std::to_string(g) +
+                        std::string(static_cast<size_t>(k) * 8, '.'))
+                return ::testing::AssertionFailure()
+                       << "key " << k << " is not of generation " << g;
         }
         return ::testing::AssertionSuccess();
     };
@@ -396,7 +412,8 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesACompleteState) {
     // The kills must have landed among saves, and some in the middle of writing one.
     EXPECT_GT(advanced, iterations / 4) << advanced << " of " << iterations;
     EXPECT_GT(midSave, 0);
-    std::printf("[ stats    ] %d kills: %d after progress, %d in the middle of a save; "
-                "generation %d reached\n",
-                iterations, advanced, midSave, last);
+    std::printf(
+        "[ stats    ] %d kills: %d after progress, %d in the middle of a save; "
+        "generation %d reached\n",
+        iterations, advanced, midSave, last);
 }

@@ -77,7 +77,9 @@ TEST(XmlDocument, ParseErrorsNameTheFileLineColumnAndReason) {
         EXPECT_EQ(e.file, "assets/languages/Broken.xml");
         EXPECT_EQ(e.where, c.where);
         EXPECT_FALSE(e.reason.empty());
-        EXPECT_EQ(e.ToString().rfind("assets/languages/Broken.xml: " + std::string(c.where) + ": ", 0), 0u)
+        EXPECT_EQ(
+            e.ToString().rfind("assets/languages/Broken.xml: " + std::string(c.where) + ": ", 0),
+            0u)
             << e.ToString();
         EXPECT_FALSE(doc.root());
     }
@@ -106,7 +108,7 @@ TEST(XmlDocument, LineColumnCountsCharacters) {
 namespace {
 
 class TextResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         oldRoot = Resources::root();
         std::string pattern = (fs::temp_directory_path() / "dewdrop-res-XXXXXX").string();

@@ -43,13 +43,17 @@ Civil CivilFromDays(int64_t z) {
     return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
 
-int64_t ClampTicks(int64_t t) { return std::clamp<int64_t>(t, 0, DateTime::MaxTicks); }
+int64_t ClampTicks(int64_t t) {
+    return std::clamp<int64_t>(t, 0, DateTime::MaxTicks);
+}
 
 Civil CivilOf(int64_t ticks) {
     return CivilFromDays(ClampTicks(ticks) / DateTime::TicksPerDay - kDaysToUnixEpoch);
 }
 
-int64_t TimeOfDay(int64_t ticks) { return ClampTicks(ticks) % DateTime::TicksPerDay; }
+int64_t TimeOfDay(int64_t ticks) {
+    return ClampTicks(ticks) % DateTime::TicksPerDay;
+}
 
 }  // namespace
 
@@ -77,10 +81,18 @@ DateTime DateTime::FromCalendar(int year, int month, int day, int hour, int minu
     return {t, kind};
 }
 
-int DateTime::Year() const { return CivilOf(ticks).year; }
-int DateTime::Month() const { return CivilOf(ticks).month; }
-int DateTime::Day() const { return CivilOf(ticks).day; }
-int DateTime::Hour() const { return static_cast<int>(TimeOfDay(ticks) / TicksPerHour); }
+int DateTime::Year() const {
+    return CivilOf(ticks).year;
+}
+int DateTime::Month() const {
+    return CivilOf(ticks).month;
+}
+int DateTime::Day() const {
+    return CivilOf(ticks).day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>(TimeOfDay(ticks) / TicksPerHour);
+}
 int DateTime::Minute() const {
     return static_cast<int>(TimeOfDay(ticks) / TicksPerMinute % 60);
 }
@@ -95,7 +107,9 @@ int DateTime::DayOfWeek() const {
     return static_cast<int>((ClampTicks(ticks) / TicksPerDay + 1) % 7);
 }
 
-DateTime DateTime::Date() const { return {ticks - TimeOfDay(ticks), kind}; }
+DateTime DateTime::Date() const {
+    return {ticks - TimeOfDay(ticks), kind};
+}
 
 DateTime DateTime::AddTicks(int64_t t) const {
     int64_t sum;
@@ -107,7 +121,8 @@ DateTime DateTime::AddSeconds(double s) const {
     double delta = std::round(s * TicksPerSecond);
     if (std::isnan(delta)) return *this;
     // Anything beyond the whole calendar lands on its first or last moment.
-    delta = std::clamp(delta, -static_cast<double>(MaxTicks) - 1, static_cast<double>(MaxTicks) + 1);
+    delta =
+        std::clamp(delta, -static_cast<double>(MaxTicks) - 1, static_cast<double>(MaxTicks) + 1);
     return AddTicks(static_cast<int64_t>(delta));
 }
 
@@ -126,9 +141,12 @@ DateTime DateTime::ToLocalTime() const {
 int64_t DateTime::ToBinary() const {
     int64_t t = ClampTicks(ticks);
     switch (kind) {
-        case DateTimeKind::Unspecified: return t;
-        case DateTimeKind::Utc: return t | kKindUtcBit;
-        case DateTimeKind::Local: break;
+        case DateTimeKind::Unspecified:
+            return t;
+        case DateTimeKind::Utc:
+            return t | kKindUtcBit;
+        case DateTimeKind::Local:
+            break;
     }
     // Not ToUniversalTime: near the start of the calendar the UTC moment may lie before it,
     // and the code keeps that negative count (wrapped into 62 bits) rather than clamp it.
@@ -153,8 +171,8 @@ std::optional<DateTime> DateTime::TryFromBinary(int64_t code) {
 DateTime DateTime::FromBinary(int64_t code) {
     if (auto d = TryFromBinary(code)) return *d;
     DateTimeKind kind = (static_cast<uint64_t>(code) & kKindLocalBit) ? DateTimeKind::Local
-                        : (code & kKindUtcBit)                         ? DateTimeKind::Utc
-                                                                       : DateTimeKind::Unspecified;
+                        : (code & kKindUtcBit)                        ? DateTimeKind::Utc
+                                                                      : DateTimeKind::Unspecified;
     int64_t t = code & kTicksMask;
     return {t > MaxTicks ? MaxTicks : t, kind};
 }

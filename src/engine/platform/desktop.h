@@ -4,11 +4,11 @@
 // labelled placeholder ad).
 #pragma once
 
+#include <sys/types.h>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "engine/platform/services.h"
@@ -25,7 +25,7 @@ std::string LocaleFromEnvironment();
 bool IsOpenableURL(const std::string& url);
 
 class DesktopDevice : public IDevice {
-public:
+  public:
     // `opener` is the program started with the address as its one argument.
     explicit DesktopDevice(std::string opener = "xdg-open");
     ~DesktopDevice() override;
@@ -46,7 +46,7 @@ public:
     // Waits for every opener started so far to finish (tests; the game never blocks).
     void WaitForOpeners();
 
-private:
+  private:
     void ReapOpeners();
 
     std::string opener_;
@@ -58,7 +58,7 @@ private:
 
 // The machine's clock in its own time zone.
 class DesktopClock : public IClock {
-public:
+  public:
     DesktopClock();
     DateTime Now() override;
     DateTime UtcNow() override;
@@ -68,7 +68,7 @@ public:
 // (or the default price), and a purchase waits until the game's interface has asked the
 // player and called ConfirmPending. Nothing is ever charged.
 class SandboxPurchases : public IPurchases {
-public:
+  public:
     explicit SandboxPurchases(std::map<std::string, std::string> prices = {},
                               std::string defaultPrice = "$0.99");
 
@@ -90,7 +90,7 @@ public:
     // The player's answer; false when nothing was waiting.
     bool ConfirmPending(bool accepted);
 
-private:
+  private:
     std::string PriceOf(const std::string& id) const;
 
     std::map<std::string, std::string> prices_;
@@ -106,7 +106,7 @@ private:
 // time, and showing it asks the interface to put up a labelled placeholder, which calls
 // DismissInterstitial when the player closes it.
 class SandboxAds : public IAds {
-public:
+  public:
     struct Record {
         std::string what;  // "interstitial" or "banner"
         AdRequest request;
@@ -131,7 +131,7 @@ public:
     bool interstitialShowing() const { return showing_; }
     bool bannerVisible() const { return bannerVisible_; }
 
-private:
+  private:
     float loadSeconds_;
     std::string appId_;
     std::vector<Record> requests_;

@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int64_t SystemOffsetAtUtc(int64_t utcTicks) {
     time_t t = static_cast<time_t>(
@@ -20,7 +22,9 @@ int64_t SystemOffsetAtUtc(int64_t utcTicks) {
 
 }  // namespace
 
-int64_t IClock::UtcOffsetAtUtc(int64_t utcTicks) { return SystemOffsetAtUtc(utcTicks); }
+int64_t IClock::UtcOffsetAtUtc(int64_t utcTicks) {
+    return SystemOffsetAtUtc(utcTicks);
+}
 
 int64_t IClock::UtcOffsetAtLocal(int64_t localTicks) {
     // The offset that maps some UTC moment onto this wall-clock time; two rounds settle it
@@ -32,7 +36,9 @@ int64_t IClock::UtcOffsetAtLocal(int64_t localTicks) {
     return third == second ? second : first;
 }
 
-DesktopClock::DesktopClock() { tzset(); }
+DesktopClock::DesktopClock() {
+    tzset();
+}
 
 DateTime DesktopClock::UtcNow() {
     auto since = std::chrono::system_clock::now().time_since_epoch();

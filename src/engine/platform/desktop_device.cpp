@@ -1,12 +1,12 @@
 // The desktop device: the language of the player's locale, and addresses opened in the
 // player's browser by the desktop's opener program.
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +22,8 @@ namespace engine {
 namespace {
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -41,18 +42,22 @@ std::string ChineseOf(const std::string& rest) {
 
 std::string LanguageFromLocale(const std::string& locale) {
     static const std::unordered_map<std::string, const char*> kNames = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-        {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
-        {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-        {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
-        {"he", "Hebrew"},    {"iw", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-        {"id", "Indonesian"}, {"in", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},
-        {"ko", "Korean"},    {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"no", "Norwegian"},
-        {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"pl", "Polish"},     {"pt", "Portuguese"},
-        {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
-        {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-        {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-        {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},
+        {"be", "Belarusian"},    {"bg", "Bulgarian"},     {"ca", "Catalan"},
+        {"cs", "Czech"},         {"da", "Danish"},        {"nl", "Dutch"},
+        {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+        {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},
+        {"el", "Greek"},         {"he", "Hebrew"},        {"iw", "Hebrew"},
+        {"hu", "Hungarian"},     {"is", "Icelandic"},     {"id", "Indonesian"},
+        {"in", "Indonesian"},    {"it", "Italian"},       {"ja", "Japanese"},
+        {"ko", "Korean"},        {"lv", "Latvian"},       {"lt", "Lithuanian"},
+        {"no", "Norwegian"},     {"nb", "Norwegian"},     {"nn", "Norwegian"},
+        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},
+        {"ru", "Russian"},       {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
+        {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},
+        {"sl", "Slovenian"},     {"es", "Spanish"},       {"sv", "Swedish"},
+        {"th", "Thai"},          {"tr", "Turkish"},       {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},
     };
     // language[_territory][.codeset][@modifier], also written with "-" as in "pt-BR".
     size_t end = locale.find_first_of("_-.@");
@@ -83,14 +88,19 @@ bool IsOpenableURL(const std::string& url) {
 
 DesktopDevice::DesktopDevice(std::string opener) : opener_(std::move(opener)) {}
 
-DesktopDevice::~DesktopDevice() { ReapOpeners(); }
+DesktopDevice::~DesktopDevice() {
+    ReapOpeners();
+}
 
-std::string DesktopDevice::SystemLanguage() { return LanguageFromLocale(LocaleFromEnvironment()); }
+std::string DesktopDevice::SystemLanguage() {
+    return LanguageFromLocale(LocaleFromEnvironment());
+}
 
 bool DesktopDevice::Open(const std::string& url) {
     ReapOpeners();
     if (!IsOpenableURL(url)) {
-        Log::Warning("not opening the address \"" + url + "\": only web and mail addresses are opened");
+        Log::Warning("not opening the address \"" + url +
+                     "\": only web and mail addresses are opened");
         return false;
     }
     // The address is the opener's single argument; no shell ever sees it.

@@ -45,7 +45,9 @@ void SandboxPurchases::Buy(const std::string& productId,
     if (onPurchaseRequested) onPurchaseRequested(productId, PriceOf(productId));
 }
 
-std::optional<std::string> SandboxPurchases::pendingProduct() const { return pending_; }
+std::optional<std::string> SandboxPurchases::pendingProduct() const {
+    return pending_;
+}
 
 bool SandboxPurchases::ConfirmPending(bool accepted) {
     if (!pending_) return false;

@@ -20,20 +20,34 @@ T& Slot(std::unique_ptr<T>& slot) {
 }
 }  // namespace
 
-IDevice& Platform::device() { return Slot<IDevice, DesktopDevice>(g_services.device); }
-IClock& Platform::clock() { return Slot<IClock, DesktopClock>(g_services.clock); }
+IDevice& Platform::device() {
+    return Slot<IDevice, DesktopDevice>(g_services.device);
+}
+IClock& Platform::clock() {
+    return Slot<IClock, DesktopClock>(g_services.clock);
+}
 IPurchases& Platform::purchases() {
     return Slot<IPurchases, SandboxPurchases>(g_services.purchases);
 }
-IAds& Platform::ads() { return Slot<IAds, SandboxAds>(g_services.ads); }
+IAds& Platform::ads() {
+    return Slot<IAds, SandboxAds>(g_services.ads);
+}
 
-void Platform::Install(std::unique_ptr<IDevice> device) { g_services.device = std::move(device); }
-void Platform::Install(std::unique_ptr<IClock> clock) { g_services.clock = std::move(clock); }
+void Platform::Install(std::unique_ptr<IDevice> device) {
+    g_services.device = std::move(device);
+}
+void Platform::Install(std::unique_ptr<IClock> clock) {
+    g_services.clock = std::move(clock);
+}
 void Platform::Install(std::unique_ptr<IPurchases> purchases) {
     g_services.purchases = std::move(purchases);
 }
-void Platform::Install(std::unique_ptr<IAds> ads) { g_services.ads = std::move(ads); }
+void Platform::Install(std::unique_ptr<IAds> ads) {
+    g_services.ads = std::move(ads);
+}
 
-void Platform::InstallDesktop() { g_services = Services{}; }
+void Platform::InstallDesktop() {
+    g_services = Services{};
+}
 
 }  // namespace engine

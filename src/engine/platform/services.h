@@ -14,7 +14,7 @@
 namespace engine {
 
 class IDevice {
-public:
+  public:
     virtual ~IDevice() = default;
     // English name of the system language from the locale ("English", "Russian" ...).
     virtual std::string SystemLanguage() = 0;
@@ -34,7 +34,7 @@ public:
 };
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     virtual DateTime Now() = 0;     // local time, kind Local
     virtual DateTime UtcNow() = 0;  // kind Utc
@@ -53,7 +53,7 @@ struct ProductInfo {
 };
 
 class IPurchases {
-public:
+  public:
     virtual ~IPurchases() = default;
     // Registers the products and calls `ready` with what the store offers.
     virtual void Initialize(const std::vector<std::string>& productIds,
@@ -76,7 +76,7 @@ struct AdRequest {
 };
 
 class IAds {
-public:
+  public:
     virtual ~IAds() = default;
     virtual void Initialize(const std::string& appId) = 0;
     virtual void LoadInterstitial(const AdRequest& request) = 0;
@@ -89,7 +89,7 @@ public:
 // The installed services. Each thread has its own set (simulate plays levels on several
 // threads); until something is installed the desktop implementations serve.
 class Platform {
-public:
+  public:
     static IDevice& device();
     static IClock& clock();
     static IPurchases& purchases();

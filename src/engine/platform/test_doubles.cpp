@@ -25,17 +25,25 @@ int64_t ScriptedClock::Base() const {
     return DateTime{utc_}.AddSeconds(std::max(elapsed, 0.0)).ticks;
 }
 
-DateTime ScriptedClock::UtcNow() { return {Base(), DateTimeKind::Utc}; }
-DateTime ScriptedClock::Now() { return {Base() + offset_, DateTimeKind::Local}; }
+DateTime ScriptedClock::UtcNow() {
+    return {Base(), DateTimeKind::Utc};
+}
+DateTime ScriptedClock::Now() {
+    return {Base() + offset_, DateTimeKind::Local};
+}
 
 void ScriptedClock::SetUtc(DateTime utc) {
     utc_ = utc.ticks;
     followFrom_ = Time::unscaledTime;
 }
 
-void ScriptedClock::SetOffsetHours(double hours) { offset_ = HoursToTicks(hours); }
+void ScriptedClock::SetOffsetHours(double hours) {
+    offset_ = HoursToTicks(hours);
+}
 
-void ScriptedClock::Advance(double seconds) { utc_ = DateTime{utc_}.AddSeconds(seconds).ticks; }
+void ScriptedClock::Advance(double seconds) {
+    utc_ = DateTime{utc_}.AddSeconds(seconds).ticks;
+}
 
 void ScriptedClock::FollowUnscaledTime(bool follow) {
     utc_ = Base();
@@ -57,8 +65,7 @@ bool PurchasesDouble::AnswerInitialize() {
     std::vector<ProductInfo> products;
     for (const auto& id : initializeCalls.back()) {
         auto it = prices.find(id);
-        bool available =
-            std::find(unavailable.begin(), unavailable.end(), id) == unavailable.end();
+        bool available = std::find(unavailable.begin(), unavailable.end(), id) == unavailable.end();
         products.push_back({id, it == prices.end() ? "$0.99" : it->second, available});
     }
     auto ready = std::move(ready_);
@@ -132,6 +139,8 @@ TestPlatform::TestPlatform()
       purchases(InstallNew<PurchasesDouble>()),
       ads(InstallNew<AdsDouble>()) {}
 
-TestPlatform::~TestPlatform() { Platform::InstallDesktop(); }
+TestPlatform::~TestPlatform() {
+    Platform::InstallDesktop();
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 // Local time is UTC plus a fixed offset. Optionally follows the engine's unscaled time, so a
 // test that steps frames also moves the clock.
 class ScriptedClock : public IClock {
-public:
+  public:
     explicit ScriptedClock(DateTime utc = DateTime::FromCalendar(2026, 6, 15, 12, 0, 0,
                                                                  DateTimeKind::Utc),
                            double offsetHours = 0);
@@ -33,7 +33,7 @@ public:
     // From now on the clock also moves with Time::unscaledTime.
     void FollowUnscaledTime(bool follow);
 
-private:
+  private:
     int64_t Base() const;
 
     int64_t utc_;
@@ -43,7 +43,7 @@ private:
 };
 
 class DeviceDouble : public IDevice {
-public:
+  public:
     std::string language = "English";
     std::string platformName = "Desktop";
     std::string packageIdentifier = "dewdrop.meadow";
@@ -65,7 +65,7 @@ public:
 };
 
 class PurchasesDouble : public IPurchases {
-public:
+  public:
     struct BuyCall {
         std::string productId;
         std::function<void(const std::string&, bool)> done;
@@ -94,21 +94,21 @@ public:
     bool AnswerBuy(bool success);
     size_t unansweredBuys() const { return buyCalls.size() - answered_; }
 
-private:
+  private:
     std::function<void(std::vector<ProductInfo>)> ready_;
     size_t answered_ = 0;
     std::string lastFailure_ = "Unknown";
 };
 
 class AdsDouble : public IAds {
-public:
+  public:
     std::vector<std::string> initializeCalls;  // app ids
     std::vector<AdRequest> interstitialRequests;
     std::vector<AdRequest> bannerRequests;
-    int showCalls = 0;     // every ShowInterstitial
-    int shownAds = 0;      // those that found an ad loaded
+    int showCalls = 0;  // every ShowInterstitial
+    int shownAds = 0;   // those that found an ad loaded
     int bannerHides = 0;
-    bool loaded = false;   // set by FinishLoading, or at once with loadAtOnce
+    bool loaded = false;  // set by FinishLoading, or at once with loadAtOnce
     bool loadAtOnce = false;
     bool bannerVisible = false;
 
@@ -125,14 +125,14 @@ public:
     bool CloseInterstitial();
     bool showing() const { return static_cast<bool>(closed_); }
 
-private:
+  private:
     std::function<void()> closed_;
 };
 
 // Installs a fresh set of doubles on this thread for as long as it lives, then puts the
 // desktop services back.
 class TestPlatform {
-public:
+  public:
     TestPlatform();
     ~TestPlatform();
     TestPlatform(const TestPlatform&) = delete;
