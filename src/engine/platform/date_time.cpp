@@ -179,7 +179,7 @@ DateTime DateTime::FromBinary(int64_t code) {
 
 std::string DateTime::ToString() const {
     Civil c = CivilOf(ticks);
-    char text[32];
+    char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
                   Hour(), Minute(), Second());
     return text;
