@@ -8,7 +8,7 @@
 namespace engine {
 
 class IAnimatable {
-public:
+  public:
     virtual ~IAnimatable() = default;
     // "color.r", "color.g", "color.b", "color.a" (0..1) or "alpha" (the opacity of the whole
     // object: a canvas group's alpha, else the renderer's colour alpha). Returns true when

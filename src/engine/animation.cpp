@@ -20,7 +20,7 @@ constexpr float kSlack = 1e-5f;
 
 // The per-scene list of enabled animations, advanced once per frame after LateUpdate.
 class AnimationSystem {
-public:
+  public:
     explicit AnimationSystem(Scene& scene) {
         scene.AddFrameEndStage([this] { Advance(); });
     }
@@ -35,17 +35,19 @@ public:
         holes_ = true;
     }
 
-private:
+  private:
     void Advance() {
         // Index loop: events may enable, disable or create animations while it runs; the
         // ones added now are posed in this frame too.
         for (size_t i = 0; i < list_.size(); ++i) {
             Animation* a = list_[i];
-            if (a && a->isActiveAndEnabled()) a->Advance(a->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+            if (a && a->isActiveAndEnabled())
+                a->Advance(a->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
         }
         if (!holes_) return;
         std::erase(list_, nullptr);
-        for (size_t i = 0; i < list_.size(); ++i) list_[i]->systemIndex_ = i;
+        for (size_t i = 0; i < list_.size(); ++i)
+            list_[i]->systemIndex_ = i;
         holes_ = false;
     }
 
@@ -70,8 +72,10 @@ Animation::Animation(const Animation& o)
 void Animation::CheckFields(ContentErrors& errors, const std::string& where) const {
     for (size_t i = 0; i < clips.size(); ++i)
         if (!AnimationClips::Find(clips[i]))
-            errors.Add(where + ".clips[" + std::to_string(i) + "]", "no clip named '" + clips[i] + "'");
-    if (!clip.empty() && !AnimationClips::Find(clip)) errors.Add(where + ".clip", "no clip named '" + clip + "'");
+            errors.Add(where + ".clips[" + std::to_string(i) + "]",
+                       "no clip named '" + clips[i] + "'");
+    if (!clip.empty() && !AnimationClips::Find(clip))
+        errors.Add(where + ".clip", "no clip named '" + clip + "'");
 }
 
 // --- states -------------------------------------------------------------------------------
@@ -84,10 +88,12 @@ void Animation::EnsureStates() {
         if (const AnimationClip* c = AnimationClips::Find(name))
             AddClip(c, name);
         else
-            Log::Warning("animation of " + (gameObject() ? gameObject()->name : std::string("a template")) +
+            Log::Warning("animation of " +
+                         (gameObject() ? gameObject()->name : std::string("a template")) +
                          ": no clip named '" + name + "'");
     };
-    for (const std::string& name : clips) add(name);
+    for (const std::string& name : clips)
+        add(name);
     add(clip);
 }
 
@@ -106,7 +112,9 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->targets_.assign(c->curves.size(), Ref<GameObject>());
 }
 
-int Animation::GetClipCount() const { return static_cast<int>(states_.size()); }
+int Animation::GetClipCount() const {
+    return static_cast<int>(states_.size());
+}
 
 AnimationState* Animation::GetState(const std::string& name) {
     EnsureStates();
@@ -206,7 +214,9 @@ void Animation::OnDisable() {
     Unregister();
 }
 
-void Animation::OnDestroy() { Unregister(); }
+void Animation::OnDestroy() {
+    Unregister();
+}
 
 void Animation::Register() {
     if (systemIndex_ != SIZE_MAX || !awake_) return;
@@ -258,9 +268,11 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
             out.push_back({at, &e, const_cast<AnimationState*>(&s), 0});
     };
     float length = s.clip_->length;
-    bool repeats = (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong) && length > kSlack;
+    bool repeats =
+        (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong) && length > kSlack;
     if (!repeats) {
-        for (const AnimationEvent& e : events) take(e.time, e);
+        for (const AnimationEvent& e : events)
+            take(e.time, e);
         return;
     }
     long first = std::max(0L, static_cast<long>(std::floor(t0 / length)) - 1);
@@ -292,7 +304,8 @@ void Animation::Advance(float dt) {
         if (s.startFrame_ == Time::frameCount) continue;  // posed at its start this frame
         if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
             float step = s.fadeRate_ * dt;
-            s.weight = s.fadeTo_ > s.weight ? std::min(s.fadeTo_, s.weight + step) : std::max(s.fadeTo_, s.weight - step);
+            s.weight = s.fadeTo_ > s.weight ? std::min(s.fadeTo_, s.weight + step)
+                                            : std::max(s.fadeTo_, s.weight - step);
             if (s.weight == s.fadeTo_) s.fading_ = false;
             if (!s.fading_ && s.fadeTo_ <= 0) {
                 StopState(s);
@@ -313,10 +326,13 @@ void Animation::Advance(float dt) {
     }
     if (!any) return;
     Sample();
-    for (AnimationState* s : ended) StopState(*s);
+    for (AnimationState* s : ended)
+        StopState(*s);
     if (fired.empty()) return;
-    std::stable_sort(fired.begin(), fired.end(), [](const Fired& a, const Fired& b) { return a.at < b.at; });
-    for (Fired& f : fired) f.run = f.state->run_;
+    std::stable_sort(fired.begin(), fired.end(),
+                     [](const Fired& a, const Fired& b) { return a.at < b.at; });
+    for (Fired& f : fired)
+        f.run = f.state->run_;
     Ref<Animation> self(this);
     for (const Fired& f : fired) {
         // A handler may stop or restart the clip, disable this player or destroy the object.
@@ -354,9 +370,10 @@ void SetOnRenderers(GameObject* target, const Channel& c) {
     for (auto& component : target->components()) {
         auto* animatable = dynamic_cast<IAnimatable*>(component.get());
         if (!animatable) continue;
-        bool taken = c.curve->property == AnimatedProperty::Sprite
-                         ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
-                         : animatable->SetAnimatedProperty(c.curve->propertyName, c.sum / c.weights);
+        bool taken =
+            c.curve->property == AnimatedProperty::Sprite
+                ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
+                : animatable->SetAnimatedProperty(c.curve->propertyName, c.sum / c.weights);
         if (taken) return;
     }
 }
@@ -373,14 +390,30 @@ void Apply(const Channel& c) {
     }
     float v = c.sum / c.weights;
     switch (c.curve->property) {
-        case AnimatedProperty::PositionX: t->localPosition.x = v; break;
-        case AnimatedProperty::PositionY: t->localPosition.y = v; break;
-        case AnimatedProperty::PositionZ: t->localPosition.z = v; break;
-        case AnimatedProperty::ScaleX: t->localScale.x = v; break;
-        case AnimatedProperty::ScaleY: t->localScale.y = v; break;
-        case AnimatedProperty::ScaleZ: t->localScale.z = v; break;
-        case AnimatedProperty::Rotation: t->localRotation = v; break;
-        default: SetOnRenderers(target, c); break;
+        case AnimatedProperty::PositionX:
+            t->localPosition.x = v;
+            break;
+        case AnimatedProperty::PositionY:
+            t->localPosition.y = v;
+            break;
+        case AnimatedProperty::PositionZ:
+            t->localPosition.z = v;
+            break;
+        case AnimatedProperty::ScaleX:
+            t->localScale.x = v;
+            break;
+        case AnimatedProperty::ScaleY:
+            t->localScale.y = v;
+            break;
+        case AnimatedProperty::ScaleZ:
+            t->localScale.z = v;
+            break;
+        case AnimatedProperty::Rotation:
+            t->localRotation = v;
+            break;
+        default:
+            SetOnRenderers(target, c);
+            break;
     }
 }
 
@@ -396,7 +429,9 @@ void Animation::Sample() {
             GameObject* target = Target(s, i);
             if (!target) continue;
             const AnimationCurve& curve = s.clip_->curves[i];
-            auto same = [&](const Channel& c) { return c.target == target && c.curve->property == curve.property; };
+            auto same = [&](const Channel& c) {
+                return c.target == target && c.curve->property == curve.property;
+            };
             auto it = std::find_if(channels.begin(), channels.end(), same);
             if (it == channels.end()) it = channels.insert(channels.end(), Channel{target, &curve});
             if (curve.discrete()) {

@@ -35,11 +35,11 @@ class AnimationSystem;
 // One clip of an animation and how it plays: read and set freely (a panel may drive its
 // clip by hand: enable, move the time, Sample, disable).
 class AnimationState {
-public:
-    float time = 0;           // seconds from the start; runs on past the length when looping
-    float speed = 1;          // 0 holds the clip where it is
-    float weight = 1;         // share in a blend; cross-fades move it
-    bool enabled = false;     // playing: advanced every frame and included in Sample
+  public:
+    float time = 0;        // seconds from the start; runs on past the length when looping
+    float speed = 1;       // 0 holds the clip where it is
+    float weight = 1;      // share in a blend; cross-fades move it
+    bool enabled = false;  // playing: advanced every frame and included in Sample
     WrapMode wrapMode = WrapMode::Once;
 
     const std::string& name() const { return name_; }
@@ -48,7 +48,7 @@ public:
     float normalizedTime() const { return length() > 0 ? time / length() : 0; }
     void SetNormalizedTime(float value) { time = value * length(); }
 
-private:
+  private:
     friend class Animation;
     std::string name_;
     const AnimationClip* clip_ = nullptr;
@@ -63,7 +63,7 @@ private:
 };
 
 class Animation : public Component {
-public:
+  public:
     std::vector<std::string> clips;
     std::string clip;
     bool playAutomatically = true;
@@ -111,7 +111,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class AnimationSystem;
     struct Fired;
 
@@ -122,7 +122,8 @@ private:
     void Unregister();
     // One frame: advance, pose, end once-clips, fire events.
     void Advance(float dt);
-    void Collect(const AnimationState& s, float t0, float t1, bool fromStart, std::vector<Fired>& out) const;
+    void Collect(const AnimationState& s, float t0, float t1, bool fromStart,
+                 std::vector<Fired>& out) const;
     GameObject* Target(AnimationState& s, size_t curve);
 
     std::vector<std::unique_ptr<AnimationState>> states_;

@@ -8,7 +8,8 @@
 //             { "path": "", "property": "localScale.x", "keys": [[0, 1], [0.3, 0]] },
 //             { "path": "Body", "property": "alpha", "interpolation": "smooth",
 //               "keys": [[0, 1], [0.3, 0]] },
-//             { "path": "Body", "property": "sprite", "keys": [[0, "chip_red"], [0.1, "chip_red_glow"]] } ],
+//             { "path": "Body", "property": "sprite", "keys": [[0, "chip_red"], [0.1,
+//             "chip_red_glow"]] } ],
 //           "events": [ { "time": 0.3, "function": "DestroySelf" },
 //                       { "time": 0, "function": "SoundShot", "argument": "ChipCrush" } ] }
 //     ] }
@@ -68,15 +69,17 @@ struct AnimationCurve {
     AnimatedProperty property = AnimatedProperty::PositionX;
     std::string propertyName;  // as authored ("color.a"), handed to IAnimatable
     Interpolation interpolation = Interpolation::Linear;
-    std::vector<Keyframe> keys;          // every property but sprite
-    std::vector<SpriteKey> spriteKeys;   // sprite
+    std::vector<Keyframe> keys;         // every property but sprite
+    std::vector<SpriteKey> spriteKeys;  // sprite
 
     // The value at a time of the clip; before the first key the first value, after the
     // last key the last.
     float Evaluate(float time) const;
     // The sprite shown at a time of the clip; null when there are no keys.
     const std::string* SpriteAt(float time) const;
-    bool discrete() const { return property == AnimatedProperty::Active || property == AnimatedProperty::Sprite; }
+    bool discrete() const {
+        return property == AnimatedProperty::Active || property == AnimatedProperty::Sprite;
+    }
 };
 
 struct AnimationEvent {
@@ -97,12 +100,13 @@ struct AnimationClip {
 // The clips of the game by name. Filled once at start-up and read-only afterwards; a
 // clip's address stays valid until Clear.
 class AnimationClips {
-public:
+  public:
     // Every *.json file of the folder, in name order.
     static void LoadFolder(const std::filesystem::path& folder, ContentErrors& errors);
     static void LoadFile(const std::filesystem::path& file, ContentErrors& errors);
     // Content given as text, reported under `fileName` (tests and tools).
-    static void LoadText(const std::string& json, const std::string& fileName, ContentErrors& errors);
+    static void LoadText(const std::string& json, const std::string& fileName,
+                         ContentErrors& errors);
     // Adds a clip made in code; false (and nothing changes) when the name is taken.
     static bool Add(AnimationClip clip);
     static void Clear();

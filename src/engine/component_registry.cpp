@@ -30,7 +30,8 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) {
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (auto& [name, type] : Types()) names.push_back(name);
+    for (auto& [name, type] : Types())
+        names.push_back(name);
     return names;
 }
 
@@ -88,7 +89,8 @@ std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentE
         std::string what = e.what();
         size_t colon = what.rfind(": ");
         errors.Add(std::to_string(line) + ":" + std::to_string(column),
-                   "not valid JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+                   "not valid JSON (" +
+                       (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
         return std::nullopt;
     }
 }

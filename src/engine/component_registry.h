@@ -38,7 +38,7 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static bool Add(ComponentType type);
     static const ComponentType* Find(const std::string& name);
     static std::vector<std::string> Names();
@@ -66,8 +66,8 @@ ComponentType MakeComponentType(const char* name) {
 
 #define DEWDROP_COMPONENT_CONCAT2(a, b) a##b
 #define DEWDROP_COMPONENT_CONCAT(a, b) DEWDROP_COMPONENT_CONCAT2(a, b)
-#define DEWDROP_COMPONENT(Type)                                                         \
-    namespace {                                                                         \
-    [[maybe_unused]] const bool DEWDROP_COMPONENT_CONCAT(registered_, __LINE__) =       \
-        ::engine::ComponentRegistry::Add(::engine::MakeComponentType<Type>(#Type));     \
+#define DEWDROP_COMPONENT(Type)                                                     \
+    namespace {                                                                     \
+    [[maybe_unused]] const bool DEWDROP_COMPONENT_CONCAT(registered_, __LINE__) =   \
+        ::engine::ComponentRegistry::Add(::engine::MakeComponentType<Type>(#Type)); \
     }

@@ -66,8 +66,9 @@ std::string ContentFileName(const std::filesystem::path& file);
 std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors);
 
 class FieldReader {
-public:
-    FieldReader(const nlohmann::json& fields, std::string where, ContentErrors& errors, PendingRefs& refs)
+  public:
+    FieldReader(const nlohmann::json& fields, std::string where, ContentErrors& errors,
+                PendingRefs& refs)
         : fields_(fields), where_(std::move(where)), errors_(errors), refs_(refs) {}
 
     // Also records what each reference must point at (see RefCheck).
@@ -81,8 +82,11 @@ public:
         if (!fields_.is_object()) return;
         for (auto& [key, value] : fields_.items())
             if (key != "type" && key != "enabled" && !used_.count(key))
-                errors_.Add(where_ + "." + key, "unknown field of " + std::string(component.typeName()));
-        if constexpr (requires(ContentErrors& e, const std::string& w) { component.CheckFields(e, w); })
+                errors_.Add(where_ + "." + key,
+                            "unknown field of " + std::string(component.typeName()));
+        if constexpr (requires(ContentErrors & e, const std::string& w) {
+                          component.CheckFields(e, w);
+                      })
             component.CheckFields(errors_, where_);
     }
 
@@ -93,7 +97,7 @@ public:
         ReadValue(fields_[name], field, where_ + "." + name, keyPrefix_ + name);
     }
 
-private:
+  private:
     void Bad(const std::string& at, const std::string& why) { errors_.Add(at, why); }
 
     template <typename T>
@@ -124,13 +128,16 @@ private:
             if (j.is_null()) return;
             if (!j.is_string()) return Bad(at, "expected the path of an object of this template");
             refs_[key] = j.get<std::string>();
-            if (checks_) checks_->push_back(MakeCheck<std::remove_pointer_t<decltype(out.get())>>(at, j.get<std::string>()));
+            if (checks_)
+                checks_->push_back(MakeCheck<std::remove_pointer_t<decltype(out.get())>>(
+                    at, j.get<std::string>()));
         } else if constexpr (IsVector<T>::value) {
             if (!j.is_array()) return Bad(at, "expected a list");
             out.clear();
             out.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i)
-                ReadValue(j[i], out[i], at + "[" + std::to_string(i) + "]", key + "[" + std::to_string(i) + "]");
+                ReadValue(j[i], out[i], at + "[" + std::to_string(i) + "]",
+                          key + "[" + std::to_string(i) + "]");
         } else {
             // Plain authored records: a struct with its own Fields(V&).
             if (!j.is_object()) return Bad(at, "expected an object");
@@ -173,7 +180,8 @@ private:
             return;
         }
         if (!IsNumbers(j, 3, 4)) return Bad(at, "expected \"#rrggbb[aa]\" or [r, g, b, a]");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+               j.size() > 3 ? j[3].get<float>() : 1.0f};
     }
 
     template <typename P>
@@ -181,7 +189,9 @@ private:
         RefCheck check{at, path, "", nullptr};
         if constexpr (!std::is_same_v<P, GameObject>) {
             check.typeName = ReadableTypeName(typeid(P));
-            check.accepts = [](const Component& c) { return dynamic_cast<const P*>(&c) != nullptr; };
+            check.accepts = [](const Component& c) {
+                return dynamic_cast<const P*>(&c) != nullptr;
+            };
         }
         return check;
     }
@@ -206,7 +216,7 @@ private:
 // is relative to the copy's root object; "" or "." is the root itself. In a scene a path
 // that starts with '/' names an object from the scene's roots ("/Canvas/Pages/Field").
 class RefResolver {
-public:
+  public:
     RefResolver(GameObject* root, const PendingRefs& refs, std::string keyPrefix = "")
         : root_(root), refs_(refs), keyPrefix_(std::move(keyPrefix)) {}
 
@@ -222,7 +232,7 @@ public:
 
     static GameObject* FindPath(GameObject* root, const std::string& path);
 
-private:
+  private:
     template <typename T>
     void ResolveValue(T& field, const std::string& key) {
         if constexpr (IsRef<T>::value) {
@@ -236,8 +246,9 @@ private:
             else
                 field = Ref<Pointee>(target->GetComponent<Pointee>());
         } else if constexpr (IsVector<T>::value) {
-            for (size_t i = 0; i < field.size(); ++i) ResolveValue(field[i], key + "[" + std::to_string(i) + "]");
-        } else if constexpr (requires(RefResolver& r) { field.Fields(r); }) {
+            for (size_t i = 0; i < field.size(); ++i)
+                ResolveValue(field[i], key + "[" + std::to_string(i) + "]");
+        } else if constexpr (requires(RefResolver & r) { field.Fields(r); }) {
             RefResolver inner(root_, refs_, key + ".");
             field.Fields(inner);
         }

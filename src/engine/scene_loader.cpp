@@ -32,11 +32,14 @@ std::vector<PrototypeNode> ReadScene(const std::string& text, ContentErrors& err
     ObjectTreeReader reader(errors);
     for (size_t i = 0; i < list.size(); ++i) {
         PrototypeNode node;
-        if (reader.ReadNode(list[i], "objects[" + std::to_string(i) + "]", node)) roots.push_back(std::move(node));
+        if (reader.ReadNode(list[i], "objects[" + std::to_string(i) + "]", node))
+            roots.push_back(std::move(node));
     }
     std::vector<const PrototypeNode*> all;
-    for (auto& root : roots) all.push_back(&root);
-    for (auto& root : roots) CheckObjectTree(root, "", errors, &all);
+    for (auto& root : roots)
+        all.push_back(&root);
+    for (auto& root : roots)
+        CheckObjectTree(root, "", errors, &all);
     return roots;
 }
 
@@ -56,7 +59,8 @@ std::vector<std::filesystem::path> SceneLoader::BuildOrder() {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(Resources::Path("scenes"), ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -66,7 +70,8 @@ bool SceneLoader::LoadText(const std::string& json, const std::string& fileName,
     ContentErrors local(fileName);
     std::vector<PrototypeNode> roots = ReadScene(json, local);
     Instantiator maker(scene);
-    for (const PrototypeNode& root : roots) maker.Build(root, nullptr);
+    for (const PrototypeNode& root : roots)
+        maker.Build(root, nullptr);
     maker.Finish();
     errors.Append(local);
     return !local.hasErrors();
@@ -97,7 +102,9 @@ void SceneLoader::Check(const std::filesystem::path& file, ContentErrors& errors
     errors.Append(local);
 }
 
-void SceneLoader::LoadScene(int buildIndex) { g_request = buildIndex; }
+void SceneLoader::LoadScene(int buildIndex) {
+    g_request = buildIndex;
+}
 
 std::optional<int> SceneLoader::TakeRequest() {
     std::optional<int> request = g_request;

@@ -5,7 +5,8 @@
 //     { "objects": [
 //         { "name": "Managers", "components": [ { "type": "SessionAssistant" } ] },
 //         { "template": "MainCanvas", "name": "Canvas" },
-//         { "name": "UI", "components": [ { "type": "UIAssistant", "field": "/Canvas/Pages/Field" } ] } ] }
+//         { "name": "UI", "components": [ { "type": "UIAssistant", "field": "/Canvas/Pages/Field" }
+//         ] } ] }
 //
 // A reference path is relative to the root object it is written under, or, when it starts
 // with '/', names an object from the scene's roots. Every object of the file exists and has
@@ -27,7 +28,7 @@ namespace engine {
 class Scene;
 
 class SceneLoader {
-public:
+  public:
     static std::vector<std::filesystem::path> BuildOrder();
     // Adds the file's objects to the scene. False when the file has errors (the objects
     // that could be read are still made).

@@ -96,14 +96,15 @@ bool Reaches(const PrototypeNode& n, const std::string& key, int depth) {
     if (depth > kMaxNesting) return true;
     if (!n.templateKey.empty()) {
         if (n.templateKey == key) return true;
-        if (const Prototype* p = Lookup(n.templateKey); p && Reaches(p->root, key, depth + 1)) return true;
+        if (const Prototype* p = Lookup(n.templateKey); p && Reaches(p->root, key, depth + 1))
+            return true;
     }
     return std::any_of(n.children.begin(), n.children.end(),
                        [&](const PrototypeNode& c) { return Reaches(c, key, depth); });
 }
 
 class TreeChecker {
-public:
+  public:
     TreeChecker(const std::string& selfKey, ContentErrors& errors,
                 const std::vector<const PrototypeNode*>* sceneRoots)
         : selfKey_(selfKey), errors_(errors), sceneRoots_(sceneRoots) {}
@@ -114,24 +115,28 @@ public:
             if (!p)
                 errors_.Add(Join(n.where, "template"), "unknown template '" + n.templateKey + "'");
             else if (!selfKey_.empty() && Reaches(p->root, selfKey_, 0))
-                errors_.Add(Join(n.where, "template"),
-                            "'" + n.templateKey + "' contains '" + selfKey_ + "', which contains it");
+                errors_.Add(Join(n.where, "template"), "'" + n.templateKey + "' contains '" +
+                                                           selfKey_ + "', which contains it");
         }
-        for (const PrototypeNode& c : n.children) CheckNesting(c);
+        for (const PrototypeNode& c : n.children)
+            CheckNesting(c);
     }
 
     void CheckRefs(const PrototypeNode& n, const PrototypeNode& refRoot) {
         for (const PrototypeComponent& c : n.components)
-            for (const RefCheck& check : c.refChecks) CheckRef(check, refRoot);
-        for (const PrototypeNode& child : n.children) CheckRefs(child, refRoot);
+            for (const RefCheck& check : c.refChecks)
+                CheckRef(check, refRoot);
+        for (const PrototypeNode& child : n.children)
+            CheckRefs(child, refRoot);
     }
 
-private:
+  private:
     void CheckRef(const RefCheck& check, const PrototypeNode& refRoot) {
         const PrototypeNode* target = nullptr;
         if (!check.path.empty() && check.path[0] == '/') {
             if (!sceneRoots_) {
-                errors_.Add(check.where, "a template refers only to its own objects, not to '" + check.path + "'");
+                errors_.Add(check.where, "a template refers only to its own objects, not to '" +
+                                             check.path + "'");
                 return;
             }
             target = FindAbsolute(check.path.substr(1));
@@ -144,8 +149,9 @@ private:
             return;
         }
         if (!check.accepts) return;
-        bool found = ForEachMadeComponent(
-            *target, [&](const PrototypeComponent& c) { return c.component && check.accepts(*c.component); });
+        bool found = ForEachMadeComponent(*target, [&](const PrototypeComponent& c) {
+            return c.component && check.accepts(*c.component);
+        });
         if (!found) {
             std::string shown = check.path.empty() ? "the root" : "'" + check.path + "'";
             errors_.Add(check.where, shown + " has no " + check.typeName);
@@ -172,7 +178,8 @@ private:
 
 // --- reading ------------------------------------------------------------------------------
 
-bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& where, PrototypeNode& node) {
+bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& where,
+                                PrototypeNode& node) {
     node.where = where;
     if (!j.is_object()) {
         errors_.Add(where, "expected an object");
@@ -185,8 +192,10 @@ bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& wher
                 bad(key, "expected a text");
                 continue;
             }
-            if (key == "name") node.name = value.get<std::string>(), node.authored |= PrototypeNode::kName;
-            if (key == "tag") node.tag = value.get<std::string>(), node.authored |= PrototypeNode::kTag;
+            if (key == "name")
+                node.name = value.get<std::string>(), node.authored |= PrototypeNode::kName;
+            if (key == "tag")
+                node.tag = value.get<std::string>(), node.authored |= PrototypeNode::kTag;
             if (key == "template") node.templateKey = value.get<std::string>();
         } else if (key == "layer") {
             if (!value.is_number_integer()) {
@@ -207,7 +216,8 @@ bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& wher
                 bad(key, "expected [x, y] or [x, y, z]");
                 continue;
             }
-            node.position = {value[0].get<float>(), value[1].get<float>(), value.size() > 2 ? value[2].get<float>() : 0.0f};
+            node.position = {value[0].get<float>(), value[1].get<float>(),
+                             value.size() > 2 ? value[2].get<float>() : 0.0f};
             node.authored |= PrototypeNode::kPosition;
         } else if (key == "rotation") {
             if (!value.is_number()) {
@@ -221,7 +231,8 @@ bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& wher
                 float s = value.get<float>();
                 node.scale = {s, s, s};
             } else if (IsNumbers(value, 2, 3)) {
-                node.scale = {value[0].get<float>(), value[1].get<float>(), value.size() > 2 ? value[2].get<float>() : 1.0f};
+                node.scale = {value[0].get<float>(), value[1].get<float>(),
+                              value.size() > 2 ? value[2].get<float>() : 1.0f};
             } else {
                 bad(key, "expected a number, [x, y] or [x, y, z]");
                 continue;
@@ -232,7 +243,8 @@ bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& wher
                 bad(key, "expected a list of components");
                 continue;
             }
-            for (size_t i = 0; i < value.size(); ++i) ReadComponent(value[i], Index(Join(where, key), i), node);
+            for (size_t i = 0; i < value.size(); ++i)
+                ReadComponent(value[i], Index(Join(where, key), i), node);
         } else if (key == "children") {
             if (!value.is_array()) {
                 bad(key, "expected a list of objects");
@@ -240,17 +252,20 @@ bool ObjectTreeReader::ReadNode(const nlohmann::json& j, const std::string& wher
             }
             for (size_t i = 0; i < value.size(); ++i) {
                 PrototypeNode child;
-                if (ReadNode(value[i], Index(Join(where, key), i), child)) node.children.push_back(std::move(child));
+                if (ReadNode(value[i], Index(Join(where, key), i), child))
+                    node.children.push_back(std::move(child));
             }
         } else {
-            bad(key, "unknown key of an object (name, tag, layer, active, position, rotation, scale, "
-                     "template, components, children)");
+            bad(key,
+                "unknown key of an object (name, tag, layer, active, position, rotation, scale, "
+                "template, components, children)");
         }
     }
     return true;
 }
 
-void ObjectTreeReader::ReadComponent(const nlohmann::json& j, const std::string& where, PrototypeNode& node) {
+void ObjectTreeReader::ReadComponent(const nlohmann::json& j, const std::string& where,
+                                     PrototypeNode& node) {
     if (!j.is_object()) {
         errors_.Add(where, "expected an object with a \"type\"");
         return;
@@ -262,7 +277,8 @@ void ObjectTreeReader::ReadComponent(const nlohmann::json& j, const std::string&
     }
     const ComponentType* type = ComponentRegistry::Find(typeIt->get<std::string>());
     if (!type) {
-        errors_.Add(Join(where, "type"), "unknown component type '" + typeIt->get<std::string>() + "'");
+        errors_.Add(Join(where, "type"),
+                    "unknown component type '" + typeIt->get<std::string>() + "'");
         return;
     }
     PrototypeComponent made;
@@ -321,8 +337,8 @@ GameObject* Instantiator::Build(const PrototypeNode& node, Transform* parent) {
     return made;
 }
 
-GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent, GameObject* refRoot,
-                                    const Settings& settings, int depth) {
+GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent,
+                                    GameObject* refRoot, const Settings& settings, int depth) {
     if (depth > kMaxNesting) {
         Log::Error("template '" + node.templateKey + "' nests too deep (does it contain itself?)");
         return nullptr;
@@ -331,7 +347,8 @@ GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent
     if (!node.templateKey.empty()) {
         const Prototype* p = Lookup(node.templateKey);
         if (!p) {
-            Log::Warning("no template '" + node.templateKey + "' to place at " + node.where);
+            // Already reported as a content error when the tree was loaded.
+            Log::Verbose("no template '" + node.templateKey + "' to place at " + node.where);
             return nullptr;
         }
         // The nested copy's own references resolve inside it; what this node adds resolves
@@ -354,10 +371,12 @@ GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent
     return object;
 }
 
-void Instantiator::AddParts(const PrototypeNode& node, GameObject* object, GameObject* refRoot, int depth) {
+void Instantiator::AddParts(const PrototypeNode& node, GameObject* object, GameObject* refRoot,
+                            int depth) {
     for (const PrototypeComponent& c : node.components) {
         Component* copy = object->Attach(c.type->clone(*c.component), false);
-        if (!c.refs.empty()) resolves_.push_back({Ref<Component>(copy), &c, Ref<GameObject>(refRoot)});
+        if (!c.refs.empty())
+            resolves_.push_back({Ref<Component>(copy), &c, Ref<GameObject>(refRoot)});
     }
     for (const PrototypeNode& child : node.children)
         BuildNode(child, object->transform(), refRoot, Effective(child, 0), depth);
@@ -379,8 +398,8 @@ void Instantiator::Finish() {
 
 // --- the registry -------------------------------------------------------------------------
 
-void Templates::ReadFile(const std::string& text, const std::string& fileName, ContentErrors& errors,
-                         std::vector<const Prototype*>& added) {
+void Templates::ReadFile(const std::string& text, const std::string& fileName,
+                         ContentErrors& errors, std::vector<const Prototype*>& added) {
     ContentErrors local(fileName);
     ObjectTreeReader reader(local);
     auto readTemplate = [&](const nlohmann::json& j, const std::string& where) {
@@ -391,7 +410,8 @@ void Templates::ReadFile(const std::string& text, const std::string& fileName, C
             return;
         }
         if (const Prototype* first = Lookup(node.name)) {
-            local.Add(Join(where, "name"), "template '" + node.name + "' is already defined in " + first->file);
+            local.Add(Join(where, "name"),
+                      "template '" + node.name + "' is already defined in " + first->file);
             return;
         }
         auto made = std::make_unique<Prototype>();
@@ -405,12 +425,14 @@ void Templates::ReadFile(const std::string& text, const std::string& fileName, C
     if (auto json = ParseContentJson(text, local)) {
         if (json->is_object() && json->contains("templates")) {
             for (auto& [key, value] : json->items())
-                if (key != "templates") local.Add(key, "unknown key of a template file (it holds \"templates\")");
+                if (key != "templates")
+                    local.Add(key, "unknown key of a template file (it holds \"templates\")");
             const nlohmann::json& list = (*json)["templates"];
             if (!list.is_array())
                 local.Add("templates", "expected a list of objects");
             else
-                for (size_t i = 0; i < list.size(); ++i) readTemplate(list[i], Index("templates", i));
+                for (size_t i = 0; i < list.size(); ++i)
+                    readTemplate(list[i], Index("templates", i));
         } else {
             readTemplate(*json, "");
         }
@@ -430,7 +452,8 @@ void Templates::LoadFolder(const std::filesystem::path& folder, ContentErrors& e
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     if (ec) {
         ContentErrors local(ContentFileName(folder));
         local.Add("", "cannot read the template folder (" + ec.message() + ")");
@@ -463,7 +486,8 @@ void Templates::LoadFile(const std::filesystem::path& file, ContentErrors& error
     LoadText(*text, ContentFileName(file), errors);
 }
 
-void Templates::LoadText(const std::string& json, const std::string& fileName, ContentErrors& errors) {
+void Templates::LoadText(const std::string& json, const std::string& fileName,
+                         ContentErrors& errors) {
     std::vector<const Prototype*> added;
     ReadFile(json, fileName, errors, added);
     CheckAll(added, errors);
@@ -474,11 +498,17 @@ void Templates::Clear() {
     Reg().order.clear();
 }
 
-bool Templates::Has(const std::string& key) { return Lookup(key) != nullptr; }
+bool Templates::Has(const std::string& key) {
+    return Lookup(key) != nullptr;
+}
 
-const Prototype* Templates::GetPrototype(const std::string& key) { return Lookup(key); }
+const Prototype* Templates::GetPrototype(const std::string& key) {
+    return Lookup(key);
+}
 
-std::vector<std::string> Templates::Keys() { return Reg().order; }
+std::vector<std::string> Templates::Keys() {
+    return Reg().order;
+}
 
 const Component* Templates::FindRootComponent(const Prototype& p,
                                               const std::function<bool(const Component&)>& match) {
@@ -516,7 +546,8 @@ GameObject* Templates::Instantiate(const std::string& key, Transform* parent) {
     return scene ? Instantiate(*scene, key, parent) : nullptr;
 }
 
-GameObject* Templates::Instantiate(const std::string& key, Vector3 position, float rotation, Transform* parent) {
+GameObject* Templates::Instantiate(const std::string& key, Vector3 position, float rotation,
+                                   Transform* parent) {
     const Prototype* p = Lookup(key);
     Scene* scene = p ? SceneFor(parent) : nullptr;
     if (!scene) return nullptr;

@@ -89,12 +89,12 @@ struct Prototype {
 
 // Reads object trees (templates and scenes share the format).
 class ObjectTreeReader {
-public:
+  public:
     explicit ObjectTreeReader(ContentErrors& errors) : errors_(errors) {}
     // Returns false (after reporting) when the node is unusable.
     bool ReadNode(const nlohmann::json& json, const std::string& where, PrototypeNode& node);
 
-private:
+  private:
     void ReadComponent(const nlohmann::json& json, const std::string& where, PrototypeNode& node);
     ContentErrors& errors_;
 };
@@ -109,14 +109,14 @@ void CheckObjectTree(const PrototypeNode& root, const std::string& selfKey, Cont
 // Builds objects from prototype trees in two steps so that several trees (a whole scene)
 // exist and have their references set before the first Awake runs.
 class Instantiator {
-public:
+  public:
     explicit Instantiator(Scene& scene) : scene_(scene) {}
     // Makes the objects and components of a tree under `parent`, nothing awake yet.
     GameObject* Build(const PrototypeNode& node, Transform* parent);
     // Sets the references of everything built, then runs Awake and OnEnable.
     void Finish();
 
-private:
+  private:
     struct Settings;
     struct Resolve {
         Ref<Component> component;
@@ -134,12 +134,13 @@ private:
 };
 
 class Templates {
-public:
+  public:
     // Every *.json file of the folder, in name order, then the checks across files.
     static void LoadFolder(const std::filesystem::path& folder, ContentErrors& errors);
     static void LoadFile(const std::filesystem::path& file, ContentErrors& errors);
     // Content given as text, reported under `fileName` (tests and tools).
-    static void LoadText(const std::string& json, const std::string& fileName, ContentErrors& errors);
+    static void LoadText(const std::string& json, const std::string& fileName,
+                         ContentErrors& errors);
     // Forgets every template (tests; nothing may still use a prototype).
     static void Clear();
 
@@ -153,9 +154,10 @@ public:
     template <typename T>
     static const T* GetComponent(const std::string& key) {
         const Prototype* p = GetPrototype(key);
-        return p ? static_cast<const T*>(FindRootComponent(*p, [](const Component& c) {
-            return dynamic_cast<const T*>(&c) != nullptr;
-        })) : nullptr;
+        return p ? static_cast<const T*>(FindRootComponent(
+                       *p,
+                       [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }))
+                 : nullptr;
     }
 
     // A new copy, awake, under `parent` (keeping the template's local placement), in the
@@ -165,13 +167,14 @@ public:
     // components wake up.
     static GameObject* Instantiate(const std::string& key, Vector3 position, float rotation,
                                    Transform* parent = nullptr);
-    static GameObject* Instantiate(Scene& scene, const std::string& key, Transform* parent = nullptr);
+    static GameObject* Instantiate(Scene& scene, const std::string& key,
+                                   Transform* parent = nullptr);
 
-private:
+  private:
     static const Component* FindRootComponent(const Prototype& p,
                                               const std::function<bool(const Component&)>& match);
-    static void ReadFile(const std::string& text, const std::string& fileName, ContentErrors& errors,
-                         std::vector<const Prototype*>& added);
+    static void ReadFile(const std::string& text, const std::string& fileName,
+                         ContentErrors& errors, std::vector<const Prototype*>& added);
     static void CheckAll(const std::vector<const Prototype*>& added, ContentErrors& errors);
 };
 

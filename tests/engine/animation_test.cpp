@@ -32,11 +32,13 @@ struct AnimProbe : Component {
             RegisterMessage(name, [this, name](const std::any& arg) {
                 got.emplace_back(name, Time::frameCount);
                 if (auto* text = std::any_cast<std::string>(&arg)) lastArgument = *text;
-                if (std::string(name) == "Ended") growPlayingWhenEnded = GetComponent<Animation>()->IsPlaying("Grow");
+                if (std::string(name) == "Ended")
+                    growPlayingWhenEnded = GetComponent<Animation>()->IsPlaying("Grow");
             });
     }
     int Count(const std::string& name) const {
-        return static_cast<int>(std::count_if(got.begin(), got.end(), [&](auto& g) { return g.first == name; }));
+        return static_cast<int>(
+            std::count_if(got.begin(), got.end(), [&](auto& g) { return g.first == name; }));
     }
     Routine Wait(float seconds) {
         co_await Seconds(seconds);
@@ -52,9 +54,12 @@ struct AnimRenderer : Component, IAnimatable {
     void Fields(V&) {}
     const char* typeName() const override { return "AnimRenderer"; }
     bool SetAnimatedProperty(const std::string& property, float value) override {
-        if (property == "alpha") alpha = value;
-        else if (property == "color.g") green = value;
-        else return false;
+        if (property == "alpha")
+            alpha = value;
+        else if (property == "color.g")
+            green = value;
+        else
+            return false;
         return true;
     }
     bool SetAnimatedSprite(const std::string& name) override {
@@ -83,11 +88,13 @@ const char* kScene = R"({ "objects": [
 ] })";
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AnimationClips::Clear();
         ContentErrors errors;
-        AnimationClips::LoadFile(std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/clips/test_clips.json", errors);
+        AnimationClips::LoadFile(
+            std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/clips/test_clips.json",
+            errors);
         ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
         ASSERT_TRUE(driver.LoadSceneText(kScene, errors)) << errors.ToString();
     }
@@ -123,7 +130,8 @@ TEST_F(AnimationTest, AOnceClipEndsInTheFrameAWaitOfItsLengthEnds) {
     // Each event once, in time order; the one on a frame boundary and the one at the end
     // included, and the end event already sees the clip stopped.
     using Got = std::vector<std::pair<std::string, int64_t>>;
-    EXPECT_EQ(probe->got, (Got{{"Began", played + 1}, {"Mid", played + 15}, {"Ended", played + 30}}));
+    EXPECT_EQ(probe->got,
+              (Got{{"Began", played + 1}, {"Mid", played + 15}, {"Ended", played + 30}}));
     EXPECT_EQ(probe->lastArgument, "half");
     EXPECT_FALSE(probe->growPlayingWhenEnded);
 
@@ -143,18 +151,18 @@ TEST_F(AnimationTest, LoopAndPingPongSampleTheirPassesAndFireOncePerPass) {
     AnimProbe* swing = Probe("Swinger");
     AnimProbe* lap = Probe("Chip");
     struct Checkpoint {
-        int frame;        // frames since the start
-        float armX;       // smooth 0 -> 2 forwards, back again
-        float rotation;   // linear 0 -> 360 per second
+        int frame;       // frames since the start
+        float armX;      // smooth 0 -> 2 forwards, back again
+        float rotation;  // linear 0 -> 360 per second
         int starts, turns, halves, laps;
     };
     const Checkpoint table[] = {
-        {30, 1.0f, 180, 1, 0, 1, 0},        // 0.5 s
-        {60, 2.0f, 0, 1, 1, 1, 1},          // 1.0 s: turning point, lap end
-        {75, 1.6875f, 90, 1, 1, 1, 1},      // 1.25 s: on the way back
-        {120, 0.0f, 0, 2, 1, 2, 2},         // 2.0 s: back at the start
-        {150, 1.0f, 180, 2, 1, 3, 2},       // 2.5 s: forwards again
-        {180, 2.0f, 0, 2, 2, 3, 3},         // 3.0 s
+        {30, 1.0f, 180, 1, 0, 1, 0},    // 0.5 s
+        {60, 2.0f, 0, 1, 1, 1, 1},      // 1.0 s: turning point, lap end
+        {75, 1.6875f, 90, 1, 1, 1, 1},  // 1.25 s: on the way back
+        {120, 0.0f, 0, 2, 1, 2, 2},     // 2.0 s: back at the start
+        {150, 1.0f, 180, 2, 1, 3, 2},   // 2.5 s: forwards again
+        {180, 2.0f, 0, 2, 2, 3, 3},     // 3.0 s
     };
     int frame = 0;
     for (const Checkpoint& c : table) {
@@ -279,7 +287,8 @@ TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
          "c.json: curves[0].keys[0]: expected [time, \"sprite name\"]"},
         {R"({"name": "A", "curves": [{"property": "alpha", "keys": []}]})",
          "c.json: curves[0].keys: a curve needs a list of [time, value] keys"},
-        {R"({"clips": [{"name": "A"}, {"name": "A"}]})", "c.json: clips[1].name: clip 'A' is already defined in c.json"},
+        {R"({"clips": [{"name": "A"}, {"name": "A"}]})",
+         "c.json: clips[1].name: clip 'A' is already defined in c.json"},
     };
     for (const Case& c : cases) {
         AnimationClips::Clear();
@@ -292,7 +301,9 @@ TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
     AnimationClips::Clear();
     Templates::Clear();
     ContentErrors errors;
-    Templates::LoadText(R"({"name": "T", "components": [{"type": "Animation", "clips": ["Nope"]}]})", "t.json", errors);
+    Templates::LoadText(
+        R"({"name": "T", "components": [{"type": "Animation", "clips": ["Nope"]}]})", "t.json",
+        errors);
     ASSERT_EQ(errors.list().size(), 1u) << errors.ToString();
     EXPECT_EQ(errors.list()[0].ToString(), "t.json: components[0].clips[0]: no clip named 'Nope'");
     Templates::Clear();

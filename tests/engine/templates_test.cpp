@@ -65,7 +65,7 @@ namespace {
 const std::string kFixtures = std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/templates";
 
 class TemplatesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         Templates::Clear();
@@ -131,13 +131,15 @@ TEST_F(TemplatesTest, PlacedTemplatesTakeTheNodesOverridesAndResolveTheirOwnRefe
     EXPECT_EQ(left->gameObject()->tag, "Unit");  // not overridden
     // The outer reference goes through the placed copy; each copy's own stays inside it.
     EXPECT_EQ(pair->GetComponent<TplMover>()->target.get(), right->Find("Body")->gameObject());
-    EXPECT_EQ(left->gameObject()->GetComponent<TplMover>()->target.get(), left->Find("Body")->gameObject());
+    EXPECT_EQ(left->gameObject()->GetComponent<TplMover>()->target.get(),
+              left->Find("Body")->gameObject());
 }
 
 TEST_F(TemplatesTest, ADuplicateKeyIsReportedAndTheFirstWins) {
     ASSERT_EQ(errors.list().size(), 1u) << errors.ToString();
     EXPECT_EQ(errors.list()[0].ToString(),
-              kFixtures + "/b_more.json: templates[0].name: template 'Walker' is already defined in " +
+              kFixtures +
+                  "/b_more.json: templates[0].name: template 'Walker' is already defined in " +
                   kFixtures + "/a_walkers.json");
     EXPECT_TRUE(Templates::GetComponent<TplMover>("Walker"));
     EXPECT_TRUE(Templates::Has("Stone"));
@@ -164,12 +166,14 @@ TEST(TemplateErrors, NameTheFileAndTheJsonPath) {
         {R"({"templates": [{"name": "A", "components": [{"type": "TplMover", "marker": ""}]}]})",
          "t.json: templates[0].components[0].marker: the root has no TplMarker"},
         {R"({"templates": [{"name": "A", "components": [{"type": "TplMover", "target": "/Canvas"}]}]})",
-         "t.json: templates[0].components[0].target: a template refers only to its own objects, not to '/Canvas'"},
+         "t.json: templates[0].components[0].target: a template refers only to its own objects, "
+         "not to '/Canvas'"},
         {R"({"templates": [{"name": "A", "children": [{"template": "Nowhere"}]}]})",
          "t.json: templates[0].children[0].template: unknown template 'Nowhere'"},
         {R"({"templates": [{"name": "A", "children": [{"template": "A"}]}]})",
          "t.json: templates[0].children[0].template: 'A' contains 'A', which contains it"},
-        {R"({"templates": [{"tag": "x"}]})", "t.json: templates[0].name: a template needs a name: it is the template's key"},
+        {R"({"templates": [{"tag": "x"}]})",
+         "t.json: templates[0].name: a template needs a name: it is the template's key"},
         {R"({"templates": [{"name": "A", "scale": "big"}]})",
          "t.json: templates[0].scale: expected a number, [x, y] or [x, y, z]"},
         {"{\"templates\": [\n  {\"name\": \"A\",}\n]}", "t.json: 2:16: not valid JSON"},
@@ -187,9 +191,10 @@ TEST(TemplateErrors, NameTheFileAndTheJsonPath) {
 TEST(TemplateErrors, ABadTemplateStillGivesAUsableCopy) {
     Templates::Clear();
     ContentErrors errors;
-    Templates::LoadText(R"({"name": "A", "components": [{"type": "TplMover", "speed": "fast", "target": "X"},
+    Templates::LoadText(
+        R"({"name": "A", "components": [{"type": "TplMover", "speed": "fast", "target": "X"},
                                                      {"type": "Nope"}]})",
-                        "t.json", errors);
+        "t.json", errors);
     EXPECT_EQ(errors.list().size(), 3u) << errors.ToString();
     Scene scene;
     GameObject* a = Templates::Instantiate("A");

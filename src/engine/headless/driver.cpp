@@ -31,12 +31,14 @@ void Driver::Step() {
     if (auto index = SceneLoader::TakeRequest()) {
         FreshScene();
         if (!SceneLoader::Load(*index, *scene_, sceneErrors_))
-            Log::Error("scene " + std::to_string(*index) + " has errors:\n" + sceneErrors_.ToString());
+            Log::Error("scene " + std::to_string(*index) + " has errors:\n" +
+                       sceneErrors_.ToString());
     }
 }
 
 void Driver::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 void Driver::StepSeconds(float seconds) {

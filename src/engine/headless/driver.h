@@ -25,7 +25,7 @@ class Scene;
 namespace engine::headless {
 
 class Driver {
-public:
+  public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     // Starts the clock from zero with an empty scene; seeds the game's randomness when a
@@ -57,7 +57,7 @@ public:
     // Errors met loading a scene that game code asked for.
     const ContentErrors& sceneErrors() const { return sceneErrors_; }
 
-private:
+  private:
     void FreshScene();
 
     std::unique_ptr<Scene> scene_;
