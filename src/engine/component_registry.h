@@ -11,6 +11,12 @@
 //         const char* typeName() const override { return "Wobble"; }
 //     };
 //     DEWDROP_COMPONENT(Wobble)   // in wobble.cpp
+//
+// Fields may be numbers, bools, texts, enumerations (with EnumNames), Vector2/3, Color,
+// Ref<T> (a path inside the template, see templates.h), lists of these, and plain records
+// with a Fields method of their own. A component that must check its values against other
+// content (a clip name, a sprite) adds `void CheckFields(ContentErrors&, const std::string&
+// where) const`; it runs after the fields are read.
 #pragma once
 
 #include <functional>

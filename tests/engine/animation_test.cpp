@@ -96,33 +96,37 @@ class AnimationTest : public ::testing::Test {
             std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/clips/test_clips.json",
             errors);
         ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
-        ASSERT_TRUE(driver.LoadSceneText(kScene, errors)) << errors.ToString();
+        driver = std::make_unique<headless::Driver>();
+        ASSERT_TRUE(driver->LoadSceneText(kScene, errors)) << errors.ToString();
     }
-    void TearDown() override { AnimationClips::Clear(); }
+    void TearDown() override {
+        driver.reset();  // the scene goes before the clips it plays
+        AnimationClips::Clear();
+    }
 
-    GameObject* Object(const char* path) { return driver.scene().Find(path); }
+    GameObject* Object(const char* path) { return driver->scene().Find(path); }
     Animation* Anim(const char* path) { return Object(path)->GetComponent<Animation>(); }
     AnimProbe* Probe(const char* path) { return Object(path)->GetComponent<AnimProbe>(); }
 
-    headless::Driver driver;
+    std::unique_ptr<headless::Driver> driver;
 };
 
 TEST_F(AnimationTest, AOnceClipEndsInTheFrameAWaitOfItsLengthEnds) {
     Animation* anim = Anim("Chip");
     AnimProbe* probe = Probe("Chip");
     Transform* t = Object("Chip")->transform();
-    driver.Step();
+    driver->Step();
     probe->StartRoutine(probe->Wait(0.5f));
     ASSERT_TRUE(anim->Play("Grow"));
     const int64_t played = Time::frameCount;
 
-    driver.StepFrames(15);
+    driver->StepFrames(15);
     EXPECT_NEAR((*anim)["Grow"]->normalizedTime(), 0.5f, 1e-4f);
-    driver.StepFrames(14);
+    driver->StepFrames(14);
     EXPECT_TRUE(anim->IsPlaying("Grow"));
     EXPECT_NEAR(t->localScale.x, 29 / 30.0f, 1e-4f);
 
-    driver.Step();
+    driver->Step();
     EXPECT_FALSE(anim->IsPlaying("Grow"));
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_FLOAT_EQ(t->localScale.x, 1.0f);  // posed at its very end
@@ -135,7 +139,7 @@ TEST_F(AnimationTest, AOnceClipEndsInTheFrameAWaitOfItsLengthEnds) {
     EXPECT_EQ(probe->lastArgument, "half");
     EXPECT_FALSE(probe->growPlayingWhenEnded);
 
-    driver.StepFrames(30);
+    driver->StepFrames(30);
     EXPECT_EQ(probe->got.size(), 3u);
     EXPECT_FLOAT_EQ(t->localScale.x, 1.0f);
     EXPECT_FALSE(anim->Play("NoSuchClip"));
@@ -166,7 +170,7 @@ TEST_F(AnimationTest, LoopAndPingPongSampleTheirPassesAndFireOncePerPass) {
     };
     int frame = 0;
     for (const Checkpoint& c : table) {
-        driver.StepFrames(c.frame - frame);
+        driver->StepFrames(c.frame - frame);
         frame = c.frame;
         SCOPED_TRACE("frame " + std::to_string(frame));
         EXPECT_NEAR(arm->localPosition.x, c.armX, 1e-3f);
@@ -182,9 +186,9 @@ TEST_F(AnimationTest, LoopAndPingPongSampleTheirPassesAndFireOncePerPass) {
 TEST_F(AnimationTest, AClampClipHoldsItsLastPoseAndKeepsPlaying) {
     Animation* anim = Anim("Chip");
     anim->Play("Hold");
-    driver.StepFrames(14);
+    driver->StepFrames(14);
     EXPECT_FLOAT_EQ(Object("Chip")->transform()->localPosition.y, 0.0f);  // stepped keys
-    driver.StepFrames(60);
+    driver->StepFrames(60);
     EXPECT_FLOAT_EQ(Object("Chip")->transform()->localPosition.y, 7.0f);
     EXPECT_TRUE(anim->IsPlaying("Hold"));
     EXPECT_EQ(Probe("Chip")->Count("Ended"), 1);
@@ -196,13 +200,13 @@ TEST_F(AnimationTest, CrossFadeBlendsIntoTheNewClipAndStopsTheOld) {
     Animation* anim = Anim("Chip");
     Transform* t = Object("Chip")->transform();
     anim->Play("Left");
-    driver.Step();
+    driver->Step();
     ASSERT_TRUE(anim->CrossFade("Right", 0.5f));
-    driver.StepFrames(15);
+    driver->StepFrames(15);
     EXPECT_NEAR(t->localPosition.x, 5.0f, 1e-3f);
     EXPECT_TRUE(anim->IsPlaying("Left"));
     EXPECT_TRUE(anim->IsPlaying("Right"));
-    driver.StepFrames(15);
+    driver->StepFrames(15);
     EXPECT_NEAR(t->localPosition.x, 10.0f, 1e-4f);
     EXPECT_FALSE(anim->IsPlaying("Left"));
     EXPECT_TRUE(anim->IsPlaying("Right"));
@@ -218,7 +222,7 @@ TEST_F(AnimationTest, UnscaledClipsRunWhileTheGameIsPausedAndScaledOnesWait) {
     game->Play("Grow");
     panel->Play("Grow");
     Time::timeScale = 0;
-    driver.StepFrames(30);
+    driver->StepFrames(30);
     EXPECT_FALSE(panel->IsPlaying("Grow"));
     EXPECT_FLOAT_EQ(Object("Panel")->transform()->localScale.x, 1.0f);
     EXPECT_EQ(Probe("Panel")->Count("Ended"), 1);
@@ -227,7 +231,7 @@ TEST_F(AnimationTest, UnscaledClipsRunWhileTheGameIsPausedAndScaledOnesWait) {
     EXPECT_EQ(Probe("Chip")->Count("Ended"), 0);
 
     Time::timeScale = 1;
-    driver.StepFrames(30);
+    driver->StepFrames(30);
     EXPECT_FALSE(game->IsPlaying("Grow"));
     EXPECT_EQ(Probe("Chip")->Count("Ended"), 1);
 }
@@ -237,12 +241,12 @@ TEST_F(AnimationTest, ColourAlphaSpriteAndActiveReachTheObjectsOfTheClip) {
     auto* body = Object("Face/Body")->GetComponent<AnimRenderer>();
     GameObject* spark = Object("Face/Spark");
     anim->Play("Fade");
-    driver.StepFrames(6);  // 0.1 s
+    driver->StepFrames(6);  // 0.1 s
     EXPECT_NEAR(body->alpha, 0.75f, 1e-4f);
     EXPECT_NEAR(body->green, 0.875f, 1e-4f);
     EXPECT_EQ(body->sprite, "closed");
     EXPECT_FALSE(spark->activeSelf());
-    driver.StepFrames(18);  // 0.4 s: the end
+    driver->StepFrames(18);  // 0.4 s: the end
     EXPECT_NEAR(body->alpha, 0.0f, 1e-4f);
     EXPECT_EQ(body->sprite, "open");
     EXPECT_TRUE(spark->activeSelf());
@@ -256,7 +260,7 @@ TEST_F(AnimationTest, ColourAlphaSpriteAndActiveReachTheObjectsOfTheClip) {
     state->enabled = false;
     EXPECT_NEAR(body->alpha, 0.75f, 1e-4f);
     EXPECT_EQ(body->sprite, "closed");
-    driver.StepFrames(5);
+    driver->StepFrames(5);
     EXPECT_NEAR(body->alpha, 0.75f, 1e-4f);
     EXPECT_FALSE(anim->isPlaying());
 }
@@ -264,7 +268,7 @@ TEST_F(AnimationTest, ColourAlphaSpriteAndActiveReachTheObjectsOfTheClip) {
 TEST_F(AnimationTest, DeactivatingTheObjectStopsItsClips) {
     Animation* anim = Anim("Chip");
     anim->Play("Spin");
-    driver.Step();
+    driver->Step();
     Object("Chip")->SetActive(false);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_FALSE(anim->Play("Spin"));  // nothing plays on an inactive object
@@ -307,6 +311,39 @@ TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
     ASSERT_EQ(errors.list().size(), 1u) << errors.ToString();
     EXPECT_EQ(errors.list()[0].ToString(), "t.json: components[0].clips[0]: no clip named 'Nope'");
     Templates::Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's first animation makes the animation stage; that may happen while other
+// frame-end stages are running.
+TEST(AnimationStage, TheFirstAnimationOfASceneMayBeMadeInsideAFrameEndStage) {
+    AnimationClips::Clear();
+    ContentErrors errors;
+    AnimationClips::LoadText(
+        R"({"name": "Grow", "curves": [{"property": "localScale.x", "keys": [[0, 0], [0.5, 1]]}]})",
+        "c.json", errors);
+    ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
+    {
+        headless::Driver driver;
+        Animation* made = nullptr;
+        driver.scene().AddFrameEndStage([&] {
+            if (made) return;
+            made = driver.scene().CreateGameObject("Late")->AddComponent<Animation>();
+            made->AddClip(AnimationClips::Find("Grow"), "Grow");
+            made->Play("Grow");
+        });
+        driver.scene().AddFrameEndStage([] {});
+        driver.Step();
+        ASSERT_TRUE(made);
+        EXPECT_FLOAT_EQ(made->transform()->localScale.x, 0.0f);  // posed in the frame it started
+        driver.StepFrames(30);
+        EXPECT_FALSE(made->IsPlaying("Grow"));
+        EXPECT_FLOAT_EQ(made->transform()->localScale.x, 1.0f);
+    }
+    AnimationClips::Clear();
 }
 
 }  // namespace
