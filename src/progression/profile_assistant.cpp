@@ -3,6 +3,7 @@
 #include "engine/component_registry.h"
 #include "engine/platform/services.h"
 #include "engine/preferences.h"
+#include "level/project_parameters.h"
 #include "progression/item_counter.h"
 #include "progression/user_profile_utils.h"
 
@@ -13,6 +14,14 @@ DEWDROP_COMPONENT(ProfileAssistant)
 
 thread_local engine::Ref<ProfileAssistant> ProfileAssistant::main;
 thread_local ProfileAssistant::Links ProfileAssistant::links;
+
+namespace {
+// The project's tuning values, or their defaults in a scene without them.
+const ProjectParametersData& Parameters() {
+    static const ProjectParametersData defaults;
+    return ProjectParameters::main ? *ProjectParameters::main : defaults;
+}
+}  // namespace
 
 void ProfileAssistant::Awake() {
     main = this;
@@ -28,7 +37,7 @@ void ProfileAssistant::Awake() {
 }
 
 void ProfileAssistant::Start() {
-    local_profile = UserProfileUtils::ReadProfileFromDevice(parameters.dailyreward_hour);
+    local_profile = UserProfileUtils::ReadProfileFromDevice();
     // Counters that showed "0" while no profile was loaded catch up now.
     ItemCounter::RefreshAll();
     StartRoutine(LifeSystemRoutine());
@@ -63,10 +72,10 @@ Routine ProfileAssistant::SaveUserInventoryRoutine() {
 Routine ProfileAssistant::LifeSystemRoutine() {
     while (!local_profile)
         co_await NextFrame();
-    const double period = parameters.refilling_time;
+    const double period = Parameters().refilling_time;
     while (true) {
         UserProfile& profile = *local_profile;  // taken afresh: the developer actions replace it
-        const int cap = parameters.lifes_limit;
+        const int cap = Parameters().lifes_limit;
         const engine::DateTime now = engine::Platform::clock().Now();
         if (profile["life"] < cap && profile.next_life_time <= now) {
             ++profile["life"];
@@ -90,7 +99,7 @@ Routine ProfileAssistant::FirstPass() {
     for (const auto& [id, count] :
          UserProfileUtils::ParseInventory(firstStartInventory, "firstStartInventory"))
         profile[id] = count;
-    profile["life"] = parameters.lifes_limit;
+    profile["life"] = Parameters().lifes_limit;
     ItemCounter::RefreshAll();
     if (firstStartMenuSkiping && links.startFirstLevel) links.startFirstLevel();
 }
@@ -105,7 +114,7 @@ void ProfileAssistant::ClearData() {
 
 // Any change not yet written is dropped: the profile is read back from the store first.
 void ProfileAssistant::UnlockAllLevels() {
-    local_profile = UserProfileUtils::ReadProfileFromDevice(parameters.dailyreward_hour);
+    local_profile = UserProfileUtils::ReadProfileFromDevice();
     local_profile->current_level = 9999;
     UserProfileUtils::WriteProfileOnDevice(*local_profile);
     if (links.refreshMap) links.refreshMap();

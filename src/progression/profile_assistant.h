@@ -12,13 +12,6 @@
 #include "engine/routine.h"
 #include "progression/user_profile.h"
 
-// The scene-wide tuning values the profile depends on.
-struct ProfileParameters {
-    int refilling_time = 30;    // minutes for one life to come back
-    int lifes_limit = 5;        // lives refill up to this many
-    int dailyreward_hour = 10;  // hour of the day the daily spin falls due on a fresh device
-};
-
 class ProfileAssistant : public engine::Component {
   public:
     // Reads as absent once its object is gone.
@@ -45,8 +38,6 @@ class ProfileAssistant : public engine::Component {
     bool firstStartMenuSkiping = true;
     // Items granted on a first run, written like the stored inventory: "spoon:3;hand:3".
     std::string firstStartInventory;
-
-    ProfileParameters parameters;
 
     // Absent until the first frame, then present for good.
     std::optional<UserProfile> local_profile;

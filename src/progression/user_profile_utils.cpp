@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/platform/services.h"
 #include "engine/preferences.h"
-#include "progression/date_time_code.h"
+#include "level/project_parameters.h"
 
 using engine::Log;
 using engine::Preferences;
@@ -158,13 +158,13 @@ std::map<int32_t, int32_t> UserProfileUtils::ParseScores(const std::string& text
 }
 
 std::string UserProfileUtils::FormatDateTime(const engine::DateTime& time) {
-    return std::to_string(DateTimeCode::Encode(time));
+    return std::to_string(time.ToBinary());
 }
 
 std::optional<engine::DateTime> UserProfileUtils::ParseDateTime(const std::string& text) {
     auto code = ParseDecimal<int64_t>(text);
     if (!code) return std::nullopt;
-    return DateTimeCode::Decode(*code);
+    return engine::DateTime::TryFromBinary(*code);
 }
 
 void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
@@ -180,7 +180,9 @@ void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     Preferences::Save();
 }
 
-UserProfile UserProfileUtils::ReadProfileFromDevice(int dailyreward_hour) {
+UserProfile UserProfileUtils::ReadProfileFromDevice() {
+    const int dailyreward_hour = ProjectParameters::main ? ProjectParameters::main->dailyreward_hour
+                                                         : ProjectParametersData{}.dailyreward_hour;
     UserProfile profile;
     profile.name = ReadText(nameKey);
     profile.current_level = ReadCurrentLevel();

@@ -35,10 +35,9 @@ class UserProfileUtils {
     // Stamps lastSave with the current UTC time, writes every key and flushes the store to
     // the device.
     static void WriteProfileOnDevice(UserProfile& profile);
-    // A fresh profile filled from the store. `dailyreward_hour` is the hour of the day at
-    // which a daily reward that was never stored falls due (on 1 January 1971, so a fresh
-    // device gets it at once).
-    static UserProfile ReadProfileFromDevice(int dailyreward_hour = 10);
+    // A fresh profile filled from the store. A daily reward that was never stored falls due
+    // on 1 January 1971 at the project's `dailyreward_hour`, so a fresh device gets it at once.
+    static UserProfile ReadProfileFromDevice();
 
     // The list forms. Parsing keeps every sound entry and logs each one it drops, naming
     // `where` (the key or the authored field the text came from).
@@ -49,7 +48,8 @@ class UserProfileUtils {
     static std::map<int32_t, int32_t> ParseScores(const std::string& text,
                                                   const std::string& where);
 
-    // The date-time code as decimal text, and back; none when the text is not a code.
+    // The date-time code (DateTime::ToBinary) as decimal text, and back; none when the text
+    // is not a code.
     static std::string FormatDateTime(const engine::DateTime& time);
     static std::optional<engine::DateTime> ParseDateTime(const std::string& text);
 };

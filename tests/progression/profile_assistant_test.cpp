@@ -7,6 +7,7 @@
 
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "level/project_parameters.h"
 #include "profile_fixture.h"
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
@@ -81,7 +82,7 @@ TEST_F(ProfileAssistantTest, ReadsTheProfileOnTheFirstFrame) {
 }
 
 TEST_F(ProfileAssistantTest, ElapsedPeriodsAreCaughtUpInOneFrame) {
-    clock->offset = 3 * DateTime::TicksPerHour;
+    clock->SetOffsetHours(3);
     Store(WithLives(2, LocalNowPlusMinutes(-50)));
     Create();
     Frame();
@@ -97,15 +98,15 @@ TEST_F(ProfileAssistantTest, AtTheCapTheNextLifeFollowsTheClockOnePeriodAhead) {
     EXPECT_EQ(profile()["life"], 5);
     EXPECT_NEAR(MinutesUntilNextLife(), 30, 1e-6);
 
-    clock->AdvanceMinutes(10);
+    clock->Advance(10 * 60);
     Frame(61);  // the idle routine looks once a second
     EXPECT_NEAR(MinutesUntilNextLife(), 30, 1e-6);
 
     --profile()["life"];  // a level starts
-    clock->AdvanceMinutes(29);
+    clock->Advance(29 * 60);
     Frame(61);
     EXPECT_EQ(profile()["life"], 4);
-    clock->AdvanceMinutes(1.01);
+    clock->Advance(1.01 * 60);
     Frame(61);
     EXPECT_EQ(profile()["life"], 5);
 }
@@ -114,10 +115,21 @@ TEST_F(ProfileAssistantTest, LivesAboveTheCapStayAsTheyAre) {
     Store(WithLives(8, LocalNowPlusMinutes(-90)));
     Create();
     Frame();
-    clock->AdvanceMinutes(120);
+    clock->Advance(120 * 60);
     Frame(61);
     EXPECT_EQ(profile()["life"], 8);
     EXPECT_NEAR(MinutesUntilNextLife(), 30, 1e-6);
+}
+
+TEST_F(ProfileAssistantTest, CapAndPeriodComeFromTheProjectParameters) {
+    auto* parameters = scene.CreateGameObject("Parameters")->AddComponent<ProjectParameters>();
+    parameters->lifes_limit = 3;
+    parameters->refilling_time = 10;
+    Store(WithLives(0, LocalNowPlusMinutes(-25)));
+    Create();
+    Frame();
+    EXPECT_EQ(profile()["life"], 3);
+    EXPECT_NEAR(MinutesUntilNextLife(), 10, 1e-6);
 }
 
 TEST_F(ProfileAssistantTest, FirstRunGrantsStartingItemsAndFullLivesThenStartsLevelOne) {

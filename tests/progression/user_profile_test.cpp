@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "profile_fixture.h"
-#include "progression/date_time_code.h"
 #include "progression/user_profile.h"
 #include "progression/user_profile_utils.h"
 
@@ -16,8 +15,6 @@ using engine::Preferences;
 using profile_test::ProfileFixture;
 
 namespace {
-
-constexpr int64_t kHour = DateTime::TicksPerHour;
 
 UserProfile SampleProfile() {
     UserProfile p;
@@ -90,7 +87,7 @@ TEST_F(ProfileStorage, WritesTheListFormsAndReadsEverythingBack) {
     UserProfile p = SampleProfile();
     UserProfileUtils::WriteProfileOnDevice(p);
 
-    EXPECT_EQ(p.lastSave.ticks, clock->utc.ticks);
+    EXPECT_EQ(p.lastSave.ticks, clock->UtcNow().ticks);
     EXPECT_EQ(Preferences::GetString("Profile_inventory"), "life:5;seed:120");
     EXPECT_EQ(Preferences::GetString("Profile_score"), "1:1520;2:3400");
     EXPECT_EQ(Preferences::GetString("Profile_name"), "Fern");
@@ -113,7 +110,7 @@ TEST_F(ProfileStorage, EmptyListsAreWrittenEmptyAndReadBackEmpty) {
 }
 
 TEST_F(ProfileStorage, AFreshDeviceGivesLevelOneAndADueDailyReward) {
-    UserProfile p = UserProfileUtils::ReadProfileFromDevice(10);
+    UserProfile p = UserProfileUtils::ReadProfileFromDevice();
     EXPECT_EQ(p.current_level, 1);
     EXPECT_TRUE(p.inventory.empty());
     EXPECT_TRUE(p.score.empty());
@@ -195,47 +192,9 @@ TEST_F(ProfileStorage, ADamagedValueFallsBackForItsOwnFieldOnly) {
     }
 }
 
-TEST(DateTimeCodeFormat, PacksTheKindIntoTheTopBits) {
-    const auto plusTwo = DateTimeCode::Zone::Fixed(2 * kHour);
-    const int64_t noon = DateTime::FromCalendar(2026, 3, 14, 12).ticks;
-    EXPECT_EQ(DateTimeCode::Encode(DateTime{}), 0);
-    EXPECT_EQ(DateTimeCode::Encode({noon, DateTimeKind::Unspecified}, plusTwo), noon);
-    EXPECT_EQ(DateTimeCode::Encode({noon, DateTimeKind::Utc}, plusTwo), noon | (int64_t{1} << 62));
-    // A local time is kept as its UTC moment with the sign bit set.
-    int64_t local = DateTimeCode::Encode({noon, DateTimeKind::Local}, plusTwo);
-    EXPECT_LT(local, 0);
-    EXPECT_EQ(static_cast<uint64_t>(local),
-              static_cast<uint64_t>(noon - 2 * kHour) | (uint64_t{1} << 63));
-}
-
-TEST(DateTimeCodeFormat, RoundTripsEveryKind) {
-    const auto plusTwo = DateTimeCode::Zone::Fixed(2 * kHour);
-    const int64_t noon = DateTime::FromCalendar(2026, 3, 14, 12).ticks;
-    const DateTime cases[] = {
-        {},
-        {noon, DateTimeKind::Unspecified},
-        {noon, DateTimeKind::Utc},
-        {noon, DateTimeKind::Local},
-        // One hour after the first moment: in UTC this lies before it, so the code wraps.
-        {kHour, DateTimeKind::Local},
-        {DateTimeCode::MaxTicks, DateTimeKind::Utc},
-    };
-    for (const DateTime& t : cases) {
-        auto back = DateTimeCode::Decode(DateTimeCode::Encode(t, plusTwo), plusTwo);
-        ASSERT_TRUE(back) << t.ticks;
-        EXPECT_EQ(back->ticks, t.ticks);
-        EXPECT_EQ(back->kind, t.kind);
-    }
-    // The same code read in another zone shows that zone's wall clock.
-    int64_t code = DateTimeCode::Encode({noon, DateTimeKind::Local}, plusTwo);
-    EXPECT_EQ(DateTimeCode::Decode(code, DateTimeCode::Zone::Fixed(-3 * kHour))->ticks,
-              noon - 5 * kHour);
-}
-
-TEST(DateTimeCodeFormat, RejectsCodesOfNoDate) {
-    EXPECT_FALSE(DateTimeCode::Decode(DateTimeCode::MaxTicks + 1));
-    EXPECT_FALSE(DateTimeCode::Decode((int64_t{1} << 62) - 1));
-    EXPECT_FALSE(UserProfileUtils::ParseDateTime(""));
-    EXPECT_FALSE(UserProfileUtils::ParseDateTime("0x10"));
+TEST(ProfileDateText, OnlyADecimalCodeOfARealDateReads) {
     EXPECT_EQ(UserProfileUtils::ParseDateTime(" 0 ")->ticks, 0);
+    EXPECT_EQ(UserProfileUtils::FormatDateTime(DateTime{}), "0");
+    for (const char* bad : {"", "-", "0x10", "1e5", "12 34", "4611686018427387903"})
+        EXPECT_FALSE(UserProfileUtils::ParseDateTime(bad)) << bad;
 }
