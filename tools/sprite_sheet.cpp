@@ -87,7 +87,8 @@ int Sheet(const Options& o) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 11);
     for (size_t i = 0; i < names.size(); ++i) {
-        const double x = static_cast<double>(i % cols) * cellW, y = static_cast<double>(i / cols) * cellH;
+        const double x = static_cast<double>(i % cols) * cellW,
+                     y = static_cast<double>(i / cols) * cellH;
         // meadow green half, white half
         cairo_set_source_rgb(cr, 0.55, 0.77, 0.42);
         cairo_rectangle(cr, x + pad, y + pad, o.tile, o.tile);
@@ -111,7 +112,8 @@ int Sheet(const Options& o) {
     const auto status = cairo_surface_write_to_png(sheet, o.out.c_str());
     cairo_surface_destroy(sheet);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot write %s: %s\n", o.out.c_str(), cairo_status_to_string(status));
+        std::fprintf(stderr, "cannot write %s: %s\n", o.out.c_str(),
+                     cairo_status_to_string(status));
         return 1;
     }
     std::printf("%zu sprites -> %s\n", names.size(), o.out.c_str());
@@ -151,7 +153,9 @@ int Board(const Options& o) {
         py = oy + (N - 1 - y) * cellPx;
     };
     const char* colors[] = {"red", "green", "blue", "yellow", "purple", "orange"};
-    auto hole = [](int x, int y) { return (x == 0 && y == 0) || (x == 7 && y == 0) || (x == 3 && y == 4) || (x == 4 && y == 4); };
+    auto hole = [](int x, int y) {
+        return (x == 0 && y == 0) || (x == 7 && y == 0) || (x == 3 && y == 4) || (x == 4 && y == 4);
+    };
     double px, py;
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
@@ -161,15 +165,24 @@ int Board(const Options& o) {
             if (y <= 1 && x >= 2 && x <= 5) Place(cr, y == 0 ? "jelly_2" : "jelly_1", px, py, ppu);
             if (x >= 6 && y >= 2 && y <= 3) Place(cr, "jam", px, py, ppu);
         }
-    at(0, 3, px, py); Place(cr, "teleport_in", px, py, ppu);
-    at(7, 7, px, py); Place(cr, "teleport_out", px, py, ppu);
-    at(1, 0, px, py); Place(cr, "sugar_exit", px, py, ppu);
+    at(0, 3, px, py);
+    Place(cr, "teleport_in", px, py, ppu);
+    at(7, 7, px, py);
+    Place(cr, "teleport_out", px, py, ppu);
+    at(1, 0, px, py);
+    Place(cr, "sugar_exit", px, py, ppu);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             if (hole(x, y)) continue;
             at(x, y, px, py);
-            if (y == 5 && x >= 2 && x <= 5) { Place(cr, "block_" + std::to_string(x - 2 > 2 ? 1 : 3 - (x - 2)), px, py, ppu); continue; }
-            if (y == 2 && x == 1) { Place(cr, "weed", px, py, ppu); continue; }
+            if (y == 5 && x >= 2 && x <= 5) {
+                Place(cr, "block_" + std::to_string(x - 2 > 2 ? 1 : 3 - (x - 2)), px, py, ppu);
+                continue;
+            }
+            if (y == 2 && x == 1) {
+                Place(cr, "weed", px, py, ppu);
+                continue;
+            }
             std::string chip = std::string("chip_") + colors[(x * 7 + y * 3 + x * y) % 6];
             if (x == 2 && y == 2) chip += "_simplebomb";
             if (x == 5 && y == 1) chip += "_linebomb_h";
@@ -183,9 +196,13 @@ int Board(const Options& o) {
             if (x == 6 && y == 0) chip = std::string("ladybird_") + colors[2];
             Place(cr, chip, px, py, ppu);
             if (x == 4 && y == 6) Place(cr, "branch", px, py, ppu);
-            if (x == 0 && y == 4) Place(cr, "gravity_arrow", px + cellPx * 0.3, py - cellPx * 0.3, ppu, 0);
+            if (x == 0 && y == 4)
+                Place(cr, "gravity_arrow", px + cellPx * 0.3, py - cellPx * 0.3, ppu, 0);
         }
-    for (int x = 0; x < N; ++x) { at(x, 7, px, py); Place(cr, "generator", px, py, ppu); }
+    for (int x = 0; x < N; ++x) {
+        at(x, 7, px, py);
+        Place(cr, "generator", px, py, ppu);
+    }
     // hedges on every cell side without a neighbour (edge of the board or a hole)
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
@@ -197,7 +214,8 @@ int Board(const Options& o) {
                 if (x == 2 && y == 3 && k == 0) open = false;  // an inner wall
                 if (open) continue;
                 at(x, y, px, py);
-                Place(cr, "wall", px + dx[k] * cellPx * 0.504, py - dy[k] * cellPx * 0.504, ppu, dy[k] ? 90 : 0);
+                Place(cr, "wall", px + dx[k] * cellPx * 0.504, py - dy[k] * cellPx * 0.504, ppu,
+                      dy[k] ? 90 : 0);
             }
         }
     // interface pieces
@@ -219,7 +237,8 @@ int Board(const Options& o) {
 
 // A nine-slice sprite stretched over the box (x, y, w, h): corners keep their size, edges
 // stretch along one axis, the middle along both. Source pixels are screen pixels times k.
-void NineSlice(cairo_t* cr, const std::string& name, double x, double y, double w, double h, double k = 1) {
+void NineSlice(cairo_t* cr, const std::string& name, double x, double y, double w, double h,
+               double k = 1) {
     const engine::SpriteInfo* info = SpriteLibrary::Find(name);
     if (!info) return;
     const int iw = static_cast<int>(std::lround(info->sourceSize.x * k));
@@ -234,7 +253,8 @@ void NineSlice(cairo_t* cr, const std::string& name, double x, double y, double 
     }
     const double l = info->border[0] * k, b = info->border[1] * k, r = info->border[2] * k,
                  t = info->border[3] * k;
-    const double sx[] = {0, l, iw - r, static_cast<double>(iw)}, sy[] = {0, t, ih - b, static_cast<double>(ih)};
+    const double sx[] = {0, l, iw - r, static_cast<double>(iw)},
+                 sy[] = {0, t, ih - b, static_cast<double>(ih)};
     const double dx[] = {x, x + l, x + w - r, x + w}, dy[] = {y, y + t, y + h - b, y + h};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
@@ -254,7 +274,8 @@ void NineSlice(cairo_t* cr, const std::string& name, double x, double y, double 
     cairo_surface_destroy(s);
 }
 
-void Label(cairo_t* cr, const char* text, double x, double y, double size, double r = 1, double g = 1, double b = 1) {
+void Label(cairo_t* cr, const char* text, double x, double y, double size, double r = 1,
+           double g = 1, double b = 1) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
@@ -275,7 +296,8 @@ int Ui(const Options& o) {
     if (auto bg = SpriteLibrary::Raster("map_location_1", W, 1080)) Blit(cr, *bg, 0, -60);
     const double ppu = W / 10.24;
     const double places[][2] = {{512, 1900}, {330, 1810}, {260, 1640}, {330, 1490}, {540, 1370}};
-    const char* nodes[] = {"map_node_open", "map_node_open", "map_node_current", "map_node_locked", "map_node_locked"};
+    const char* nodes[] = {"map_node_open", "map_node_open", "map_node_current", "map_node_locked",
+                           "map_node_locked"};
     for (int i = 0; i < 5; ++i) {
         const double x = places[i][0] * W / 1024, y = places[i][1] * 1080 / 2048 - 60;
         Place(cr, nodes[i], x, y, ppu * 0.9);
@@ -345,7 +367,8 @@ double RasterAll(const std::vector<float>& densities, size_t& pixels) {
 }
 
 int Measure(const Options& o) {
-    const fs::path cache = fs::temp_directory_path() / ("dewdrop-sprite-measure-" + std::to_string(getpid()));
+    const fs::path cache =
+        fs::temp_directory_path() / ("dewdrop-sprite-measure-" + std::to_string(getpid()));
     auto t0 = std::chrono::steady_clock::now();
     SpriteLibrary::SetCacheDir("");
     SpriteLibrary::Load(o.sprites);
@@ -363,8 +386,11 @@ int Measure(const Options& o) {
         const double warm = RasterAll({ppu}, pixels);
         const auto st = SpriteLibrary::stats();
         const double hot = RasterAll({ppu}, pixels);
-        std::printf("%3.0f px/unit: cold %7.1f ms (%d rendered, %.1f Mpx), warm %5.1f ms (%d from disk, %d rendered), in memory %.2f ms\n",
-                    ppu, cold * 1e3, rendered, pixels / 1e6, warm * 1e3, st.diskHits, st.rasterised, hot * 1e3);
+        std::printf(
+            "%3.0f px/unit: cold %7.1f ms (%d rendered, %.1f Mpx), warm %5.1f ms (%d from disk, %d "
+            "rendered), in memory %.2f ms\n",
+            ppu, cold * 1e3, rendered, pixels / 1e6, warm * 1e3, st.diskHits, st.rasterised,
+            hot * 1e3);
     }
     fs::remove_all(cache);
     // the slowest pictures, rendered once more without any cache
@@ -379,7 +405,8 @@ int Measure(const Options& o) {
     std::sort(slow.rbegin(), slow.rend());
     std::printf("slowest at 200 px/unit:");
     for (size_t i = 0; i < std::min<size_t>(6, slow.size()); ++i)
-        std::printf(" %s %.0f ms%s", slow[i].second.c_str(), slow[i].first * 1e3, i + 1 < 6 ? "," : "\n");
+        std::printf(" %s %.0f ms%s", slow[i].second.c_str(), slow[i].first * 1e3,
+                    i + 1 < 6 ? "," : "\n");
     return 0;
 }
 
@@ -390,14 +417,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--out") o.out = next();
-        else if (a == "--tile") o.tile = std::max(8, std::atoi(next().c_str()));
-        else if (a == "--columns") o.columns = std::max(1, std::atoi(next().c_str()));
-        else if (a == "--filter") o.filter = next();
-        else if (a == "--sprites") o.sprites = next();
-        else if (a == "--measure") o.measure = true;
-        else if (a == "--board") o.board = true;
-        else if (a == "--ui") o.ui = true;
+        if (a == "--out")
+            o.out = next();
+        else if (a == "--tile")
+            o.tile = std::max(8, std::atoi(next().c_str()));
+        else if (a == "--columns")
+            o.columns = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--filter")
+            o.filter = next();
+        else if (a == "--sprites")
+            o.sprites = next();
+        else if (a == "--measure")
+            o.measure = true;
+        else if (a == "--board")
+            o.board = true;
+        else if (a == "--ui")
+            o.ui = true;
         else {
             std::fprintf(stderr,
                          "usage: sprite_sheet [--out FILE.png] [--tile PX] [--columns N] "
@@ -408,7 +443,8 @@ int main(int argc, char** argv) {
     if (o.measure) return Measure(o);
     SpriteLibrary::SetCacheDir("");  // the sheet is for looking at fresh art
     SpriteLibrary::Load(o.sprites);
-    if (SpriteLibrary::errors().hasErrors()) std::fputs(SpriteLibrary::errors().ToString().c_str(), stderr);
+    if (SpriteLibrary::errors().hasErrors())
+        std::fputs(SpriteLibrary::errors().ToString().c_str(), stderr);
     if (o.ui) return Ui(o);
     return o.board ? Board(o) : Sheet(o);
 }

@@ -82,7 +82,8 @@ bool ReadSvgSize(const std::string& svg, Vector2& size, std::string& reason) {
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
-        reason = std::string("the SVG does not parse: ") + (error ? error->message : "unknown error");
+        reason =
+            std::string("the SVG does not parse: ") + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
         return false;
     }
@@ -215,7 +216,8 @@ void ToStraightRgba(cairo_surface_t* surface, SpriteImage& image) {
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
     uint8_t* out = image.rgba.data();
     for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < image.width; ++x, out += 4) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
@@ -235,7 +237,8 @@ void ToStraightRgba(cairo_surface_t* surface, SpriteImage& image) {
     }
 }
 
-std::shared_ptr<SpriteImage> Render(const Entry& entry, int width, int height, std::string& reason) {
+std::shared_ptr<SpriteImage> Render(const Entry& entry, int width, int height,
+                                    std::string& reason) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(
         reinterpret_cast<const guint8*>(entry.svg.data()), entry.svg.size(), &error);
@@ -272,21 +275,40 @@ std::shared_ptr<SpriteImage> Render(const Entry& entry, int width, int height, s
 
 // --- disk cache --------------------------------------------------------------------------
 
-// The file name carries the sprite name for people looking into the folder; the hash of
-// content, size, cache layout and renderer version decides whether it is still valid.
-fs::path CacheFile(const fs::path& dir, const Entry& entry, int width, int height) {
-    uint64_t h = entry.hash;
-    const uint32_t key[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                            kCacheVersion, LIBRSVG_MAJOR_VERSION, LIBRSVG_MINOR_VERSION,
-                            LIBRSVG_MICRO_VERSION};
-    h = Fnv1a(key, sizeof key, h);
-    std::string safe = entry.info.name;
+// The file name carries the sprite name and size for people looking into the folder (and
+// for pruning); the hash of content, size, cache layout and renderer version decides
+// whether it is still valid.
+std::string CachePrefix(const std::string& name, int width, int height) {
+    std::string safe = name;
     for (char& c : safe)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    return safe + "-" + std::to_string(width) + "x" + std::to_string(height) + "-";
+}
+
+fs::path CacheFile(const fs::path& dir, const Entry& entry, int width, int height) {
+    uint64_t h = entry.hash;
+    const uint32_t key[] = {
+        static_cast<uint32_t>(width), static_cast<uint32_t>(height), kCacheVersion,
+        LIBRSVG_MAJOR_VERSION,        LIBRSVG_MINOR_VERSION,         LIBRSVG_MICRO_VERSION};
+    h = Fnv1a(key, sizeof key, h);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return dir / (safe + "-" + std::to_string(width) + "x" + std::to_string(height) + "-" + hex +
-                  ".rgba");
+    return dir / (CachePrefix(entry.info.name, width, height) + hex + ".rgba");
+}
+
+// Removes the pictures of an earlier version of the same sprite at the same size, so the
+// cache does not grow with every change of the art.
+void PruneOlder(const fs::path& file, const std::string& prefix) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string other = it->path().filename().string();
+        if (other.size() == file.filename().string().size() && other.starts_with(prefix) &&
+            other.ends_with(".rgba") && it->path() != file) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 struct CacheHeader {
@@ -319,8 +341,8 @@ void WriteCache(const fs::path& file, const SpriteImage& image) {
     static std::atomic<unsigned> counter{0};
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    const fs::path tmp = file.string() + ".tmp" + std::to_string(getpid()) + "-" +
-                         std::to_string(counter++);
+    const fs::path tmp =
+        file.string() + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return;
@@ -353,7 +375,8 @@ void SpriteLibrary::Load(const fs::path& spritesDir) {
     std::map<std::string, Entry> entries;
     ContentErrors errors;
     ReadIndex(spritesDir, entries, errors);
-    for (auto& e : errors.list()) Log::Warning("sprites: " + e.ToString());
+    for (auto& e : errors.list())
+        Log::Warning("sprites: " + e.ToString());
 
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -365,7 +388,9 @@ void SpriteLibrary::Load(const fs::path& spritesDir) {
     s.stats = {};
 }
 
-const ContentErrors& SpriteLibrary::errors() { return state().errors; }
+const ContentErrors& SpriteLibrary::errors() {
+    return state().errors;
+}
 
 void SpriteLibrary::SetCacheDir(const fs::path& dir) {
     State& s = state();
@@ -400,7 +425,8 @@ std::vector<std::string> SpriteLibrary::Names() {
     std::lock_guard lock(s.mutex);
     std::vector<std::string> names;
     names.reserve(s.entries.size());
-    for (auto& [name, entry] : s.entries) names.push_back(name);
+    for (auto& [name, entry] : s.entries)
+        names.push_back(name);
     return names;
 }
 
@@ -433,12 +459,16 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string& name
         std::string reason;
         image = Render(entry, width, height, reason);
         if (!image) {
-            ReportOnce(s, name, "sprites: \"" + name + "\" (" + entry.info.file +
-                                    ") does not render: " + reason);
+            ReportOnce(
+                s, name,
+                "sprites: \"" + name + "\" (" + entry.info.file + ") does not render: " + reason);
             return nullptr;
         }
         ++s.stats.rasterised;
-        if (!file.empty()) WriteCache(file, *image);
+        if (!file.empty()) {
+            WriteCache(file, *image);
+            PruneOlder(file, CachePrefix(name, width, height));
+        }
     }
     s.memory[key] = image;
     return image;

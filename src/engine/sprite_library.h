@@ -17,15 +17,17 @@ namespace engine {
 
 struct SpriteInfo {
     std::string name;
-    std::string file;          // SVG file, relative to assets/sprites/
-    Vector2 size{1, 1};        // world units (the board uses 0.7 per cell)
-    Vector2 pivot{0.5f, 0.5f}; // 0..1 from the bottom-left
+    std::string file;           // SVG file, relative to assets/sprites/
+    Vector2 size{1, 1};         // world units (the board uses 0.7 per cell)
+    Vector2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left
     // Nine-slice borders in source pixels of the SVG's own size: left, bottom, right, top.
     float border[4] = {0, 0, 0, 0};
     // The SVG's own size in pixels (its width and height); nine-slice borders are in these.
     Vector2 sourceSize{0, 0};
 
-    bool nineSlice() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+    bool nineSlice() const {
+        return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0;
+    }
 };
 
 // Straight (not premultiplied) RGBA8 pixels, rows from the top.
@@ -36,7 +38,7 @@ struct SpriteImage {
 };
 
 class SpriteLibrary {
-public:
+  public:
     // What the library has done since the last Load: how often a picture had to be
     // rendered from its SVG, and how often it came from the disk or the memory cache.
     struct Stats {
@@ -62,9 +64,11 @@ public:
     // The picture of a sprite rasterised to width x height pixels (the whole picture
     // stretched to fill exactly that size), from the cache when it is there; null (and one
     // log line per name) for an unknown name or a file that does not render.
-    static std::shared_ptr<const SpriteImage> Raster(const std::string& name, int width, int height);
+    static std::shared_ptr<const SpriteImage> Raster(const std::string& name, int width,
+                                                     int height);
     // The same at a pixel density: the sprite's world size times pixelsPerUnit, rounded.
-    static std::shared_ptr<const SpriteImage> RasterAtDensity(const std::string& name, float pixelsPerUnit);
+    static std::shared_ptr<const SpriteImage> RasterAtDensity(const std::string& name,
+                                                              float pixelsPerUnit);
 
     // Forgets the pictures held in memory (the disk cache stays), as a new start would.
     static void ClearMemoryCache();

@@ -23,7 +23,7 @@ const char* kSquare =
     R"svg(<rect x="0" y="0" width="4.5" height="8" fill="rgb(200,40,40)"/></svg>)svg";
 
 class SpriteLibraryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("dewdrop-sprites-" + std::to_string(getpid()) + "-" +
@@ -46,7 +46,8 @@ protected:
     }
     int CacheFiles() {
         int n = 0;
-        for (auto& e : fs::directory_iterator(dir_ / "cache")) n += e.path().extension() == ".rgba";
+        for (auto& e : fs::directory_iterator(dir_ / "cache"))
+            n += e.path().extension() == ".rgba";
         return n;
     }
 
@@ -80,10 +81,11 @@ TEST_F(SpriteLibraryTest, BadIndexEntriesAreReportedAndLeftOut) {
 
     const ContentErrors& errors = SpriteLibrary::errors();
     std::vector<std::string> places;
-    for (auto& e : errors.list()) places.push_back(e.where);
-    EXPECT_EQ(places, (std::vector<std::string>{
-                          "sprites.badsize.size", "sprites.broken.file", "sprites.missing.file",
-                          "sprites.notobject", "sprites.typo.sise", "sprites.wideborder.border"}));
+    for (auto& e : errors.list())
+        places.push_back(e.where);
+    EXPECT_EQ(places, (std::vector<std::string>{"sprites.badsize.size", "sprites.broken.file",
+                                                "sprites.missing.file", "sprites.notobject",
+                                                "sprites.typo.sise", "sprites.wideborder.border"}));
     EXPECT_EQ(log_.size(), places.size()) << "every problem is logged once";
     EXPECT_NE(errors.ToString().find("index.json: sprites.missing.file"), std::string::npos);
 }
@@ -144,14 +146,15 @@ TEST_F(SpriteLibraryTest, ASecondStartTakesThePictureFromTheDiskCache) {
     EXPECT_EQ(SpriteLibrary::stats().diskHits, 1);
     EXPECT_EQ(again->rgba, first->rgba);
 
-    // a changed picture is rendered anew, never taken from the old cache entry
-    Write("square.svg", std::string(kSquare).replace(std::string(kSquare).find("200,40,40"), 9, "10,90,200"));
+    // a changed picture is rendered anew, never taken from the old cache entry, which goes
+    Write("square.svg",
+          std::string(kSquare).replace(std::string(kSquare).find("200,40,40"), 9, "10,90,200"));
     SpriteLibrary::Load(dir_);
     auto changed = SpriteLibrary::Raster("square", 32, 32);
     ASSERT_NE(changed, nullptr);
     EXPECT_EQ(SpriteLibrary::stats().rasterised, 1);
     EXPECT_EQ(changed->rgba[2], 200);
-    EXPECT_EQ(CacheFiles(), 2);
+    EXPECT_EQ(CacheFiles(), 1);
 }
 
 TEST_F(SpriteLibraryTest, ADamagedCacheFileIsRenderedAgain) {
@@ -159,7 +162,8 @@ TEST_F(SpriteLibraryTest, ADamagedCacheFileIsRenderedAgain) {
     Write("index.json", R"({ "sprites": { "square": { "file": "square.svg" } } })");
     SpriteLibrary::Load(dir_);
     auto good = SpriteLibrary::Raster("square", 16, 16);
-    for (auto& e : fs::directory_iterator(dir_ / "cache")) fs::resize_file(e.path(), 40);
+    for (auto& e : fs::directory_iterator(dir_ / "cache"))
+        fs::resize_file(e.path(), 40);
 
     SpriteLibrary::Load(dir_);
     auto img = SpriteLibrary::Raster("square", 16, 16);
@@ -203,18 +207,53 @@ TEST_F(SpriteLibraryTest, TheGamesSpritesLoadAndRender) {
     SpriteLibrary::Load(Resources::Path("sprites"));
     EXPECT_FALSE(SpriteLibrary::errors().hasErrors()) << SpriteLibrary::errors().ToString();
     for (const char* color : {"red", "green", "blue", "yellow", "purple", "orange"})
-        for (const char* kind : {"", "_simplebomb", "_crossbomb", "_linebomb_h", "_linebomb_v", "_colorbomb"})
-            EXPECT_NE(SpriteLibrary::Find(std::string("chip_") + color + kind), nullptr) << color << kind;
-    for (const char* name : {"colorbomb", "ultracolorbomb", "rainbowheart", "ladybird_red", "stone", "sugar",
-                             "jelly_1", "jelly_2", "jam", "block_1", "block_2", "block_3", "branch", "weed",
-                             "cell_light", "cell_dark", "wall", "generator", "teleport_in", "teleport_out",
-                             "gravity_arrow", "sugar_exit", "panel", "button_green", "button_green_pressed",
-                             "button_blue", "button_blue_pressed", "star", "star_empty", "icon_pause",
-                             "background_meadow", "map_node_locked", "map_node_open", "map_node_current",
-                             "heart", "seed", "spin_wheel", "spin_pointer", "scorebar_frame", "scorebar_fill"})
+        for (const char* kind :
+             {"", "_simplebomb", "_crossbomb", "_linebomb_h", "_linebomb_v", "_colorbomb"})
+            EXPECT_NE(SpriteLibrary::Find(std::string("chip_") + color + kind), nullptr)
+                << color << kind;
+    for (const char* name : {"colorbomb",
+                             "ultracolorbomb",
+                             "rainbowheart",
+                             "ladybird_red",
+                             "stone",
+                             "sugar",
+                             "jelly_1",
+                             "jelly_2",
+                             "jam",
+                             "block_1",
+                             "block_2",
+                             "block_3",
+                             "branch",
+                             "weed",
+                             "cell_light",
+                             "cell_dark",
+                             "wall",
+                             "generator",
+                             "teleport_in",
+                             "teleport_out",
+                             "gravity_arrow",
+                             "sugar_exit",
+                             "panel",
+                             "button_green",
+                             "button_green_pressed",
+                             "button_blue",
+                             "button_blue_pressed",
+                             "star",
+                             "star_empty",
+                             "icon_pause",
+                             "background_meadow",
+                             "map_node_locked",
+                             "map_node_open",
+                             "map_node_current",
+                             "heart",
+                             "seed",
+                             "spin_wheel",
+                             "spin_pointer",
+                             "scorebar_frame",
+                             "scorebar_fill"})
         EXPECT_NE(SpriteLibrary::Find(name), nullptr) << name;
-    for (const char* item : {"spoon", "finger", "shaker", "hand", "bombs", "ladybird", "rainbow", "move",
-                             "time", "life", "seed", "spin"})
+    for (const char* item : {"spoon", "finger", "shaker", "hand", "bombs", "ladybird", "rainbow",
+                             "move", "time", "life", "seed", "spin"})
         EXPECT_NE(SpriteLibrary::Find(std::string("item_") + item), nullptr) << item;
     EXPECT_TRUE(SpriteLibrary::Find("panel")->nineSlice());
 
@@ -222,7 +261,8 @@ TEST_F(SpriteLibraryTest, TheGamesSpritesLoadAndRender) {
         auto img = SpriteLibrary::Raster(name, 24, 24);
         ASSERT_NE(img, nullptr) << name;
         int opaque = 0;
-        for (size_t i = 3; i < img->rgba.size(); i += 4) opaque += img->rgba[i] > 0;
+        for (size_t i = 3; i < img->rgba.size(); i += 4)
+            opaque += img->rgba[i] > 0;
         EXPECT_GT(opaque, 0) << name << " renders as nothing";
     }
 }
