@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -386,6 +387,12 @@ int Measure(const Options& o) {
         const double warm = RasterAll({ppu}, pixels);
         const auto st = SpriteLibrary::stats();
         const double hot = RasterAll({ppu}, pixels);
+        fs::remove_all(cache);
+        SpriteLibrary::Load(o.sprites);
+        auto tp = std::chrono::steady_clock::now();
+        SpriteLibrary::Prewarm(ppu);
+        std::printf("%3.0f px/unit: cold with Prewarm on %u threads: %.1f ms\n", ppu,
+                    std::thread::hardware_concurrency(), Seconds(tp) * 1e3);
         std::printf(
             "%3.0f px/unit: cold %7.1f ms (%d rendered, %.1f Mpx), warm %5.1f ms (%d from disk, %d "
             "rendered), in memory %.2f ms\n",

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -42,7 +43,7 @@ struct Entry {
 struct State {
     std::mutex mutex;
     fs::path dir;
-    std::map<std::string, Entry> entries;
+    std::map<std::string, std::shared_ptr<const Entry>> entries;
     ContentErrors errors;
     bool cacheDirSet = false;
     fs::path cacheDir;
@@ -178,7 +179,8 @@ bool ReadEntry(const std::string& name, const json& j, const fs::path& dir, Cont
     return true;
 }
 
-void ReadIndex(const fs::path& dir, std::map<std::string, Entry>& entries, ContentErrors& errors) {
+void ReadIndex(const fs::path& dir, std::map<std::string, std::shared_ptr<const Entry>>& entries,
+               ContentErrors& errors) {
     const fs::path file = dir / "index.json";
     errors.SetFile(file.string());
     auto text = Resources::ReadFile(file);
@@ -201,7 +203,8 @@ void ReadIndex(const fs::path& dir, std::map<std::string, Entry>& entries, Conte
         if (key != "sprites") errors.Add(key, "unknown key (known: sprites)");
     for (auto& [name, value] : root["sprites"].items()) {
         Entry entry;
-        if (ReadEntry(name, value, dir, errors, entry)) entries[name] = std::move(entry);
+        if (ReadEntry(name, value, dir, errors, entry))
+            entries[name] = std::make_shared<const Entry>(std::move(entry));
     }
 }
 
@@ -372,7 +375,7 @@ void ReportOnce(State& s, const std::string& name, const std::string& message) {
 }  // namespace
 
 void SpriteLibrary::Load(const fs::path& spritesDir) {
-    std::map<std::string, Entry> entries;
+    std::map<std::string, std::shared_ptr<const Entry>> entries;
     ContentErrors errors;
     ReadIndex(spritesDir, entries, errors);
     for (auto& e : errors.list())
@@ -417,7 +420,7 @@ const SpriteInfo* SpriteLibrary::Find(const std::string& name) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     auto it = s.entries.find(name);
-    return it == s.entries.end() ? nullptr : &it->second.info;
+    return it == s.entries.end() ? nullptr : &it->second->info;
 }
 
 std::vector<std::string> SpriteLibrary::Names() {
@@ -433,45 +436,49 @@ std::vector<std::string> SpriteLibrary::Names() {
 std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string& name, int width,
                                                          int height) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto it = s.entries.find(name);
-    if (it == s.entries.end()) {
-        ReportOnce(s, name, "sprites: no sprite named \"" + name + "\"");
-        return nullptr;
-    }
-    if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge) {
-        Log::Warning("sprites: cannot render \"" + name + "\" at " + std::to_string(width) + "x" +
-                     std::to_string(height) + " pixels");
-        return nullptr;
-    }
+    std::shared_ptr<const Entry> entry;
+    fs::path dir;
     const std::string key = name + "@" + std::to_string(width) + "x" + std::to_string(height);
-    if (auto hit = s.memory.find(key); hit != s.memory.end()) {
-        ++s.stats.memoryHits;
-        return hit->second;
-    }
-    const Entry& entry = it->second;
-    const fs::path dir = s.cacheDirSet ? s.cacheDir : DefaultCacheDir();
-    const fs::path file = dir.empty() ? fs::path() : CacheFile(dir, entry, width, height);
-    std::shared_ptr<SpriteImage> image;
-    if (!file.empty() && (image = ReadCache(file, width, height))) {
-        ++s.stats.diskHits;
-    } else {
-        std::string reason;
-        image = Render(entry, width, height, reason);
-        if (!image) {
-            ReportOnce(
-                s, name,
-                "sprites: \"" + name + "\" (" + entry.info.file + ") does not render: " + reason);
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.entries.find(name);
+        if (it == s.entries.end()) {
+            ReportOnce(s, name, "sprites: no sprite named \"" + name + "\"");
             return nullptr;
         }
-        ++s.stats.rasterised;
-        if (!file.empty()) {
-            WriteCache(file, *image);
-            PruneOlder(file, CachePrefix(name, width, height));
+        if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge) {
+            Log::Warning("sprites: cannot render \"" + name + "\" at " + std::to_string(width) +
+                         "x" + std::to_string(height) + " pixels");
+            return nullptr;
         }
+        if (auto hit = s.memory.find(key); hit != s.memory.end()) {
+            ++s.stats.memoryHits;
+            return hit->second;
+        }
+        entry = it->second;
+        dir = s.cacheDirSet ? s.cacheDir : DefaultCacheDir();
     }
-    s.memory[key] = image;
-    return image;
+    // Reading and rendering run without the lock, so several threads can warm the cache.
+    const fs::path file = dir.empty() ? fs::path() : CacheFile(dir, *entry, width, height);
+    std::shared_ptr<SpriteImage> image = file.empty() ? nullptr : ReadCache(file, width, height);
+    const bool fromDisk = image != nullptr;
+    std::string reason;
+    if (!image) image = Render(*entry, width, height, reason);
+    if (image && !fromDisk && !file.empty()) {
+        WriteCache(file, *image);
+        PruneOlder(file, CachePrefix(name, width, height));
+    }
+
+    std::lock_guard lock(s.mutex);
+    if (!image) {
+        ReportOnce(
+            s, name,
+            "sprites: \"" + name + "\" (" + entry->info.file + ") does not render: " + reason);
+        return nullptr;
+    }
+    ++(fromDisk ? s.stats.diskHits : s.stats.rasterised);
+    auto [slot, fresh] = s.memory.emplace(key, image);
+    return slot->second;  // another thread may have stored the same picture first
 }
 
 std::shared_ptr<const SpriteImage> SpriteLibrary::RasterAtDensity(const std::string& name,
@@ -481,6 +488,21 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::RasterAtDensity(const std::str
     const int w = std::max(1, static_cast<int>(std::lround(info->size.x * pixelsPerUnit)));
     const int h = std::max(1, static_cast<int>(std::lround(info->size.y * pixelsPerUnit)));
     return Raster(name, w, h);
+}
+
+void SpriteLibrary::Prewarm(float pixelsPerUnit, int threads) {
+    const std::vector<std::string> names = Names();
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min<int>(threads, static_cast<int>(names.size()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < names.size();)
+            RasterAtDensity(names[i], pixelsPerUnit);
+    };
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
 }
 
 void SpriteLibrary::ClearMemoryCache() {

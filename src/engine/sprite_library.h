@@ -70,6 +70,11 @@ class SpriteLibrary {
     static std::shared_ptr<const SpriteImage> RasterAtDensity(const std::string& name,
                                                               float pixelsPerUnit);
 
+    // Renders every sprite at a pixel density into the memory and disk caches on `threads`
+    // threads (0: one per processor), e.g. while the loading page shows. Do not Load while
+    // it runs.
+    static void Prewarm(float pixelsPerUnit, int threads = 0);
+
     // Forgets the pictures held in memory (the disk cache stays), as a new start would.
     static void ClearMemoryCache();
     static Stats stats();

@@ -175,6 +175,26 @@ TEST_F(SpriteLibraryTest, ADamagedCacheFileIsRenderedAgain) {
     EXPECT_EQ(SpriteLibrary::stats().diskHits, 1) << "the rewritten file is whole again";
 }
 
+TEST_F(SpriteLibraryTest, PrewarmRendersEverySpriteOnceOnSeveralThreads) {
+    std::string index = R"({ "sprites": {)";
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = "s" + std::to_string(i);
+        Write(n + ".svg", kSquare);
+        index += (i ? "," : "") +
+                 ("\"" + n + "\": { \"file\": \"" + n + ".svg\", \"size\": [0.5, 0.25] }");
+    }
+    Write("index.json", index + "} }");
+    SpriteLibrary::Load(dir_);
+    SpriteLibrary::Prewarm(64, 4);
+    EXPECT_EQ(SpriteLibrary::stats().rasterised, 12);
+    EXPECT_EQ(CacheFiles(), 12);
+    auto img = SpriteLibrary::RasterAtDensity("s7", 64);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 32);
+    EXPECT_EQ(img->height, 16);
+    EXPECT_EQ(SpriteLibrary::stats().memoryHits, 1);
+}
+
 TEST_F(SpriteLibraryTest, UnknownNamesAndImpossibleSizesGiveNull) {
     Write("square.svg", kSquare);
     Write("index.json", R"({ "sprites": { "square": { "file": "square.svg" } } })");
