@@ -88,15 +88,14 @@ def _spiral(cx, cy, rx, ry, turns, inward, color, width, opacity):
 
 def teleport(entry):
     """A swirl on the cell edge: where chips sink in (entry, bottom) or come out (exit, top)."""
-    cy = 112 if entry else 16
+    cy = 113 if entry else 15
     defs = (blur("g", 3, 0.5)
             + radial("p", [(0, "#2a1460" if entry else "#ffffff"), (0.55, "#5b3fc4" if entry else "#b8a8ff"),
                            (1, ("#8a6cf0", 0.0))], r=0.5))
-    body = (f'<ellipse cx="64" cy="{cy}" rx="52" ry="16" fill="#b39cff" opacity="0.55" filter="url(#g)"/>'
-            f'<ellipse cx="64" cy="{cy}" rx="46" ry="13" fill="url(#p)"/>'
-            + _spiral(64, cy, 44, 12, 1.6, entry, "#ffffff", 3.2, 0.85)
-            + _spiral(64, cy, 44, 12, 1.6, entry, "#6a4ee0", 1.4, 0.6).replace('d="M', 'transform="rotate(0)" d="M', 1)
-            + f'<ellipse cx="64" cy="{cy}" rx="46" ry="13" fill="none" stroke="#4a32a8" stroke-width="2.5" opacity="0.8"/>')
+    body = (f'<ellipse cx="64" cy="{cy}" rx="58" ry="16" fill="#c9b8ff" opacity="0.8" filter="url(#g)"/>'
+            f'<ellipse cx="64" cy="{cy}" rx="52" ry="13" fill="url(#p)"/>'
+            + _spiral(64, cy, 50, 12, 1.6, entry, "#ffffff", 3.4, 0.9)
+            + f'<ellipse cx="64" cy="{cy}" rx="52" ry="13" fill="none" stroke="#4a32a8" stroke-width="3" opacity="0.85"/>')
     # chevrons: entries point into the swirl, exits out of it
     if entry:
         ch = "M50 78 L64 90 L78 78"
