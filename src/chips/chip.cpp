@@ -37,6 +37,9 @@ FieldTarget LevelTarget() {
     return session ? session->target : FieldTarget::None;
 }
 
+// Two positions closer than this are the same place.
+constexpr float kSamePosition = 1e-5f;
+
 bool IsZero(Vector3 v) { return v == Vector3::zero(); }
 
 }  // namespace
@@ -447,8 +450,11 @@ bool Chip::FallingStep(float dt) {
     velocity = std::min(velocity + ChipAcceleration() * dt, ChipMaxVelocity());
     lastPosition = t->position();
 
+    // Snap what this step would cover anyway. An axis whose remainder after the step would
+    // already count as the centre (below kSamePosition) is snapped too: otherwise the chip
+    // would arrive unnoticed, stop for a frame and never land.
     Vector3 offset = t->localPosition;
-    float reach = velocity * dt;
+    float reach = velocity * dt + kSamePosition;
     if (std::abs(offset.x) < reach) offset.x = offset.z = 0;
     if (std::abs(offset.y) < reach) offset.y = offset.z = 0;
     t->localPosition = offset;

@@ -32,10 +32,12 @@ public:
     int potential = 1;
     int destroyFrames = 3;
     int destroyingRuns = 0;
+    int* runsOutside = nullptr;  // counts runs where the test can still read them afterwards
 
     std::vector<std::string> GetClipNames() { return {"Destroying"}; }
     engine::Routine Destroying() override {
         ++destroyingRuns;
+        if (runsOutside) ++*runsOutside;
         for (int i = 0; i < destroyFrames; ++i) co_await engine::NextFrame();
         engine::Destroy(gameObject());
     }
