@@ -10,7 +10,7 @@
 class Slot;
 
 class IBlock : public engine::Component {
-public:
+  public:
     engine::Ref<Slot> slot;  // the cell it occupies
     int32_t level = 1;       // hits still needed
 

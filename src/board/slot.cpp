@@ -59,9 +59,11 @@ void Slot::Initialize() {
         if (!slot) continue;
         slot->nearSlot.clear();
         slot->wallMask.clear();
-        for (Side side : Utils::allSides) slot->nearSlot.Add(side, GetSlot(coord + side));
+        for (Side side : Utils::allSides)
+            slot->nearSlot.Add(side, GetSlot(coord + side));
         slot->nearSlot.Add(Side::Null, nullptr);
-        for (Side side : Utils::straightSides) slot->wallMask.Add(side, false);
+        for (Side side : Utils::straightSides)
+            slot->wallMask.Add(side, false);
     }
 
     for (auto& [coord, ref] : all) {
@@ -77,7 +79,9 @@ void Slot::Initialize() {
     }
 }
 
-Chip* Slot::chip() const { return chip_.get(); }
+Chip* Slot::chip() const {
+    return chip_.get();
+}
 
 void Slot::SetChip(Chip* value) {
     if (!value) {
@@ -88,7 +92,8 @@ void Slot::SetChip(Chip* value) {
     if (Chip* old = chip_.get()) old->slot.Reset();
     chip_ = value;
     value->transform()->SetParent(transform(), true);
-    if (Slot* previous = value->slot.get(); previous && previous != this) previous->SetChip(nullptr);
+    if (Slot* previous = value->slot.get(); previous && previous != this)
+        previous->SetChip(nullptr);
     value->slot = this;
 }
 
@@ -114,7 +119,9 @@ void Slot::SetScore(float s) {
     if (onScoreBubble) onScoreBubble(points, transform(), -1);
 }
 
-bool Slot::GetShadow() const { return slotGravity && slotGravity->shadow; }
+bool Slot::GetShadow() const {
+    return slotGravity && slotGravity->shadow;
+}
 
 bool Slot::GetChipShadow() const {
     constexpr int kLongestFeed = 40;

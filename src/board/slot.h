@@ -29,7 +29,7 @@ class SlotTeleport;
 // A value per direction, with "no entry" kept apart from an entry that holds nothing.
 template <typename T>
 class SideMap {
-public:
+  public:
     bool contains(Side side) const { return has_[Index(side)]; }
     void Add(Side side, T value) {
         values_[Index(side)] = std::move(value);
@@ -45,7 +45,7 @@ public:
     }
     void clear() { *this = SideMap(); }
 
-private:
+  private:
     static size_t Index(Side side) {
         auto i = static_cast<size_t>(side);
         assert(i < 9 && "not a direction");
@@ -57,7 +57,7 @@ private:
 
 // The slots of the board by coordinate, in the order they were registered.
 class SlotRegistry {
-public:
+  public:
     using Entry = std::pair<int2, engine::Ref<Slot>>;
 
     // The slot registered at `coord`, or none (also when it has been destroyed).
@@ -71,13 +71,13 @@ public:
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::unordered_map<int2, size_t> index_;
 };
 
 class Slot : public engine::Component {
-public:
+  public:
     bool generator = false;
     bool teleportTarget = false;
     engine::Ref<Jelly> jelly;
@@ -131,7 +131,7 @@ public:
     template <typename V>
     void Fields(V&) {}
 
-private:
+  private:
     // Cuts the link in `side` both ways.
     void Unlink(Side side);
 

@@ -6,7 +6,7 @@
 #include "engine/component.h"
 
 class SlotGravity : public engine::Component {
-public:
+  public:
     engine::Ref<Slot> slot;
     // Where the chip of this cell goes when it falls.
     Side gravityDirection = Side::Bottom;

@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 
 class SlotTeleport : public engine::Component {
-public:
+  public:
     engine::Ref<Slot> target;
     engine::Ref<Slot> slot;
     int2 target_postion = int2::Null;

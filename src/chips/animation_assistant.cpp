@@ -8,7 +8,9 @@ DEWDROP_COMPONENT(AnimationAssistant)
 
 engine::Ref<AnimationAssistant> AnimationAssistant::main;
 
-void AnimationAssistant::Awake() { main = this; }
+void AnimationAssistant::Awake() {
+    main = this;
+}
 
 void AnimationAssistant::Explode(engine::Vector3 center, float radius, float force) {
     if (!(radius > 0)) return;  // a wave without reach pushes nothing

@@ -6,7 +6,7 @@
 #include "engine/object.h"
 
 class AnimationAssistant : public engine::Component {
-public:
+  public:
     static engine::Ref<AnimationAssistant> main;
 
     void Awake() override;

@@ -26,11 +26,19 @@ namespace {
 
 // The motion law's tuning values (units per second², units per second, world units
 // between two cell centres).
-float ChipAcceleration() { return 20.0f; }
-float ChipMaxVelocity() { return 17.0f; }
-float SlotOffset() { return 0.7f; }
+float ChipAcceleration() {
+    return 20.0f;
+}
+float ChipMaxVelocity() {
+    return 17.0f;
+}
+float SlotOffset() {
+    return 0.7f;
+}
 
-SessionAssistant* Session() { return SessionAssistant::main.get(); }
+SessionAssistant* Session() {
+    return SessionAssistant::main.get();
+}
 
 FieldTarget LevelTarget() {
     SessionAssistant* session = Session();
@@ -40,7 +48,9 @@ FieldTarget LevelTarget() {
 // Two positions closer than this are the same place.
 constexpr float kSamePosition = 1e-5f;
 
-bool IsZero(Vector3 v) { return v == Vector3::zero(); }
+bool IsZero(Vector3 v) {
+    return v == Vector3::zero();
+}
 
 }  // namespace
 
@@ -80,7 +90,8 @@ std::vector<Chip*> ChipSet::chips() const {
     Prune();
     std::vector<Chip*> out;
     out.reserve(items_.size());
-    for (auto& c : items_) out.push_back(c.get());
+    for (auto& c : items_)
+        out.push_back(c.get());
     return out;
 }
 void ChipSet::Add(Chip* chip) {
@@ -126,8 +137,12 @@ void Chip::FindLogic() {
         }
 }
 
-IChipLogic* Chip::logic() const { return logicComponent_ ? logic_ : nullptr; }
-ClipPlayer* Chip::anim() const { return animComponent_ ? anim_ : nullptr; }
+IChipLogic* Chip::logic() const {
+    return logicComponent_ ? logic_ : nullptr;
+}
+ClipPlayer* Chip::anim() const {
+    return animComponent_ ? anim_ : nullptr;
+}
 
 void Chip::OnDestroy() {
     // However the chip goes, it must not keep the board busy or hold gravity.
@@ -306,7 +321,9 @@ Routine Chip::HideRoutine() {
     engine::Destroy(gameObject());
 }
 
-engine::RoutineHandle Chip::Minimize() { return StartRoutine(MinimizeRoutine()); }
+engine::RoutineHandle Chip::Minimize() {
+    return StartRoutine(MinimizeRoutine());
+}
 
 Routine Chip::MinimizeRoutine() {
     engine::Transform* t = transform();
@@ -332,11 +349,14 @@ void Chip::SetScore(float s) {
     if (Slot::onScoreBubble) Slot::onScoreBubble(points, transform(), id);
 }
 
-void Chip::Flashing(int32_t eventCount) { StartRoutine(FlashingRoutine(eventCount)); }
+void Chip::Flashing(int32_t eventCount) {
+    StartRoutine(FlashingRoutine(eventCount));
+}
 
 Routine Chip::FlashingRoutine(int32_t eventCount) {
     Play("Flashing");
-    while (Session() && Session()->eventCount == eventCount) co_await NextFrame();
+    while (Session() && Session()->eventCount == eventCount)
+        co_await NextFrame();
     Complete("Flashing");
 }
 
@@ -371,7 +391,8 @@ void Chip::AnimationInitialize() {
                                entry.name);
     }
     if (ClipPlayer* player = anim())
-        for (auto& [name, clip] : clips) player->AddClip(clip);
+        for (auto& [name, clip] : clips)
+            player->AddClip(clip);
 }
 
 void Chip::Play(const std::string& name) {
@@ -519,7 +540,9 @@ void ChipAnimationEvent::PlayAnimation(const std::string& name) {
         }
 }
 
-void ChipAnimationEvent::DestroySelf() { engine::Destroy(gameObject()); }
+void ChipAnimationEvent::DestroySelf() {
+    engine::Destroy(gameObject());
+}
 
 void ChipAnimationEvent::SoundShot(const std::string& sound_name) {
     if (Chip::onSoundShot) Chip::onSoundShot(sound_name);

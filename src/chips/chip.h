@@ -33,7 +33,7 @@ struct Clip {
 // The part of the object's animation player that chips use: clips played by name, their
 // time and length. The engine's player is adapted to it; tests plug in a scripted one.
 class ClipPlayer {
-public:
+  public:
     virtual ~ClipPlayer() = default;
     virtual void AddClip(const Clip& clip) = 0;
     virtual void Play(const std::string& name) = 0;
@@ -48,14 +48,14 @@ public:
 // Chips of the board with a common state (moving, holding gravity), in the order they
 // entered it. A destroyed chip never counts, however it was destroyed.
 class ChipSet {
-public:
+  public:
     bool empty() const;
     size_t size() const;
     bool contains(const Chip* chip) const;
     // The live chips, in order.
     std::vector<Chip*> chips() const;
 
-private:
+  private:
     friend class Chip;
     void Add(Chip* chip);
     void Remove(const Chip* chip);
@@ -64,7 +64,7 @@ private:
 };
 
 class Chip : public engine::Component, public IAnimateChip {
-public:
+  public:
     static constexpr int32_t universalColorId = 10;
     static constexpr int32_t uncoloredId = -1;
     static const std::array<engine::Color, 6> colors;
@@ -118,7 +118,9 @@ public:
     void SetGravity(bool value);
 
     bool IsMatcheble();
-    bool IsColored() const { return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1); }
+    bool IsColored() const {
+        return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
+    }
     bool IsUncolored() const { return id == uncoloredId; }
     bool IsUniversalColor() const { return id == universalColorId; }
 
@@ -165,7 +167,7 @@ public:
         v("clips_serialized", clips_serialized);
     }
 
-private:
+  private:
     void AnimationInitialize();
     void FindLogic();
 
@@ -192,7 +194,7 @@ private:
 
 // Receives the events that chip clips fire at marked frames.
 class ChipAnimationEvent : public engine::Component {
-public:
+  public:
     void Awake() override;
     void PlayAnimation(const std::string& name);
     void DestroySelf();

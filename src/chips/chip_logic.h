@@ -17,14 +17,14 @@ using ChipList = std::vector<engine::Ref<Chip>>;
 
 // The clips a kind plays, so that templates can be set up with them.
 class IAnimateChip {
-public:
+  public:
     virtual ~IAnimateChip() = default;
     virtual std::vector<std::string> GetClipNames() = 0;
 };
 
 // One per chip object, next to its Chip component.
 class IChipLogic {
-public:
+  public:
     virtual ~IChipLogic() = default;
     // The kind's destruction effect; Chip::DestroyChip runs it and waits for it.
     virtual engine::Routine Destroying() = 0;
@@ -42,7 +42,7 @@ public:
 
 // The base of the special chips; the session finds every special chip on the board by it.
 class IBomb : public engine::Component {
-protected:
+  protected:
     IBomb() = default;
     IBomb(const IBomb&) = default;
 };

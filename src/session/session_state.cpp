@@ -4,6 +4,10 @@
 
 engine::Ref<SessionAssistant> SessionAssistant::main;
 
-void SessionAssistant::Awake() { main = this; }
+void SessionAssistant::Awake() {
+    main = this;
+}
 
-bool SessionAssistant::CanIWait() const { return isPlaying && Chip::busyList.empty(); }
+bool SessionAssistant::CanIWait() const {
+    return isPlaying && Chip::busyList.empty();
+}

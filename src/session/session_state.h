@@ -21,7 +21,7 @@ enum class FieldTarget : int32_t {
 };
 
 class SessionAssistant : public engine::Component {
-public:
+  public:
     // The session of this scene; reads as absent once its object is gone.
     static engine::Ref<SessionAssistant> main;
     // One scoring step is worth this many points.

@@ -26,7 +26,7 @@ constexpr float kSpacing = 0.7f;  // distance between two cell centres
 // A plain kind: matches, rates 1, endangers only itself. Its destruction effect takes
 // `destroyFrames` frames and then removes the object, as a real kind's effect would.
 class TestKind : public engine::Component, public IChipLogic {
-public:
+  public:
     std::string type = "SimpleChip";
     bool matchable = true;
     int potential = 1;
@@ -38,7 +38,8 @@ public:
     engine::Routine Destroying() override {
         ++destroyingRuns;
         if (runsOutside) ++*runsOutside;
-        for (int i = 0; i < destroyFrames; ++i) co_await engine::NextFrame();
+        for (int i = 0; i < destroyFrames; ++i)
+            co_await engine::NextFrame();
         engine::Destroy(gameObject());
     }
     std::string GetChipType() override { return type; }
@@ -53,7 +54,7 @@ public:
 
 // A special kind that endangers its eight neighbours, following chains through them.
 class TestBomb : public IBomb, public IChipLogic {
-public:
+  public:
     engine::Routine Destroying() override { co_return; }
     std::string GetChipType() override { return "SimpleBomb"; }
     ChipList& GetDangeredChips(ChipList& stack) override {
@@ -71,7 +72,7 @@ public:
 };
 
 class TestBlock : public IBlock {
-public:
+  public:
     int crushes = 0;
     void BlockCrush(bool) override { ++crushes; }
     bool CanBeCrushedByNearSlot() override { return true; }
@@ -82,7 +83,7 @@ public:
 
 // Clips with a length that advance with game time; records what was asked of it.
 class TestClips : public engine::Component, public ClipPlayer {
-public:
+  public:
     struct State {
         float length = 0.5f;
         float time = 0;
@@ -149,7 +150,8 @@ struct BoardFixture : ::testing::Test {
     // width × height cells at (0..width−1, 0..height−1), linked.
     void MakeGrid(int width, int height, Side gravity = Side::Bottom) {
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) AddSlot({x, y}, gravity);
+            for (int x = 0; x < width; ++x)
+                AddSlot({x, y}, gravity);
         Slot::Initialize();
     }
 

@@ -12,7 +12,9 @@ using Tamsel::Utils::Utils;
 namespace {
 using SlotGrid = BoardFixture;
 
-Slot* At(int x, int y) { return Slot::GetSlot(x, y); }
+Slot* At(int x, int y) {
+    return Slot::GetSlot(x, y);
+}
 }  // namespace
 
 TEST_F(SlotGrid, LinksNeighboursAndLeavesOuterSidesEmpty) {
@@ -30,7 +32,8 @@ TEST_F(SlotGrid, LinksNeighboursAndLeavesOuterSidesEmpty) {
     for (auto& [coord, slot] : Slot::all) {
         ASSERT_TRUE(slot->nearSlot.contains(Side::Null));
         EXPECT_EQ((*slot)[Side::Null], nullptr);
-        for (Side side : Utils::straightSides) EXPECT_FALSE(slot->wallMask[side]);
+        for (Side side : Utils::straightSides)
+            EXPECT_FALSE(slot->wallMask[side]);
     }
 }
 
@@ -116,7 +119,8 @@ struct FeedingLine : BoardFixture {
     // Makes a column of `length` + 1 cells and a chip `distance` cells up the feeding line
     // that the lookup recognises as coming in.
     Slot* Build(int length, int distance) {
-        for (int y = 0; y <= length; ++y) AddSlot({0, y});
+        for (int y = 0; y <= length; ++y)
+            AddSlot({0, y});
         Slot::Initialize();
         Slot* cell = At(0, distance);
         cell->slotGravity->gravityDirection = Side::Top;
@@ -173,7 +177,7 @@ TEST_F(SlotGrid, DestroyedBoardReadsAsAbsent) {
     engine::Ref<Chip> ref(chip);
     engine::Destroy(folder);
     Frame();
-    EXPECT_EQ(Slot::all.size(), 4u);  // the registry still names the old cells ...
+    EXPECT_EQ(Slot::all.size(), 4u);            // the registry still names the old cells ...
     EXPECT_EQ(Slot::GetSlot({1, 1}), nullptr);  // ... but they are gone
     EXPECT_FALSE(ref);
     EXPECT_FALSE(Slot::folder);

@@ -18,7 +18,9 @@ constexpr float kTopSpeed = 17;      // units/s
 
 using ChipMotion = BoardFixture;
 
-Slot* At(int x, int y) { return Slot::GetSlot(x, y); }
+Slot* At(int x, int y) {
+    return Slot::GetSlot(x, y);
+}
 
 int Count(const std::vector<std::string>& list, const std::string& name) {
     return static_cast<int>(std::count(list.begin(), list.end(), name));
@@ -196,7 +198,8 @@ TEST_F(ChipMotion, ShockWavePushesChipsAwayFadingToTheRadius) {
     auto* assistant = scene.CreateGameObject("Animation")->AddComponent<AnimationAssistant>();
     EXPECT_EQ(AnimationAssistant::main.get(), assistant);
     std::vector<Chip*> chips;
-    for (int x = 0; x < 4; ++x) chips.push_back(AddChip({x, 0}));
+    for (int x = 0; x < 4; ++x)
+        chips.push_back(AddChip({x, 0}));
     chips[1]->destroying = true;  // chips being destroyed are pushed too
 
     engine::Vector3 centre = BoardFixture::CellPosition({0, 0});

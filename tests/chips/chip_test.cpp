@@ -13,9 +13,13 @@ namespace {
 
 using ChipBase = BoardFixture;
 
-Slot* At(int x, int y) { return Slot::GetSlot(x, y); }
+Slot* At(int x, int y) {
+    return Slot::GetSlot(x, y);
+}
 
-void PutBlock(Slot* s) { s->block = s->gameObject()->AddComponent<TestBlock>(); }
+void PutBlock(Slot* s) {
+    s->block = s->gameObject()->AddComponent<TestBlock>();
+}
 
 }  // namespace
 
@@ -198,7 +202,8 @@ TEST_F(ChipBase, ScoreIsTenPerUnitShownInTheChipsColour) {
         EXPECT_EQ(id, 4);
         shown.push_back(score);
     };
-    for (float s : {1.0f, 0.25f, 0.75f}) chip->SetScore(s);
+    for (float s : {1.0f, 0.25f, 0.75f})
+        chip->SetScore(s);
     EXPECT_EQ(shown, (std::vector<int>{10, 2, 8}));
     EXPECT_EQ(session->score, 20);
 }
@@ -314,7 +319,8 @@ TEST_F(Potential, JamGoalRatesEveryChipOne) {
 struct SugarColumn : Potential {
     Chip* rated = nullptr;
     void Build(std::vector<const char*> above) {
-        for (int y = 0; y < 8; ++y) AddSlot({0, y});
+        for (int y = 0; y < 8; ++y)
+            AddSlot({0, y});
         Slot::Initialize();
         At(0, 0)->sugarDropSlot = true;
         rated = AddChip({0, 2});
