@@ -140,9 +140,6 @@ void Chip::FindLogic() {
 IChipLogic* Chip::logic() const {
     return logicComponent_ ? logic_ : nullptr;
 }
-ClipPlayer* Chip::anim() const {
-    return animComponent_ ? anim_ : nullptr;
-}
 
 void Chip::OnDestroy() {
     // However the chip goes, it must not keep the board busy or hold gravity.
@@ -375,44 +372,39 @@ void Chip::Swap(Chip* chip, Side side) {
 // --- clips -----------------------------------------------------------------------------------
 
 void Chip::AnimationInitialize() {
-    anim_ = nullptr;
-    animComponent_.Reset();
-    for (auto* c : gameObject()->GetComponents<engine::Component>())
-        if (auto* player = dynamic_cast<ClipPlayer*>(c)) {
-            anim_ = player;
-            animComponent_ = c;
-            break;
-        }
+    anim = GetComponent<engine::Animation>();
     clips.clear();
     for (const Clip& entry : clips_serialized) {
-        if (entry.clip.empty()) continue;
+        if (!entry.asset()) continue;
         if (!clips.emplace(entry.name, entry).second)
             engine::Log::Error("chip template " + gameObject()->name + " has two clips named " +
                                entry.name);
     }
-    if (ClipPlayer* player = anim())
-        for (auto& [name, clip] : clips)
-            player->AddClip(clip);
+    if (!anim) return;
+    for (auto& [name, clip] : clips) {
+        // Asking for a state first lets the player take in its own authored clips before
+        // the chip's are added.
+        anim->GetState(name);
+        anim->AddClip(clip.asset(), name);
+    }
 }
 
 void Chip::Play(const std::string& name) {
-    if (ClipPlayer* player = anim(); player && clips.count(name)) player->Play(name);
+    if (anim && clips.count(name)) anim->Play(name);
 }
 
 void Chip::Stop(const std::string& name) {
-    if (ClipPlayer* player = anim(); player && clips.count(name)) player->Stop(name);
+    if (anim && clips.count(name)) anim->Stop(name);
 }
 
 bool Chip::IsPlaying(const std::string& name) const {
-    ClipPlayer* player = anim();
-    return player && clips.count(name) && player->IsPlaying(name);
+    return anim && clips.count(name) && anim->IsPlaying(name);
 }
 
 bool Chip::IsPlaying() const {
-    ClipPlayer* player = anim();
-    if (!player) return false;
+    if (!anim) return false;
     for (auto& [name, clip] : clips)
-        if (player->IsPlaying(name)) return true;
+        if (anim->IsPlaying(name)) return true;
     return false;
 }
 
@@ -421,14 +413,14 @@ void Chip::Complete(const std::string& name) {
 }
 
 Routine Chip::CompleteRoutine(std::string name) {
-    while (ClipPlayer* player = anim()) {
-        float length = player->GetLength(name);
-        float phase = length > 0 ? std::fmod(player->GetTime(name), length) : 0;
+    while (engine::AnimationState* state = anim ? anim->GetState(name) : nullptr) {
+        float length = state->length();
+        float phase = length > 0 ? std::fmod(state->time, length) : 0;
         if (phase > 0.1f) {
             co_await NextFrame();
             continue;
         }
-        player->SetTime(name, 0);
+        state->time = 0;
         co_await NextFrame();
         Stop(name);
         co_return;
@@ -533,11 +525,7 @@ void ChipAnimationEvent::Awake() {
 }
 
 void ChipAnimationEvent::PlayAnimation(const std::string& name) {
-    for (auto* c : gameObject()->GetComponents<engine::Component>())
-        if (auto* player = dynamic_cast<ClipPlayer*>(c)) {
-            player->CrossFade(name, 0.2f);
-            return;
-        }
+    if (auto* player = GetComponent<engine::Animation>()) player->CrossFade(name, 0.2f);
 }
 
 void ChipAnimationEvent::DestroySelf() {

@@ -12,6 +12,8 @@
 
 #include "board/slot.h"
 #include "chips/chip_logic.h"
+#include "engine/animation.h"
+#include "engine/animation_clip.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -22,27 +24,14 @@ struct Clip {
     std::string name;
     std::string clip;  // the clip asset, by its name in the clip library
 
+    // The clip asset, or none when the library has no clip of that name.
+    const engine::AnimationClip* asset() const { return engine::AnimationClips::Find(clip); }
     bool operator==(const Clip& o) const { return name == o.name; }
     template <typename V>
     void Fields(V& v) {
         v("name", name);
         v("clip", clip);
     }
-};
-
-// The part of the object's animation player that chips use: clips played by name, their
-// time and length. The engine's player is adapted to it; tests plug in a scripted one.
-class ClipPlayer {
-  public:
-    virtual ~ClipPlayer() = default;
-    virtual void AddClip(const Clip& clip) = 0;
-    virtual void Play(const std::string& name) = 0;
-    virtual void Stop(const std::string& name) = 0;
-    virtual void CrossFade(const std::string& name, float fadeLength) = 0;
-    virtual bool IsPlaying(const std::string& name) const = 0;
-    virtual float GetTime(const std::string& name) const = 0;
-    virtual void SetTime(const std::string& name, float time) = 0;
-    virtual float GetLength(const std::string& name) const = 0;
 };
 
 // Chips of the board with a common state (moving, holding gravity), in the order they
@@ -101,6 +90,7 @@ class Chip : public engine::Component, public IAnimateChip {
     std::function<void()> onPress = [] {};
     std::function<void()> onUnpress = [] {};
     std::vector<Clip> clips_serialized;
+    engine::Ref<engine::Animation> anim;  // the object's animation player
     std::unordered_map<std::string, Clip> clips;
 
     Chip() = default;
@@ -109,8 +99,6 @@ class Chip : public engine::Component, public IAnimateChip {
 
     // The kind component on the same object.
     IChipLogic* logic() const;
-    // The object's animation player, or none.
-    ClipPlayer* anim() const;
 
     bool busy() const { return busy_; }
     void SetBusy(bool value);
@@ -188,8 +176,6 @@ class Chip : public engine::Component, public IAnimateChip {
     bool gravity_ = true;
     IChipLogic* logic_ = nullptr;
     engine::Ref<engine::Component> logicComponent_;
-    ClipPlayer* anim_ = nullptr;
-    engine::Ref<engine::Component> animComponent_;
 };
 
 // Receives the events that chip clips fire at marked frames.

@@ -14,6 +14,8 @@
 #include "board/slot_gravity.h"
 #include "chips/chip.h"
 #include "core/utils.h"
+#include "engine/animation.h"
+#include "engine/animation_clip.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "session/session_state.h"
@@ -81,45 +83,24 @@ class TestBlock : public IBlock {
     int32_t GetLevels() override { return 1; }
 };
 
-// Clips with a length that advance with game time; records what was asked of it.
-class TestClips : public engine::Component, public ClipPlayer {
-  public:
-    struct State {
-        float length = 0.5f;
-        float time = 0;
-        bool playing = false;
-        bool loop = true;
+// The clips test chips carry, in the clip library under names of their own.
+inline void AddTestClips() {
+    auto add = [](const char* name, float length, engine::WrapMode wrap) {
+        engine::AnimationClip clip;
+        clip.name = name;
+        clip.length = length;
+        clip.wrapMode = wrap;
+        engine::AnimationClips::Add(clip);  // already there after the first test: fine
     };
-    std::map<std::string, State> states;
-    std::vector<std::string> played;
-
-    void AddClip(const Clip& clip) override { states[clip.name]; }
-    void Play(const std::string& name) override {
-        played.push_back(name);
-        states[name].playing = true;
-        states[name].time = 0;
-    }
-    void Stop(const std::string& name) override { states[name].playing = false; }
-    void CrossFade(const std::string& name, float) override { Play(name); }
-    bool IsPlaying(const std::string& name) const override {
-        auto it = states.find(name);
-        return it != states.end() && it->second.playing;
-    }
-    float GetTime(const std::string& name) const override { return states.at(name).time; }
-    void SetTime(const std::string& name, float time) override { states[name].time = time; }
-    float GetLength(const std::string& name) const override { return states.at(name).length; }
-    void Update() override {
-        for (auto& [name, s] : states) {
-            if (!s.playing) continue;
-            s.time += engine::Time::deltaTime;
-            if (!s.loop && s.time >= s.length) s.playing = false;
-        }
-    }
-};
+    add("test_chip_awake", 0.3f, engine::WrapMode::Once);
+    add("test_chip_hit", 0.2f, engine::WrapMode::Once);
+    add("test_chip_flash", 0.5f, engine::WrapMode::Loop);
+}
 
 struct BoardFixture : ::testing::Test {
     BoardFixture() {
         engine::Time::Reset();
+        AddTestClips();
         Slot::all.clear();
         session = scene.CreateGameObject("Session")->AddComponent<SessionAssistant>();
         session->isPlaying = true;
@@ -158,20 +139,20 @@ struct BoardFixture : ::testing::Test {
     template <typename Kind = TestKind>
     Chip* AddChip(int2 at, int id = 0, engine::Vector3 offset = {}) {
         auto* o = scene.CreateGameObject("Chip");
-        o->AddComponent<TestClips>();
+        o->AddComponent<engine::Animation>();
         o->AddComponent<Kind>();
         // Authored data first, as a template copy has it before it wakes.
         auto made = std::make_unique<Chip>();
         made->id = id;
-        made->clips_serialized = {{"Awake", "awake"}, {"Hit", "hit"}, {"Flashing", "flash"}};
+        made->clips_serialized = {{"Awake", "test_chip_awake"},
+                                  {"Hit", "test_chip_hit"},
+                                  {"Flashing", "test_chip_flash"}};
         auto* chip = static_cast<Chip*>(o->Attach(std::move(made), true));
         Slot* slot = Slot::GetSlot(at);
         o->transform()->SetPosition(slot->transform()->position() + offset);
         slot->SetChip(chip);
         return chip;
     }
-
-    static TestClips* Clips(Chip* chip) { return chip->GetComponent<TestClips>(); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) {

@@ -39,11 +39,11 @@ TEST_F(ChipMotion, FallingChipAcceleratesToTopSpeedAndLandsOnceAtHalfSpeed) {
     float previousY = chip->transform()->position().y;
     bool reachedTopSpeed = false;
     int frames = 0;
-    while (Count(Clips(chip)->played, "Hit") == 0 && frames < 600) {
+    while (Count(sounds, "ChipHit") == 0 && frames < 600) {
         Frame();
         ++frames;
         float y = chip->transform()->position().y;
-        if (Count(Clips(chip)->played, "Hit") > 0) {
+        if (Count(sounds, "ChipHit") > 0) {
             // The landing frame: the step's speed is halved.
             float stepSpeed = std::min(previousSpeed + kAcceleration * kFrame, kTopSpeed);
             EXPECT_NEAR(chip->velocity, stepSpeed * 0.5f, 1e-4f);
@@ -63,7 +63,7 @@ TEST_F(ChipMotion, FallingChipAcceleratesToTopSpeedAndLandsOnceAtHalfSpeed) {
     EXPECT_EQ(chip->slot.get(), At(0, 0));
     EXPECT_TRUE(chip->transform()->localPosition == engine::Vector3::zero());
     EXPECT_FALSE(chip->busy());
-    EXPECT_EQ(Count(Clips(chip)->played, "Hit"), 1);
+    EXPECT_TRUE(chip->IsPlaying("Hit"));
     EXPECT_EQ(Count(sounds, "ChipHit"), 1);
     EXPECT_GT(chip->movementID, 0);
     EXPECT_EQ(chip->movementID, session->lastMovementId);
@@ -73,7 +73,8 @@ TEST_F(ChipMotion, FallingChipAcceleratesToTopSpeedAndLandsOnceAtHalfSpeed) {
     Frame();
     EXPECT_NEAR(chip->velocity, landed * (1 - 3 * kFrame), 1e-4f);
     Frame(60);
-    EXPECT_EQ(Count(Clips(chip)->played, "Hit"), 1);
+    EXPECT_EQ(Count(sounds, "ChipHit"), 1);
+    EXPECT_FALSE(chip->IsPlaying("Hit"));
     EXPECT_TRUE(Chip::busyList.empty());
 }
 

@@ -2,6 +2,7 @@
 // scoring, clips and the hint flash, and the swipe entry point.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -362,28 +363,36 @@ TEST_F(Potential, SugarWalksEndOnBoardsWhoseGravityGoesRound) {
 
 // --- clips, the hint flash, the swipe ----------------------------------------------------------
 
-TEST_F(ChipBase, ClipTableKnowsOnlyItsOwnClips) {
+TEST_F(ChipBase, ClipTableKnowsOnlyClipsThatExist) {
     MakeGrid(1, 1);
-    Chip* chip = AddChip({0, 0});
-    TestClips* clips = Clips(chip);
-    ASSERT_FALSE(clips->played.empty());
-    EXPECT_EQ(clips->played.front(), "Awake");
+    auto* o = scene.CreateGameObject("Chip");
+    auto* player = o->AddComponent<engine::Animation>();
+    o->AddComponent<TestKind>();
+    auto made = std::make_unique<Chip>();
+    made->clips_serialized = {
+        {"Awake", "test_chip_awake"}, {"Sparkle", "no such clip"}, {"Hit", "test_chip_hit"}};
+    auto* chip = static_cast<Chip*>(o->Attach(std::move(made), true));
+    o->transform()->SetPosition(At(0, 0)->transform()->position());
+    At(0, 0)->SetChip(chip);
 
-    chip->Play("Explode");
-    chip->Complete("Explode");
-    EXPECT_EQ(clips->played.size(), 1u);
-    EXPECT_FALSE(chip->IsPlaying("Explode"));
-    EXPECT_TRUE(chip->IsPlaying("Awake"));
+    EXPECT_EQ(chip->anim.get(), player);
+    EXPECT_EQ(chip->clips.size(), 2u);
+    EXPECT_EQ(player->GetClipCount(), 2);
+    EXPECT_EQ(chip->chipType, "SimpleChip");
+    EXPECT_TRUE(chip->IsPlaying("Awake"));  // played when the chip is created
     EXPECT_TRUE(chip->IsPlaying());
-    chip->Stop("Awake");
+
+    chip->Play("Sparkle");
+    chip->Complete("Sparkle");
+    EXPECT_FALSE(chip->IsPlaying("Sparkle"));
+    EXPECT_TRUE(chip->IsPlaying("Awake"));
+    Frame(30);  // the once-clip has run out
     EXPECT_FALSE(chip->IsPlaying());
 }
 
 TEST_F(ChipBase, FlashingLastsUntilTheEventNumberChangesAndFinishesItsCycle) {
     MakeGrid(1, 1);
-    Chip* chip = AddChip({0, 0});
-    TestClips* clips = Clips(chip);
-    clips->states["Flashing"].length = 0.5f;
+    Chip* chip = AddChip({0, 0});  // its flash clip loops every 0.5 s
 
     chip->Flashing(session->eventCount);
     Frame(132);  // 2.2 s: the clip is 0.2 s into its fifth cycle
@@ -393,7 +402,7 @@ TEST_F(ChipBase, FlashingLastsUntilTheEventNumberChangesAndFinishesItsCycle) {
     EXPECT_TRUE(chip->IsPlaying("Flashing"));
     Frame(6);  // it ended at 2.5 s and went back to its start
     EXPECT_FALSE(chip->IsPlaying("Flashing"));
-    EXPECT_LE(clips->states["Flashing"].time, 0.1f);
+    EXPECT_LE(chip->anim->GetState("Flashing")->time, 0.1f);
 }
 
 TEST_F(ChipBase, SwipeHandsTheChipAndItsNeighbourToThePlayersSwap) {
