@@ -389,6 +389,16 @@ void Chip::AnimationInitialize() {
     }
 }
 
+void Chip::CheckFields(engine::ContentErrors& errors, const std::string& where) const {
+    for (size_t i = 0; i < clips_serialized.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (clips_serialized[j].name == clips_serialized[i].name) {
+                errors.Add(where + ".clips_serialized[" + std::to_string(i) + "].name",
+                           "a second clip named '" + clips_serialized[i].name + "'");
+                break;
+            }
+}
+
 void Chip::Play(const std::string& name) {
     if (anim && clips.count(name)) anim->Play(name);
 }

@@ -15,6 +15,7 @@
 #include "engine/animation.h"
 #include "engine/animation_clip.h"
 #include "engine/component.h"
+#include "engine/content_error.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -154,6 +155,8 @@ class Chip : public engine::Component, public IAnimateChip {
         v("zVector", zVector);
         v("clips_serialized", clips_serialized);
     }
+    // Clip names of a template must be unique.
+    void CheckFields(engine::ContentErrors& errors, const std::string& where) const;
 
   private:
     void AnimationInitialize();

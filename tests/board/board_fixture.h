@@ -52,6 +52,11 @@ class TestKind : public engine::Component, public IChipLogic {
     bool IsMatchable() override { return matchable; }
     int32_t GetPotencial() override { return potential; }
     Chip* chip() override { return GetComponent<Chip>(); }
+    const char* typeName() const override { return "TestKind"; }
+    template <typename V>
+    void Fields(V& v) {
+        v("potential", potential);
+    }
 };
 
 // A special kind that endangers its eight neighbours, following chains through them.
