@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "level/level_profile.h"
+#include "level/project_parameters.h"
 #include "session/session_state.h"
 
 using engine::NextFrame;
@@ -24,16 +26,11 @@ DEWDROP_COMPONENT(ChipAnimationEvent)
 
 namespace {
 
-// The motion law's tuning values (units per second², units per second, world units
-// between two cell centres).
-float ChipAcceleration() {
-    return 20.0f;
-}
-float ChipMaxVelocity() {
-    return 17.0f;
-}
-float SlotOffset() {
-    return 0.7f;
+// The motion law's tuning values come from the project; a scene without them (tests,
+// tools) moves chips with the project's defaults.
+const ProjectParametersData& Parameters() {
+    static const ProjectParametersData defaults;
+    return ProjectParameters::main ? *ProjectParameters::main : defaults;
 }
 
 SessionAssistant* Session() {
@@ -41,8 +38,7 @@ SessionAssistant* Session() {
 }
 
 FieldTarget LevelTarget() {
-    SessionAssistant* session = Session();
-    return session ? session->target : FieldTarget::None;
+    return LevelProfile::main ? LevelProfile::main->target : FieldTarget::None;
 }
 
 // Two positions closer than this are the same place.
@@ -470,7 +466,8 @@ bool Chip::Displacement(float dt) {
 
 bool Chip::FallingStep(float dt) {
     engine::Transform* t = transform();
-    velocity = std::min(velocity + ChipAcceleration() * dt, ChipMaxVelocity());
+    velocity =
+        std::min(velocity + Parameters().chip_acceleration * dt, Parameters().chip_max_velocity);
     lastPosition = t->position();
 
     // Snap what this step would cover anyway. An axis whose remainder after the step would
@@ -505,7 +502,8 @@ bool Chip::FallingStep(float dt) {
 
 bool Chip::ShoveStep(float dt) {
     engine::Transform* t = transform();
-    if (Slot* s = slot.get(); s && s->slotGravity && t->localPosition.magnitude() < SlotOffset())
+    if (Slot* s = slot.get();
+        s && s->slotGravity && t->localPosition.magnitude() < Parameters().slot_offset)
         s->slotGravity->GravityReaction();
     if (impulse.sqrMagnitude() > 16) impulse = impulse.normalized() * 4;
     t->SetPosition(t->position() + impulse * dt);

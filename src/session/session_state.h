@@ -9,17 +9,6 @@
 #include "engine/component.h"
 #include "engine/object.h"
 
-// The goal of a level. The level data's own enumeration takes this place once the level
-// profile is part of the tree.
-enum class FieldTarget : int32_t {
-    None = 0,
-    Jelly = 1,
-    Block = 2,
-    Color = 3,
-    SugarDrop = 4,
-    Jam = 5,
-};
-
 class SessionAssistant : public engine::Component {
   public:
     // The session of this scene; reads as absent once its object is gone.
@@ -35,8 +24,6 @@ class SessionAssistant : public engine::Component {
     // Level colour -> chip colour for the board in play.
     std::array<int32_t, 6> colorMask{0, 1, 2, 3, 4, 5};
     bool isPlaying = false;
-    // The goal of the level in play (the current level profile's `target`).
-    FieldTarget target = FieldTarget::None;
 
     void Awake() override;
 

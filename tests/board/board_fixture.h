@@ -18,6 +18,7 @@
 #include "engine/animation_clip.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "level/level_profile.h"
 #include "session/session_state.h"
 
 namespace board_test {
@@ -106,6 +107,7 @@ struct BoardFixture : ::testing::Test {
     BoardFixture() {
         engine::Time::Reset();
         AddTestClips();
+        LevelProfile::main = std::make_shared<LevelProfile>();
         Slot::all.clear();
         session = scene.CreateGameObject("Session")->AddComponent<SessionAssistant>();
         session->isPlaying = true;
@@ -118,6 +120,7 @@ struct BoardFixture : ::testing::Test {
         Chip::onGetJamType = nullptr;
         Chip::onJamIt = nullptr;
         Slot::onScoreBubble = nullptr;
+        LevelProfile::main.reset();
     }
 
     static engine::Vector3 CellPosition(int2 c) { return {c.x * kSpacing, c.y * kSpacing, 0}; }

@@ -8,6 +8,7 @@
 
 #include "../board/board_fixture.h"
 #include "chips/animation_assistant.h"
+#include "level/project_parameters.h"
 
 using namespace board_test;
 
@@ -76,6 +77,22 @@ TEST_F(ChipMotion, FallingChipAcceleratesToTopSpeedAndLandsOnceAtHalfSpeed) {
     EXPECT_EQ(Count(sounds, "ChipHit"), 1);
     EXPECT_FALSE(chip->IsPlaying("Hit"));
     EXPECT_TRUE(Chip::busyList.empty());
+}
+
+TEST_F(ChipMotion, TheProjectsTuningSetsTheMotion) {
+    auto* parameters = scene.CreateGameObject("Project")->AddComponent<ProjectParameters>();
+    parameters->chip_acceleration = 60;
+    parameters->chip_max_velocity = 3;
+    MakeGrid(1, 6);
+    Chip* chip = AddChip({0, 5});
+    Frame();
+    EXPECT_NEAR(chip->velocity, 60 * kFrame, 1e-5f);
+    float fastest = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        fastest = std::max(fastest, chip->velocity);
+    }
+    EXPECT_NEAR(fastest, 3, 1e-5f);
 }
 
 TEST_F(ChipMotion, ChipIsBusyWhileItFallsAndTheBoardIsQuietAfterwards) {

@@ -257,7 +257,7 @@ TEST_F(Matchability, DestroyingAndUnmatchableKindsNeverMatch) {
 
 struct Potential : BoardFixture {
     int Rate(FieldTarget target, Chip* chip) {
-        session->target = target;
+        LevelProfile::main->target = target;
         return chip->GetPotencial();
     }
 };
