@@ -99,7 +99,8 @@ void Animation::EnsureStates() {
 
 void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     if (!c) return;
-    statesMade_ = true;
+    // The authored clips come first, so a clip added by code never hides them.
+    EnsureStates();
     AnimationState* s = GetState(name);
     if (!s) {
         states_.push_back(std::make_unique<AnimationState>());
