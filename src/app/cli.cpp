@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include "app/check.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -73,7 +75,7 @@ int RunCommandLine(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (*simulate) return NotBuiltYet("simulate");
-    if (*check) return NotBuiltYet("check");
+    if (*check) return RunCheck(checkPaths);
     if (*shot) return NotBuiltYet("shot");
     return NotBuiltYet("the windowed game (play)");
 }
