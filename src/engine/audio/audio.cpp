@@ -45,16 +45,21 @@ std::filesystem::path Audio::DefaultDir() {
 }
 
 ContentErrors Audio::LoadSounds(const std::filesystem::path& dir, SoundPcm pcm) {
-    auto started = std::chrono::steady_clock::now();
-    auto bank = std::make_shared<SoundBank>();
-    ContentErrors errors = bank->Load(dir, pcm);
+    ContentErrors errors(dir.string());
+    LoadFolder(dir, errors, pcm);
     for (auto& e : errors.list())
         Log::Write(e.warning ? LogType::Warning : LogType::Error, e.ToString());
+    return errors;
+}
+
+void Audio::LoadFolder(const std::filesystem::path& dir, ContentErrors& errors, SoundPcm pcm) {
+    auto started = std::chrono::steady_clock::now();
+    auto bank = std::make_shared<SoundBank>();
+    errors.Append(bank->Load(dir, pcm));
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    Log::Verbose("sounds: " + std::to_string(bank->size()) + " rendered in " +
+    Log::Verbose("sounds: " + std::to_string(bank->size()) + " loaded in " +
                  std::to_string(int(ms.count())) + " ms");
     SetBank(std::move(bank));
-    return errors;
 }
 
 void Audio::SetBank(std::shared_ptr<const SoundBank> bank) {

@@ -33,6 +33,10 @@ public:
     // SoundPcm::Skip: names and variants without the rendering.
     static ContentErrors LoadSounds(const std::filesystem::path& dir = DefaultDir(),
                                     SoundPcm pcm = SoundPcm::Render);
+    // The same in the shape of the other content loaders: problems are appended to `errors`
+    // for the caller to report, nothing is logged.
+    static void LoadFolder(const std::filesystem::path& dir, ContentErrors& errors,
+                           SoundPcm pcm = SoundPcm::Render);
     static void SetBank(std::shared_ptr<const SoundBank> bank);
     static std::shared_ptr<const SoundBank> bank();
     static std::vector<std::string> Names();
