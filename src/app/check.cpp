@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/animation_clip.h"
+#include "engine/audio/sound_file.h"
 #include "engine/field_reader.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -147,6 +148,17 @@ engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& 
     return ErrorsOfFile(engine::SpriteLibrary::errors(), file, shownAs);
 }
 
+engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& shownAs) {
+    engine::ContentErrors errors(shownAs);
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) {
+        errors.Add("", "cannot be read");
+        return errors;
+    }
+    if (auto json = engine::ParseContentJson(*text, errors)) engine::ReadSound(*json, errors);
+    return errors;
+}
+
 }  // namespace
 
 const std::vector<ContentChecker>& ContentCheckers() {
@@ -157,6 +169,7 @@ const std::vector<ContentChecker>& ContentCheckers() {
         {"templates", "", ".json", CheckTemplateFile},
         {"scenes", "", ".json", CheckSceneFile},
         {"sprites", "index.json", "", CheckSpriteIndex},
+        {"sounds", "", ".json", CheckSoundFile},
     };
     return checkers;
 }
