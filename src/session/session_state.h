@@ -1,6 +1,7 @@
 // The session: the state of the level being played that the board itself reads and
-// writes — whether the level is in play, the event number, the score, the colour mask,
-// the goal counters per colour and the movement-id counter.
+// writes — whether the level is in play, the event number, the move number, the score, the
+// colour mask, the goal counters per colour, the sugar drops collected and the movement-id
+// counter.
 #pragma once
 
 #include <array>
@@ -20,6 +21,10 @@ class SessionAssistant : public engine::Component {
     // Chips still to collect for a colour goal, indexed by chip colour.
     std::array<int32_t, 6> countOfEachTargetCount{};
     int32_t eventCount = 0;
+    // Moves the player has made (kept swaps); the weed grows after moves.
+    int32_t swapEvent = 0;
+    // Sugar drops brought down to an exit cell so far.
+    int32_t targetSugarDropsCount = 0;
     int32_t score = 0;
     // Level colour -> chip colour for the board in play.
     std::array<int32_t, 6> colorMask{0, 1, 2, 3, 4, 5};
