@@ -2,7 +2,7 @@
 
 #include "chips/chip.h"
 
-engine::Ref<SessionAssistant> SessionAssistant::main;
+thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
 
 void SessionAssistant::Awake() {
     main = this;
