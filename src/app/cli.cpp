@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include "app/shot.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -74,7 +76,19 @@ int RunCommandLine(int argc, char** argv) {
 
     if (*simulate) return NotBuiltYet("simulate");
     if (*check) return NotBuiltYet("check");
-    if (*shot) return NotBuiltYet("shot");
+    if (*shot) {
+        ShotOptions options;
+        if (!ParseSize(shotSize, options.width, options.height)) {
+            std::fprintf(stderr, "dewdrop shot: --size wants WxH, e.g. 540x960 (got '%s')\n", shotSize.c_str());
+            return 1;
+        }
+        options.out = out;
+        options.seconds = seconds;
+        options.page = page;
+        options.level = shotLevel;
+        options.levelFile = shotFile;
+        return RunShot(options, ShotSceneBuilder());
+    }
     return NotBuiltYet("the windowed game (play)");
 }
 
