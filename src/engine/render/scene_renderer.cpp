@@ -118,6 +118,10 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
     for (const Sortable& s : OverlayCanvases(canvases, h)) s.canvas->Walk(&overlay, nullptr);
 }
 
+void SceneRenderer::UpdateLayout(Scene& scene) {
+    for (Canvas* c : RootCanvases(scene)) c->Walk(nullptr, nullptr);
+}
+
 void SceneRenderer::CollectRaycastTargets(Scene& scene, std::vector<RaycastTarget>& out) {
     out.clear();
     HierarchyOrder h = ComputeHierarchyOrder(scene);

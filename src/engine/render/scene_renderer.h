@@ -18,6 +18,9 @@ class SceneRenderer {
 public:
     static void BuildDrawList(Scene& scene, DrawList& out, int width, int height);
     static void CollectRaycastTargets(Scene& scene, std::vector<RaycastTarget>& out);
+    // Places the canvases and lays out their elements (the frame does it before routing the
+    // pointer, drawing does it again).
+    static void UpdateLayout(Scene& scene);
 };
 
 }  // namespace engine

@@ -1,0 +1,232 @@
+// Cameras, draw order and headless pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/camera.h"
+#include "engine/headless/headless_loop.h"
+#include "engine/input.h"
+#include "engine/render/layers.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/software_rasterizer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_source.h"
+#include "engine/scene.h"
+#include "engine/sdl/image_file.h"
+#include "engine/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+using namespace engine;
+
+namespace {
+ImageRef Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    auto img = std::make_shared<SpriteImage>();
+    img->width = w;
+    img->height = h;
+    for (int i = 0; i < w * h; ++i) img->rgba.insert(img->rgba.end(), {r, g, b, a});
+    return img;
+}
+
+void RegisterSolid(const std::string& name, Vector2 size, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    SpriteInfo info;
+    info.name = name;
+    info.size = size;
+    SpriteSource::Register(info, Solid(8, 8, r, g, b, a));
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Input::Reset();
+        Screen::SetSize(540, 960);
+        SortingLayers::Set({"Background", "Default", "Chips", "UI"});
+        RegisterSolid("test_red", {1, 1}, 255, 0, 0);
+    }
+    Camera* MakeCamera(Vector3 at, float size) {
+        GameObject* o = scene.CreateGameObject("Camera");
+        o->transform()->localPosition = at;
+        auto* cam = o->AddComponent<Camera>();
+        cam->orthographicSize = size;
+        cam->backgroundColor = {0, 0, 1, 1};
+        return cam;
+    }
+    SpriteRenderer* MakeSprite(const char* name, Vector3 at, const char* layer = "Default", int order = 0,
+                               Transform* parent = nullptr) {
+        GameObject* o = scene.CreateGameObject(name, parent);
+        o->transform()->localPosition = at;
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = "test_red";
+        sr->sortingLayerName = layer;
+        sr->sortingOrder = order;
+        return sr;
+    }
+    // The renderers in the order the frame draws them (each once).
+    std::vector<const void*> DrawOrder() {
+        DrawList list;
+        SceneRenderer::BuildDrawList(scene, list, Screen::width(), Screen::height());
+        std::vector<const void*> order;
+        for (auto& item : list.items)
+            if (item.kind != DrawKind::Clear && (order.empty() || order.back() != item.source)) order.push_back(item.source);
+        return order;
+    }
+    Scene scene;
+};
+
+TEST_F(RenderTest, CameraConvertsWorldAndScreenBothWays) {
+    struct Case {
+        int w, h;
+        Vector3 at;
+        float size, rotation;
+    } cases[] = {{540, 960, {0, 0, -10}, 5, 0}, {1080, 1920, {2, -3, -10}, 6.05f, 0}, {1280, 720, {0, 10, -10}, 3.5f, 0},
+                 {720, 1280, {1, 1, -10}, 4, 90}};
+    for (const Case& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        Camera* cam = MakeCamera(c.at, c.size);
+        cam->transform()->localRotation = c.rotation;
+        // The camera's own position is the screen's centre, and one world unit is
+        // height / (2 size) pixels.
+        Vector3 centre = cam->WorldToScreenPoint({c.at.x, c.at.y, 0});
+        EXPECT_NEAR(centre.x, c.w / 2.0f, 1e-3f);
+        EXPECT_NEAR(centre.y, c.h / 2.0f, 1e-3f);
+        EXPECT_NEAR(centre.z, 10, 1e-4f);
+        for (Vector3 p : {Vector3{0.3f, -1.7f, 0}, Vector3{-4, 2.5f, 0}, Vector3{7, 7, 0}}) {
+            Vector3 s = cam->WorldToScreenPoint(p);
+            Vector3 back = cam->ScreenToWorldPoint(s);
+            EXPECT_NEAR(back.x, p.x, 1e-3f);
+            EXPECT_NEAR(back.y, p.y, 1e-3f);
+            EXPECT_NEAR(back.z, p.z, 1e-4f);
+        }
+        if (c.rotation == 0) {
+            Vector3 up = cam->WorldToScreenPoint({c.at.x, c.at.y + 1, 0});
+            EXPECT_NEAR(up.y - centre.y, c.h / (2 * c.size), 1e-3f);
+        }
+        Ray ray = cam->ScreenPointToRay({0, 0, 0});
+        Vector3 corner = cam->ScreenToWorldPoint({0, 0, 0});
+        EXPECT_NEAR(ray.origin.x, corner.x, 1e-4f);
+        EXPECT_NEAR(ray.direction.z, 1, 1e-6f);
+        DestroyImmediate(cam->gameObject());
+    }
+}
+
+TEST_F(RenderTest, CameraDrawsOnlyItsLayersAndWhatIsOnScreen) {
+    Camera* cam = MakeCamera({0, 0, -10}, 5);
+    cam->cullingMask = LayerMask::GetMask({"Default"});
+    auto* seen = MakeSprite("seen", {0, 0, 0});
+    auto* otherLayer = MakeSprite("map piece", {0, 1, 0});
+    otherLayer->gameObject()->layer = LayerMask::NameToLayer("Map");
+    auto* offScreen = MakeSprite("far away", {20, 0, 0});
+    auto* disabled = MakeSprite("disabled", {1, 0, 0});
+    disabled->SetEnabled(false);
+    auto* inactive = MakeSprite("inactive", {-1, 0, 0});
+    inactive->gameObject()->SetActive(false);
+    EXPECT_EQ(DrawOrder(), std::vector<const void*>{seen});
+
+    cam->cullingMask = LayerMask::GetMask({"Map"});
+    EXPECT_EQ(DrawOrder(), std::vector<const void*>{otherLayer});
+    (void)offScreen;
+}
+
+TEST_F(RenderTest, DrawablesSortByLayerThenOrderThenHierarchy) {
+    MakeCamera({0, 0, -10}, 5);
+    auto* chipsLow = MakeSprite("chip", {0, 0, 0}, "Chips", -5);
+    auto* backHigh = MakeSprite("back", {0, 0, 0}, "Background", 100);
+    auto* defaultParent = MakeSprite("parent", {0, 0, 0}, "Default", 1);
+    auto* defaultChild = MakeSprite("child", {0, 0, 0}, "Default", 1, defaultParent->transform());
+    auto* defaultFirst = MakeSprite("first", {0, 0, 0}, "Default", 0);
+    auto* unknownLayer = MakeSprite("unknown", {0, 0, 0}, "NoSuchLayer", 2);  // sorts as Default
+    // Hierarchy order puts a later sibling's subtree after an earlier one's, whatever the
+    // creation order.
+    defaultChild->transform()->SetParent(nullptr);
+    defaultChild->transform()->SetParent(defaultParent->transform());
+    std::vector<const void*> expected = {backHigh, defaultFirst, defaultParent, defaultChild, unknownLayer, chipsLow};
+    EXPECT_EQ(DrawOrder(), expected);
+
+    // Moving an object earlier in its parent's children moves it earlier in the draw.
+    auto* early = MakeSprite("early", {0, 0, 0}, "Default", 1, defaultParent->transform());
+    early->transform()->SetAsFirstSibling();
+    expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, chipsLow};
+    EXPECT_EQ(DrawOrder(), expected);
+}
+
+TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
+    // Blue background, a red square in the middle, a half-transparent white square over
+    // its right half, and a green overlay bar across the top 96 pixels.
+    MakeCamera({0, 0, -10}, 5);  // 96 pixels per unit
+    MakeSprite("square", {0, 0, 0});
+    RegisterSolid("test_veil", {1, 1}, 255, 255, 255, 128);
+    auto* veil = MakeSprite("veil", {0.5f, 0, 0}, "Chips");
+    veil->sprite = "test_veil";
+    GameObject* canvas = scene.CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* bar = scene.CreateGameObject("Bar", canvas->transform());
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, 96};
+    bar->AddComponent<Image>()->color = {0, 1, 0, 1};
+
+    HeadlessLoop loop(scene, 540, 960);
+    loop.Step();
+    auto path = std::filesystem::temp_directory_path() / "dewdrop_render_test.png";
+    ASSERT_TRUE(loop.SaveScreenshot(path));
+    auto png = LoadImageFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, 540);
+    ASSERT_EQ(png->height, 960);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(10, 500), (std::array<int, 4>{0, 0, 255, 255}));       // background
+    EXPECT_EQ(at(250, 480), (std::array<int, 4>{255, 0, 0, 255}));      // red square, left half
+    auto veiled = at(300, 480);                                         // white at half over red
+    EXPECT_EQ(veiled[0], 255);
+    EXPECT_NEAR(veiled[1], 128, 2);
+    EXPECT_NEAR(veiled[2], 128, 2);
+    EXPECT_EQ(at(350, 480), (std::array<int, 4>{128, 128, 255, 255}) ) << "white at half over blue";
+    EXPECT_EQ(at(270, 20), (std::array<int, 4>{0, 255, 0, 255}));       // overlay bar
+    EXPECT_EQ(at(270, 100), (std::array<int, 4>{0, 0, 255, 255}));      // below the bar
+    // The red square covers exactly 96 x 96 pixels centred on the screen.
+    EXPECT_EQ(at(222, 432)[0], 255);
+    EXPECT_EQ(at(221, 432)[0], 0);
+    EXPECT_EQ(at(222, 431)[0], 0);
+}
+
+TEST_F(RenderTest, TextIsRasterisedAtTheScreensPixelSize) {
+    // The same label on a canvas at twice the resolution gets glyphs twice as tall, not a
+    // stretched copy.
+    int heights[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        Screen::SetSize(540 * (i + 1), 960 * (i + 1));
+        Scene s;
+        GameObject* canvas = s.CreateGameObject("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        GameObject* label = s.CreateGameObject("Label", canvas->transform());
+        label->AddComponent<RectTransform>()->sizeDelta = {400, 100};
+        auto* text = label->AddComponent<Text>();
+        text->text = "Уровень 5";
+        text->fontSize = 30;
+        DrawList list;
+        SceneRenderer::BuildDrawList(s, list, Screen::width(), Screen::height());
+        for (auto& item : list.items)
+            if (item.kind == DrawKind::Text) {
+                ASSERT_TRUE(item.image);
+                heights[i] = item.image->height;
+                // Drawn pixel for pixel.
+                EXPECT_NEAR(item.v[0].position.y - item.v[1].position.y, item.image->height, 0.01f);
+                EXPECT_EQ(item.v[1].position.x, std::round(item.v[1].position.x));
+            }
+    }
+    ASSERT_GT(heights[0], 20);
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2);
+}
+
+}  // namespace
