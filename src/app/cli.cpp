@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/play.h"
 #include "app/shot.h"
 
 #include <CLI/CLI.hpp>
@@ -89,7 +90,18 @@ int RunCommandLine(int argc, char** argv) {
         options.levelFile = shotFile;
         return RunShot(options, ShotSceneBuilder());
     }
-    return NotBuiltYet("the windowed game (play)");
+    PlaySettings settings;
+    if (!ParseSize(play.size, settings.width, settings.height)) {
+        std::fprintf(stderr, "dewdrop play: --size wants WxH, e.g. 540x960 (got '%s')\n", play.size.c_str());
+        return 1;
+    }
+    settings.fullscreen = play.fullscreen;
+    settings.mute = play.mute;
+    settings.level = play.level;
+    settings.dataDir = play.dataDir;
+    settings.lang = play.lang;
+    settings.seed = play.seed;
+    return RunPlay(settings, GetPlaySceneBuilder());
 }
 
 }  // namespace app

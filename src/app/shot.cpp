@@ -258,8 +258,7 @@ void BuildDemoScene(Scene& scene) {
     sparkle->transform()->localPosition = {0.74f, 0.74f, 0};
     auto* ps = sparkle->AddComponent<ParticleSystem>();
     ps->sortingLayerName = "Effects";
-    ps->duration = 4;
-    ps->loop = true;
+    ps->duration = 3;
     ps->rateOverTime = 6;
     ps->bursts = {{0, 14}};
     ps->startLifetime = 1.2f;

@@ -133,7 +133,9 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance, int layerMask) {
     std::vector<RaycastHit2D> hits;
-    for (Collider2D* c : Candidates(layerMask)) {
+    auto candidates = Candidates(layerMask);
+    std::reverse(candidates.begin(), candidates.end());  // of equal distance, the one made last
+    for (Collider2D* c : candidates) {
         float z = c->transform()->position().z;
         float t = 0;
         if (std::abs(ray.direction.z) > 1e-9f) {

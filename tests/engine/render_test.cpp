@@ -230,3 +230,27 @@ TEST_F(RenderTest, TextIsRasterisedAtTheScreensPixelSize) {
 }
 
 }  // namespace
+
+#include "engine/sdl/sdl_window.h"
+
+namespace {
+// Runs only with a display (xvfb-run): the window paints what the headless path paints.
+TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    MakeCamera({0, 0, -10}, 5);
+    MakeSprite("square", {0, 0, 0});
+    auto path = std::filesystem::temp_directory_path() / "dewdrop_window_test.png";
+    WindowOptions options;
+    options.maxSeconds = 0.5f;
+    options.capturePath = path.string();
+    std::string error;
+    ASSERT_EQ(RunWindow(scene, options, &error), WindowResult::Closed) << error;
+    auto png = LoadImageFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, 540);
+    auto at = [&](int x, int y) { return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4]; };
+    EXPECT_EQ(at(270, 480), 255);  // red
+    EXPECT_EQ(at(10, 10), 0);      // blue background
+}
+}  // namespace
