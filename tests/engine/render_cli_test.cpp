@@ -1,6 +1,7 @@
 // The play and shot commands as a player or a script runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,13 +10,13 @@
 #include "engine/sdl/image_file.h"
 
 namespace {
-struct Run {
+struct CommandResult {
     int status;
     std::string output;
 };
 
-Run Execute(const std::string& command) {
-    Run r{-1, {}};
+CommandResult Execute(const std::string& command) {
+    CommandResult r{-1, {}};
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 512> buf;
@@ -25,7 +26,7 @@ Run Execute(const std::string& command) {
 }
 
 TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
-    Run r = Execute("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " DEWDROP_BINARY " play");
+    CommandResult r = Execute("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " DEWDROP_BINARY " play");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("xvfb-run dewdrop"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("dewdrop simulate"), std::string::npos) << r.output;
@@ -34,7 +35,7 @@ TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
 
 TEST(ShotCommand, WritesAPictureOfTheAskedSize) {
     auto path = std::filesystem::temp_directory_path() / "dewdrop_shot_test.png";
-    Run r = Execute(std::string(DEWDROP_BINARY) + " shot --out " + path.string() + " --size 360x640 --seconds 0.2");
+    CommandResult r = Execute(std::string(DEWDROP_BINARY) + " shot --out " + path.string() + " --size 360x640 --seconds 0.2");
     ASSERT_EQ(r.status, 0) << r.output;
     auto png = engine::LoadImageFile(path);
     std::filesystem::remove(path);
