@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/check.h"
 #include "app/play.h"
 #include "app/shot.h"
 
@@ -76,7 +77,7 @@ int RunCommandLine(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (*simulate) return NotBuiltYet("simulate");
-    if (*check) return NotBuiltYet("check");
+    if (*check) return RunCheck(checkPaths);
     if (*shot) {
         ShotOptions options;
         if (!ParseSize(shotSize, options.width, options.height)) {

@@ -1,6 +1,7 @@
 #include "core/utils.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/time.h"
 
@@ -39,7 +40,9 @@ int2 int2::operator+(Side side) const { return *this + Utils::SideOffset(side); 
 int2 int2::operator-(Side side) const { return *this - Utils::SideOffset(side); }
 
 std::string int2::ToString() const {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d)", static_cast<int>(x), static_cast<int>(y));
+    return text;
 }
 
 int2 Utils::SideOffset(Side side) { return RowOf(side).offset; }
@@ -73,11 +76,11 @@ std::string Utils::ToTimerFormat(float seconds) {
     double total = std::ceil(static_cast<double>(seconds));
     double minutes = std::floor(total / 60);
     double rest = std::floor(total - minutes * 60);
-    auto two = [](double v) {
-        std::string s = std::to_string(static_cast<long long>(v));
-        return s.size() < 2 ? "0" + s : s;
-    };
-    return two(minutes) + ":" + two(rest);
+    // Each part at least two digits, padded with a leading "0"; minutes are not capped.
+    char text[64];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes),
+                  static_cast<long long>(rest));
+    return text;
 }
 
 }  // namespace Tamsel::Utils

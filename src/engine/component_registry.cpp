@@ -1,7 +1,13 @@
 #include "engine/component_registry.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+
+#include "engine/resources.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -24,14 +30,69 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) {
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (auto& [name, type] : Types()) names.push_back(name);
+    for (auto& [name, type] : Types())
+        names.push_back(name);
     return names;
 }
 
 GameObject* RefResolver::FindPath(GameObject* root, const std::string& path) {
     if (path.empty() || path == ".") return root;
-    Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
+    if (path[0] != '/') {
+        Transform* t = root->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+    std::string_view rest = std::string_view(path).substr(1);
+    size_t slash = rest.find('/');
+    std::string_view first = rest.substr(0, slash);
+    for (GameObject* top : root->scene()->roots()) {
+        if (top->name != first) continue;
+        if (slash == std::string_view::npos) return top;
+        if (Transform* t = top->transform()->Find(rest.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    // Content authors know components by their registered names, not by C++ scopes.
+    for (std::string scope : {"(anonymous namespace)::", "engine::"})
+        for (size_t at = out.find(scope); at != std::string::npos; at = out.find(scope))
+            out.erase(at, scope.size());
+    return out;
+}
+
+std::string ContentFileName(const std::filesystem::path& file) {
+    std::filesystem::path root = Resources::root().lexically_normal();
+    std::filesystem::path relative = file.lexically_normal().lexically_relative(root);
+    if (relative.empty() || relative.native().starts_with("..")) return file.string();
+    return (root.filename() / relative).string();
+}
+
+std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into the line and column an editor shows.
+        size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        int line = 1, column = 1;
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        size_t colon = what.rfind(": ");
+        errors.Add(std::to_string(line) + ":" + std::to_string(column),
+                   "not valid JSON (" +
+                       (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+        return std::nullopt;
+    }
 }
 
 }  // namespace engine

@@ -11,6 +11,12 @@
 //         const char* typeName() const override { return "Wobble"; }
 //     };
 //     DEWDROP_COMPONENT(Wobble)   // in wobble.cpp
+//
+// Fields may be numbers, bools, texts, enumerations (with EnumNames), Vector2/3, Color,
+// Ref<T> (a path inside the template, see templates.h), lists of these, and plain records
+// with a Fields method of their own. A component that must check its values against other
+// content (a clip name, a sprite) adds `void CheckFields(ContentErrors&, const std::string&
+// where) const`; it runs after the fields are read.
 #pragma once
 
 #include <functional>
@@ -38,7 +44,7 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static bool Add(ComponentType type);
     static const ComponentType* Find(const std::string& name);
     static std::vector<std::string> Names();
@@ -66,8 +72,8 @@ ComponentType MakeComponentType(const char* name) {
 
 #define DEWDROP_COMPONENT_CONCAT2(a, b) a##b
 #define DEWDROP_COMPONENT_CONCAT(a, b) DEWDROP_COMPONENT_CONCAT2(a, b)
-#define DEWDROP_COMPONENT(Type)                                                         \
-    namespace {                                                                         \
-    [[maybe_unused]] const bool DEWDROP_COMPONENT_CONCAT(registered_, __LINE__) =       \
-        ::engine::ComponentRegistry::Add(::engine::MakeComponentType<Type>(#Type));     \
+#define DEWDROP_COMPONENT(Type)                                                     \
+    namespace {                                                                     \
+    [[maybe_unused]] const bool DEWDROP_COMPONENT_CONCAT(registered_, __LINE__) =   \
+        ::engine::ComponentRegistry::Add(::engine::MakeComponentType<Type>(#Type)); \
     }

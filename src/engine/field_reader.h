@@ -2,13 +2,18 @@
 // references to other objects of the same template once a copy has been made.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/content_error.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -36,31 +41,63 @@ struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
-// Paths of references met while reading, keyed "field" or "field[i]"; kept with the prototype.
+// Paths of references met while reading, keyed "field", "field[i]" or "record.field"; kept
+// with the prototype.
 using PendingRefs = std::map<std::string, std::string>;
 
+// What a reference read from content must point at, so that a loader can check the path
+// against the authored object tree before any copy is made.
+struct RefCheck {
+    std::string where;     // JSON path of the field
+    std::string path;      // as authored
+    std::string typeName;  // readable name of the component type wanted ("" for an object)
+    // True when a component is of the wanted type; empty when any object will do.
+    std::function<bool(const Component&)> accepts;
+};
+
+// A readable C++ type name ("Chip", "engine::Animation") for messages.
+std::string ReadableTypeName(const std::type_info& type);
+
+// The name a content file is reported under: "assets/templates/chips.json" for files in
+// the assets folder, the path as given otherwise.
+std::string ContentFileName(const std::filesystem::path& file);
+
+// Parses content JSON; a syntax error is reported with its line and column.
+std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors);
+
 class FieldReader {
-public:
-    FieldReader(const nlohmann::json& fields, std::string where, ContentErrors& errors, PendingRefs& refs)
+  public:
+    FieldReader(const nlohmann::json& fields, std::string where, ContentErrors& errors,
+                PendingRefs& refs)
         : fields_(fields), where_(std::move(where)), errors_(errors), refs_(refs) {}
 
+    // Also records what each reference must point at (see RefCheck).
+    void SetRefChecks(std::vector<RefCheck>* checks) { checks_ = checks; }
+
+    // Reads the fields, reports keys the component does not have, then lets the component
+    // check its values against other content when it has a CheckFields(errors, where).
     template <typename T>
     void Read(T& component) {
         component.Fields(*this);
         if (!fields_.is_object()) return;
         for (auto& [key, value] : fields_.items())
             if (key != "type" && key != "enabled" && !used_.count(key))
-                errors_.Add(where_ + "." + key, "unknown field of " + std::string(component.typeName()));
+                errors_.Add(where_ + "." + key,
+                            "unknown field of " + std::string(component.typeName()));
+        if constexpr (requires(ContentErrors & e, const std::string& w) {
+                          component.CheckFields(e, w);
+                      })
+            component.CheckFields(errors_, where_);
     }
 
     template <typename T>
     void operator()(const char* name, T& field) {
         used_.insert(name);
         if (!fields_.is_object() || !fields_.contains(name)) return;
-        ReadValue(fields_[name], field, where_ + "." + name, name);
+        ReadValue(fields_[name], field, where_ + "." + name, keyPrefix_ + name);
     }
 
-private:
+  private:
     void Bad(const std::string& at, const std::string& why) { errors_.Add(at, why); }
 
     template <typename T>
@@ -91,17 +128,22 @@ private:
             if (j.is_null()) return;
             if (!j.is_string()) return Bad(at, "expected the path of an object of this template");
             refs_[key] = j.get<std::string>();
+            if (checks_)
+                checks_->push_back(MakeCheck<std::remove_pointer_t<decltype(out.get())>>(
+                    at, j.get<std::string>()));
         } else if constexpr (IsVector<T>::value) {
             if (!j.is_array()) return Bad(at, "expected a list");
             out.clear();
             out.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i)
-                ReadValue(j[i], out[i], at + "[" + std::to_string(i) + "]", key + "[" + std::to_string(i) + "]");
+                ReadValue(j[i], out[i], at + "[" + std::to_string(i) + "]",
+                          key + "[" + std::to_string(i) + "]");
         } else {
             // Plain authored records: a struct with its own Fields(V&).
             if (!j.is_object()) return Bad(at, "expected an object");
-            PendingRefs ignored;
-            FieldReader inner(j, at, errors_, ignored);
+            FieldReader inner(j, at, errors_, refs_);
+            inner.keyPrefix_ = key + ".";
+            inner.checks_ = checks_;
             inner.ReadRecord(out);
         }
     }
@@ -138,7 +180,20 @@ private:
             return;
         }
         if (!IsNumbers(j, 3, 4)) return Bad(at, "expected \"#rrggbb[aa]\" or [r, g, b, a]");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+               j.size() > 3 ? j[3].get<float>() : 1.0f};
+    }
+
+    template <typename P>
+    static RefCheck MakeCheck(const std::string& at, const std::string& path) {
+        RefCheck check{at, path, "", nullptr};
+        if constexpr (!std::is_same_v<P, GameObject>) {
+            check.typeName = ReadableTypeName(typeid(P));
+            check.accepts = [](const Component& c) {
+                return dynamic_cast<const P*>(&c) != nullptr;
+            };
+        }
+        return check;
     }
 
     static bool IsNumbers(const nlohmann::json& j, size_t min, size_t max) {
@@ -152,14 +207,18 @@ private:
     std::string where_;
     ContentErrors& errors_;
     PendingRefs& refs_;
+    std::vector<RefCheck>* checks_ = nullptr;
+    std::string keyPrefix_;  // "record." inside a plain authored record
     std::set<std::string> used_;
 };
 
 // Fills the Ref fields of a fresh copy from the paths recorded in its prototype. A path
-// is relative to the copy's root object; "" or "." is the root itself.
+// is relative to the copy's root object; "" or "." is the root itself. In a scene a path
+// that starts with '/' names an object from the scene's roots ("/Canvas/Pages/Field").
 class RefResolver {
-public:
-    RefResolver(GameObject* root, const PendingRefs& refs) : root_(root), refs_(refs) {}
+  public:
+    RefResolver(GameObject* root, const PendingRefs& refs, std::string keyPrefix = "")
+        : root_(root), refs_(refs), keyPrefix_(std::move(keyPrefix)) {}
 
     template <typename T>
     void Resolve(T& component) {
@@ -168,12 +227,12 @@ public:
 
     template <typename T>
     void operator()(const char* name, T& field) {
-        ResolveValue(field, name);
+        ResolveValue(field, keyPrefix_ + name);
     }
 
     static GameObject* FindPath(GameObject* root, const std::string& path);
 
-private:
+  private:
     template <typename T>
     void ResolveValue(T& field, const std::string& key) {
         if constexpr (IsRef<T>::value) {
@@ -187,12 +246,17 @@ private:
             else
                 field = Ref<Pointee>(target->GetComponent<Pointee>());
         } else if constexpr (IsVector<T>::value) {
-            for (size_t i = 0; i < field.size(); ++i) ResolveValue(field[i], key + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < field.size(); ++i)
+                ResolveValue(field[i], key + "[" + std::to_string(i) + "]");
+        } else if constexpr (requires(RefResolver & r) { field.Fields(r); }) {
+            RefResolver inner(root_, refs_, key + ".");
+            field.Fields(inner);
         }
     }
 
     GameObject* root_;
     const PendingRefs& refs_;
+    std::string keyPrefix_;
 };
 
 }  // namespace engine

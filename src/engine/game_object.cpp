@@ -25,6 +25,25 @@ Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
     return c;
 }
 
+void GameObject::AwakenAttached() {
+    std::vector<Ref<GameObject>> tree{Ref<GameObject>(this)};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (Transform* child : tree[i]->transform_.children()) tree.emplace_back(child->gameObject());
+    // Parents first, so an object's Awake sees its children made but not yet awake.
+    for (auto& ref : tree) {
+        GameObject* o = ref.get();
+        if (!o || o->destroying_ || !o->activeInHierarchy_) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ || c->destroying_) continue;
+            c->awoken_ = true;
+            c->Awake();
+            if (!ref || !o->activeInHierarchy_) break;
+            if (c->enabled_ && c->alive() && !c->destroying_) c->OnEnable();
+        }
+    }
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value || destroying_) return;
     activeSelf_ = value;

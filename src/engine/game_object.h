@@ -48,6 +48,10 @@ public:
     // Attaches a component made elsewhere (a copy from a template); `awaken` runs Awake and
     // OnEnable now if the object is active.
     Component* Attach(std::unique_ptr<Component> component, bool awaken);
+    // Runs Awake and OnEnable, as activation would, for the components of this object and
+    // its children that were attached without awakening: the last step of copying a
+    // template, once all of its objects exist and their references are set.
+    void AwakenAttached();
 
     template <typename T>
     T* GetComponent() const {

@@ -2,20 +2,37 @@
 // in the data folder. Writes are atomic and the previous good copy is kept, so a crash or a
 // power cut while saving never loses what was saved before; a damaged file falls back to
 // that copy, else to an empty store, and says which in the log.
+//
+// Each value keeps its type: a getter answers only for a key that holds its own type and
+// gives the fallback otherwise (GetInt of a float key gives the fallback, as does GetString
+// of an integer key); Has answers for any type, and a setter replaces the value whatever its
+// type was. Changes live in memory until Save.
+//
+// The file ("preferences.txt") is a header line with a format number, a checksum and the
+// length of the rest, then one JSON entry per line, ["s" | "i" | "f", key, value], sorted by
+// key; text that is not valid UTF-8 is written as {"hex": "..."}. The previous good copy is
+// the same name with ".bak".
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Preferences {
-public:
+  public:
     // Loads the store kept in `file` (creating nothing until the first Save).
     static void Open(const std::filesystem::path& file);
     // A store in memory only (nothing is ever written); the state before Open.
     static void OpenInMemory();
+    // The store's file; empty in memory.
     static const std::filesystem::path& file();
+    // "<file>.bak", the previous good copy.
+    static std::filesystem::path BackupFile(const std::filesystem::path& file);
+    // The player's data folder: $XDG_DATA_HOME/dewdrop, else ~/.local/share/dewdrop.
+    static std::filesystem::path DefaultFolder();
+    static constexpr const char* fileName = "preferences.txt";
 
     static bool Has(const std::string& key);
     static std::string GetString(const std::string& key, const std::string& fallback = "");
@@ -26,6 +43,8 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Every key, in sorted order.
+    static std::vector<std::string> Keys();
     // Writes the store to its file now; false (and a log line) when it could not.
     static bool Save();
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // The assets folder (the one holding levels/, templates/, project.json ...). Defaults
     // to the source tree's assets/; the command line and tests may point elsewhere.
     static const std::filesystem::path& root();
@@ -17,6 +17,17 @@ public:
     static std::filesystem::path Path(const std::string& relative);
     // Whole file as text, or nothing when it cannot be read.
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+    // Packaged text resources by name, as the game asks for them: "Languages/English" is
+    // assets/languages/English.xml. Each part of the name is matched against the folder's
+    // entries exactly first, then ignoring case (the assets folders are lower case); the last
+    // part names a file with one of textExtensions, tried in order, or the file itself when
+    // the name already carries one of them. Names that climb out of the assets folder ("..",
+    // absolute paths) find nothing.
+    static constexpr const char* textExtensions[] = {".xml", ".txt", ".json"};
+    static std::optional<std::filesystem::path> FindText(const std::string& name);
+    // The resource's text, or nothing when there is no such resource or it cannot be read.
+    static std::optional<std::string> LoadText(const std::string& name);
 };
 
 }  // namespace engine

@@ -202,7 +202,12 @@ void Scene::Step() {
     count = components_.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-    for (auto& stage : frameEndStages_) stage();
+    // A stage may add another (the first animation of the scene enabled by an event), so
+    // run each from a copy and go by index.
+    for (size_t i = 0; i < frameEndStages_.size(); ++i) {
+        auto stage = frameEndStages_[i];
+        stage();
+    }
     RunDestructions();
     graveyard_.clear();
     graveyardComponents_.clear();

@@ -73,6 +73,19 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
 
+    // Per-scene state of an engine module (the animation player keeps its list of playing
+    // animations here): made with T(Scene&) on first use, kept until the scene is gone.
+    template <typename T>
+    T& Extension() {
+        static const char id = 0;
+        for (auto& [key, made] : extensions_)
+            if (key == &id) return *static_cast<T*>(made.get());
+        auto made = std::make_shared<T>(*this);
+        T& out = *made;
+        extensions_.emplace_back(&id, std::move(made));
+        return out;
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -92,6 +105,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     Scheduler scheduler_;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
     uint64_t nextCreationId_ = 0;
     bool componentsDirty_ = false;
     bool tearingDown_ = false;

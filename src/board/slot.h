@@ -1,0 +1,139 @@
+// One cell of the board while a level is played: its coordinate, its links to the eight
+// neighbours (walls cut them), the chip it holds and the obstacles in or under it.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/int2.h"
+#include "core/side.h"
+#include "engine/component.h"
+#include "engine/object.h"
+
+using Tamsel::Utils::int2;
+using Tamsel::Utils::Side;
+
+class Chip;
+class Jelly;
+class Jam;
+class IBlock;
+class Slot;
+class SlotGravity;
+class SlotTeleport;
+
+// A value per direction, with "no entry" kept apart from an entry that holds nothing.
+template <typename T>
+class SideMap {
+  public:
+    bool contains(Side side) const { return has_[Index(side)]; }
+    void Add(Side side, T value) {
+        values_[Index(side)] = std::move(value);
+        has_[Index(side)] = true;
+    }
+    T& operator[](Side side) {
+        assert(contains(side) && "no entry for this direction");
+        return values_[Index(side)];
+    }
+    const T& operator[](Side side) const {
+        assert(contains(side) && "no entry for this direction");
+        return values_[Index(side)];
+    }
+    void clear() { *this = SideMap(); }
+
+  private:
+    static size_t Index(Side side) {
+        auto i = static_cast<size_t>(side);
+        assert(i < 9 && "not a direction");
+        return i;
+    }
+    std::array<T, 9> values_{};
+    std::array<bool, 9> has_{};
+};
+
+// The slots of the board by coordinate, in the order they were registered.
+class SlotRegistry {
+  public:
+    using Entry = std::pair<int2, engine::Ref<Slot>>;
+
+    // The slot registered at `coord`, or none (also when it has been destroyed).
+    Slot* Find(int2 coord) const;
+    bool contains(int2 coord) const { return index_.count(coord) > 0; }
+    // Registers or replaces the slot at `coord`; a replaced entry keeps its place.
+    void Set(int2 coord, Slot* slot);
+    void clear();
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+  private:
+    std::vector<Entry> entries_;
+    std::unordered_map<int2, size_t> index_;
+};
+
+class Slot : public engine::Component {
+  public:
+    bool generator = false;
+    bool teleportTarget = false;
+    engine::Ref<Jelly> jelly;
+    engine::Ref<Jam> jam;
+    engine::Ref<IBlock> block;
+    int2 coord;
+    SideMap<engine::Ref<Slot>> nearSlot;
+    SideMap<bool> wallMask;
+    engine::Ref<SlotGravity> slotGravity;
+    engine::Ref<SlotTeleport> slotTeleport;
+    bool sugarDropSlot = false;
+
+    // Every slot of the current board; cleared when a new board is built, so between two
+    // levels it still names the destroyed cells (they read as absent).
+    static SlotRegistry all;
+    // The object all cells of the current board hang under ("Slots").
+    static engine::Ref<engine::GameObject> folder;
+    // Shows a number of points floating up from a place (the score bubble); colour id −1
+    // for an uncoloured bubble. Does nothing until the score display sets it.
+    static std::function<void(int score, engine::Transform* at, int colorId)> onScoreBubble;
+
+    static Slot* GetSlot(int2 position) { return all.Find(position); }
+    static Slot* GetSlot(int x, int y, int /*z*/ = 0) { return all.Find({x, y}); }
+    // Links the neighbours of every registered slot and tells each slot where its chips
+    // come from; called once when all cells of a board exist.
+    static void Initialize();
+
+    int x() const { return coord.x; }
+    int y() const { return coord.y; }
+
+    // The linked neighbour in that direction, or none.
+    Slot* operator[](Side side) const { return nearSlot[side].get(); }
+
+    Chip* chip() const;
+    // Puts a chip into this cell (none empties it). The chip leaves its previous cell, its
+    // `slot` points back here and its object hangs under this cell, keeping its place in
+    // the world so that it travels to the centre by itself.
+    void SetChip(Chip* value);
+
+    void SetWall(Side side);
+    // Adds scoreC · s points (rounded, halves to even) and shows them at the cell.
+    void SetScore(float s);
+    bool GetShadow() const;
+    // Whether a chip is on its way down the line of cells that feeds this one.
+    bool GetChipShadow() const;
+
+    void Awake() override;
+    const char* typeName() const override { return "Slot"; }
+
+    // Everything on a slot is set by field construction; the template authors nothing.
+    template <typename V>
+    void Fields(V&) {}
+
+  private:
+    // Cuts the link in `side` both ways.
+    void Unlink(Side side);
+
+    engine::Ref<Chip> chip_;
+};

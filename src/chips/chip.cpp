@@ -1,0 +1,545 @@
+#include "chips/chip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "blockers/iblock.h"
+#include "board/slot_gravity.h"
+#include "core/utils.h"
+#include "engine/component_registry.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "level/level_profile.h"
+#include "level/project_parameters.h"
+#include "session/session_state.h"
+
+using engine::NextFrame;
+using engine::Ref;
+using engine::Routine;
+using engine::Time;
+using engine::Vector3;
+using Tamsel::Utils::Utils;
+
+DEWDROP_COMPONENT(Chip)
+DEWDROP_COMPONENT(ChipAnimationEvent)
+
+namespace {
+
+// The motion law's tuning values come from the project; a scene without them (tests,
+// tools) moves chips with the project's defaults.
+const ProjectParametersData& Parameters() {
+    static const ProjectParametersData defaults;
+    return ProjectParameters::main ? *ProjectParameters::main : defaults;
+}
+
+SessionAssistant* Session() {
+    return SessionAssistant::main.get();
+}
+
+FieldTarget LevelTarget() {
+    return LevelProfile::main ? LevelProfile::main->target : FieldTarget::None;
+}
+
+// Two positions closer than this are the same place.
+constexpr float kSamePosition = 1e-5f;
+
+bool IsZero(Vector3 v) {
+    return v == Vector3::zero();
+}
+
+}  // namespace
+
+const std::array<engine::Color, 6> Chip::colors = {
+    engine::Color(0.75f, 0.3f, 0.3f),  engine::Color(0.3f, 0.75f, 0.3f),
+    engine::Color(0.3f, 0.5f, 0.75f),  engine::Color(0.75f, 0.75f, 0.3f),
+    engine::Color(0.75f, 0.3f, 0.75f), engine::Color(0.75f, 0.5f, 0.3f),
+};
+const std::array<std::string, 6> Chip::chipTypes = {"Red",    "Green",  "Blue",
+                                                    "Yellow", "Purple", "Orange"};
+
+ChipSet Chip::busyList;
+ChipSet Chip::gravityBlockers;
+std::function<void(Chip*, Chip*, bool, bool)> Chip::onSwapByPlayer;
+std::function<void(const std::string&)> Chip::onSoundShot;
+std::function<std::string(Slot*)> Chip::onGetJamType;
+std::function<void(Slot*, const std::string&)> Chip::onJamIt;
+
+// --- class-wide chip lists -------------------------------------------------------------------
+
+void ChipSet::Prune() const {
+    std::erase_if(items_, [](const Ref<Chip>& c) { return !c; });
+}
+bool ChipSet::empty() const {
+    Prune();
+    return items_.empty();
+}
+size_t ChipSet::size() const {
+    Prune();
+    return items_.size();
+}
+bool ChipSet::contains(const Chip* chip) const {
+    return chip && std::any_of(items_.begin(), items_.end(),
+                               [chip](const Ref<Chip>& c) { return c.get() == chip; });
+}
+std::vector<Chip*> ChipSet::chips() const {
+    Prune();
+    std::vector<Chip*> out;
+    out.reserve(items_.size());
+    for (auto& c : items_)
+        out.push_back(c.get());
+    return out;
+}
+void ChipSet::Add(Chip* chip) {
+    if (!contains(chip)) items_.emplace_back(chip);
+}
+void ChipSet::Remove(const Chip* chip) {
+    std::erase_if(items_, [chip](const Ref<Chip>& c) { return !c || c.get() == chip; });
+}
+
+// --- creation and destruction ----------------------------------------------------------------
+
+// A copy made from a template takes the authored data only.
+Chip::Chip(const Chip& o)
+    : engine::Component(o),
+      chipType(o.chipType),
+      id(o.id),
+      powerId(o.powerId),
+      move(o.move),
+      destroyable(o.destroyable),
+      jamType(o.jamType),
+      zVector(o.zVector),
+      clips_serialized(o.clips_serialized) {}
+
+void Chip::Awake() {
+    AnimationInitialize();
+    FindLogic();
+    Play("Awake");
+    StartRoutine(ChipPhysics());
+}
+
+void Chip::Start() {
+    // A kind added after the Chip component (objects put together in code) is found here.
+    if (!logic()) FindLogic();
+}
+
+void Chip::FindLogic() {
+    for (auto* c : gameObject()->GetComponents<engine::Component>())
+        if (auto* kind = dynamic_cast<IChipLogic*>(c)) {
+            logic_ = kind;
+            logicComponent_ = c;
+            chipType = kind->GetChipType();
+            return;
+        }
+}
+
+IChipLogic* Chip::logic() const {
+    return logicComponent_ ? logic_ : nullptr;
+}
+
+void Chip::OnDestroy() {
+    // However the chip goes, it must not keep the board busy or hold gravity.
+    SetBusy(false);
+    SetGravity(true);
+}
+
+// --- state properties ------------------------------------------------------------------------
+
+void Chip::SetBusy(bool value) {
+    if (busy_ == value) return;
+    busy_ = value;
+    if (value)
+        busyList.Add(this);
+    else
+        busyList.Remove(this);
+}
+
+void Chip::SetGravity(bool value) {
+    if (gravity_ == value) return;
+    gravity_ = value;
+    if (value)
+        gravityBlockers.Remove(this);
+    else
+        gravityBlockers.Add(this);
+}
+
+// --- matching and rating ---------------------------------------------------------------------
+
+bool Chip::IsMatcheble() {
+    IChipLogic* kind = logic();
+    if (!kind || !kind->IsMatchable()) return false;
+    if (IsUncolored()) return false;
+    if (destroying) return false;
+    if (busyList.empty()) return true;
+    // Something moves: only a chip at rest whose straight neighbours will not change under
+    // it (blocked, in shadow or occupied) may match now.
+    Slot* here = slot.get();
+    if (!here || !(transform()->position() == here->transform()->position())) return false;
+    for (Side side : Utils::straightSides) {
+        Slot* n = (*here)[side];
+        if (n && !n->block && !n->GetShadow() && !n->chip()) return false;
+    }
+    return true;
+}
+
+ChipList& Chip::GetDangeredChips(ChipList& stack) {
+    for (auto& c : stack)
+        if (c.get() == this) return stack;
+    IChipLogic* kind = logic();
+    return kind ? kind->GetDangeredChips(stack) : stack;
+}
+
+int32_t Chip::GetPotencial(int32_t) {
+    IChipLogic* kind = logic();
+    return kind ? kind->GetPotencial() : 0;
+}
+
+namespace {
+// Straight neighbours of `c`'s cell that hold a block, found by coordinate (through walls).
+int BlocksAround(Chip* c) {
+    Slot* s = c->slot.get();
+    if (!s) return 0;
+    int count = 0;
+    for (Side side : Utils::straightSides)
+        if (Slot* n = Slot::GetSlot(s->coord + side); n && n->block) ++count;
+    return count;
+}
+}  // namespace
+
+int32_t Chip::SugarDropPotencial(Chip* c) {
+    if (c->chipType == "Sugar") return 0;
+    Slot* start = c->slot.get();
+    if (!start) return 0;
+    // A walk can never visit more cells than the board has; this also ends a walk on a
+    // board whose gravity directions go round in a circle.
+    const size_t longestWalk = Slot::all.size() + 1;
+    int sugar = 0;
+    Slot* s = start;
+    for (size_t i = 0; i < longestWalk && s->slotGravity; ++i) {
+        Slot* up = (*s)[s->slotGravity->fallingDirection];
+        if (!up || !up->chip()) break;
+        if (up->chip()->chipType == "Sugar") ++sugar;
+        s = up;
+    }
+    if (sugar < 1) return 0;
+    int32_t value = 10 * sugar;
+    s = start;
+    for (size_t i = 0; i < longestWalk && s; ++i) {
+        if (s->sugarDropSlot) return value + 100;
+        if (!s->slotGravity) break;
+        s = (*s)[s->slotGravity->gravityDirection];
+    }
+    return value;
+}
+
+int32_t Chip::GetPotencial() {
+    FieldTarget target = LevelTarget();
+    switch (target) {
+        case FieldTarget::None:
+        case FieldTarget::Jelly:
+        case FieldTarget::Block:
+        case FieldTarget::Color:
+        case FieldTarget::SugarDrop:
+            break;
+        default:
+            return 1;
+    }
+    int32_t potential = 1;
+    ChipList stack;
+    GetDangeredChips(stack);
+    SessionAssistant* session = Session();
+    for (auto& ref : stack) {
+        Chip* c = ref.get();
+        if (!c) continue;
+        switch (target) {
+            case FieldTarget::None:
+                potential += GetPotencial(0) + 10 * BlocksAround(c);
+                break;
+            case FieldTarget::Jelly:
+                if (c->slot && c->slot->jelly) potential += 100;
+                potential += 5 * BlocksAround(c);
+                break;
+            case FieldTarget::Block:
+                potential += 10 * BlocksAround(c);
+                break;
+            case FieldTarget::Color:
+                if (c->IsColored() && session && session->countOfEachTargetCount[c->id] >= 1)
+                    potential += 10;
+                break;
+            case FieldTarget::SugarDrop:
+                potential += SugarDropPotencial(c);
+                break;
+            default:
+                break;
+        }
+    }
+    return potential;
+}
+
+// --- destruction -----------------------------------------------------------------------------
+
+void Chip::DestroyChip() {
+    if (!destroyable || destroying) return;
+    if (Slot* s = slot.get(); s && s->block) {
+        s->block->BlockCrush(false);
+        return;
+    }
+    destroying = true;
+    StartRoutine(DestroyRoutine());
+}
+
+Routine Chip::DestroyRoutine() {
+    // The chip leaves its jam behind: its own type, or else its cell's.
+    Slot* s = slot.get();
+    if (jamType.empty() && s && onGetJamType) jamType = onGetJamType(s);
+    if (s && onJamIt) onJamIt(s, jamType);
+
+    if (IChipLogic* kind = logic()) co_await kind->Destroying();
+
+    if (!destroying) co_return;
+    if (IsColored())
+        if (SessionAssistant* session = Session()) session->countOfEachTargetCount[id] -= 1;
+    engine::Destroy(gameObject());
+}
+
+void Chip::HideChip(bool) {
+    if (destroying) return;
+    destroying = true;
+    ParentRemove();
+    StartRoutine(HideRoutine());
+}
+
+Routine Chip::HideRoutine() {
+    co_await MinimizeRoutine();
+    engine::Destroy(gameObject());
+}
+
+engine::RoutineHandle Chip::Minimize() {
+    return StartRoutine(MinimizeRoutine());
+}
+
+Routine Chip::MinimizeRoutine() {
+    engine::Transform* t = transform();
+    while (t->localScale.x != 0) {
+        t->localScale = Vector3::MoveTowards(t->localScale, Vector3::zero(), 6 * Time::deltaTime);
+        if (t->localScale.x == 0) break;
+        co_await NextFrame();
+    }
+}
+
+void Chip::ParentRemove() {
+    Slot* s = slot.get();
+    if (!s) return;
+    if (s->chip() == this) s->SetChip(nullptr);
+    slot.Reset();
+}
+
+// --- score, hints, swaps ---------------------------------------------------------------------
+
+void Chip::SetScore(float s) {
+    int points = engine::Mathf::RoundToInt(static_cast<double>(SessionAssistant::scoreC * s));
+    if (SessionAssistant* session = Session()) session->score += points;
+    if (Slot::onScoreBubble) Slot::onScoreBubble(points, transform(), id);
+}
+
+void Chip::Flashing(int32_t eventCount) {
+    StartRoutine(FlashingRoutine(eventCount));
+}
+
+Routine Chip::FlashingRoutine(int32_t eventCount) {
+    Play("Flashing");
+    while (Session() && Session()->eventCount == eventCount)
+        co_await NextFrame();
+    Complete("Flashing");
+}
+
+void Chip::OnHit() {
+    Play("Hit");
+    if (onSoundShot) onSoundShot("ChipHit");
+}
+
+void Chip::Swap(Chip* chip, Side side) {
+    if (!chip || !chip->slot) return;
+    Slot* neighbour = (*chip->slot)[side];
+    if (!neighbour) return;
+    if (onSwapByPlayer) onSwapByPlayer(chip, neighbour->chip(), false, false);
+}
+
+// --- clips -----------------------------------------------------------------------------------
+
+void Chip::AnimationInitialize() {
+    anim = GetComponent<engine::Animation>();
+    clips.clear();
+    for (const Clip& entry : clips_serialized) {
+        if (!entry.asset()) continue;
+        if (!clips.emplace(entry.name, entry).second)
+            engine::Log::Error("chip template " + gameObject()->name + " has two clips named " +
+                               entry.name);
+    }
+    if (!anim) return;
+    for (auto& [name, clip] : clips) {
+        // Asking for a state first lets the player take in its own authored clips before
+        // the chip's are added.
+        anim->GetState(name);
+        anim->AddClip(clip.asset(), name);
+    }
+}
+
+void Chip::CheckFields(engine::ContentErrors& errors, const std::string& where) const {
+    for (size_t i = 0; i < clips_serialized.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (clips_serialized[j].name == clips_serialized[i].name) {
+                errors.Add(where + ".clips_serialized[" + std::to_string(i) + "].name",
+                           "a second clip named '" + clips_serialized[i].name + "'");
+                break;
+            }
+}
+
+void Chip::Play(const std::string& name) {
+    if (anim && clips.count(name)) anim->Play(name);
+}
+
+void Chip::Stop(const std::string& name) {
+    if (anim && clips.count(name)) anim->Stop(name);
+}
+
+bool Chip::IsPlaying(const std::string& name) const {
+    return anim && clips.count(name) && anim->IsPlaying(name);
+}
+
+bool Chip::IsPlaying() const {
+    if (!anim) return false;
+    for (auto& [name, clip] : clips)
+        if (anim->IsPlaying(name)) return true;
+    return false;
+}
+
+void Chip::Complete(const std::string& name) {
+    if (clips.count(name)) StartRoutine(CompleteRoutine(name));
+}
+
+Routine Chip::CompleteRoutine(std::string name) {
+    while (engine::AnimationState* state = anim ? anim->GetState(name) : nullptr) {
+        float length = state->length();
+        float phase = length > 0 ? std::fmod(state->time, length) : 0;
+        if (phase > 0.1f) {
+            co_await NextFrame();
+            continue;
+        }
+        state->time = 0;
+        co_await NextFrame();
+        Stop(name);
+        co_return;
+    }
+}
+
+// --- motion ----------------------------------------------------------------------------------
+
+// Carries the chip to the centre of its cell. Idle frames look at the session and the cell
+// before moving; a frame that follows an unfinished motion step goes straight on.
+Routine Chip::ChipPhysics() {
+    bool moving = false;
+    while (true) {
+        co_await NextFrame();
+        float dt = Time::deltaTime;
+        if (moving) {
+            SetBusy(false);
+        } else {
+            if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
+            SessionAssistant* session = Session();
+            if (!session || !session->isPlaying || busy() || destroying) continue;
+            if (!slot) {
+                DestroyChip();
+                co_return;
+            }
+        }
+        moving = Displacement(dt);
+    }
+}
+
+bool Chip::Displacement(float dt) {
+    if (IsZero(transform()->localPosition) && IsZero(impulse)) return false;
+    SetBusy(true);
+    if (destroying) return false;
+    return IsZero(impulse) ? FallingStep(dt) : ShoveStep(dt);
+}
+
+bool Chip::FallingStep(float dt) {
+    engine::Transform* t = transform();
+    velocity =
+        std::min(velocity + Parameters().chip_acceleration * dt, Parameters().chip_max_velocity);
+    lastPosition = t->position();
+
+    // Snap what this step would cover anyway. An axis whose remainder after the step would
+    // already count as the centre (below kSamePosition) is snapped too: otherwise the chip
+    // would arrive unnoticed, stop for a frame and never land.
+    Vector3 offset = t->localPosition;
+    float reach = velocity * dt + kSamePosition;
+    if (std::abs(offset.x) < reach) offset.x = offset.z = 0;
+    if (std::abs(offset.y) < reach) offset.y = offset.z = 0;
+    t->localPosition = offset;
+
+    if (offset.magnitude() < 2 * dt) {
+        // Arrived: gravity may hand the chip on to the next cell at once.
+        if (Slot* s = slot.get(); s && s->slotGravity) s->slotGravity->GravityReaction();
+        if (IsZero(t->localPosition)) {
+            SetBusy(false);
+            if (SessionAssistant* session = Session()) movementID = session->GetMovementID();
+            velocity *= 0.5f;
+            OnHit();
+            return false;
+        }
+        // Handed on (or not quite centred): undo the snap and keep going at full speed.
+        t->SetPosition(lastPosition);
+    }
+
+    offset = t->localPosition;
+    float dx = offset.x < 0 ? 1.0f : offset.x > 0 ? -1.0f : 0.0f;
+    float dy = offset.y < 0 ? 1.0f : offset.y > 0 ? -1.0f : 0.0f;
+    t->localPosition += Vector3(dx, dy, 0).normalized() * velocity * dt;
+    return true;
+}
+
+bool Chip::ShoveStep(float dt) {
+    engine::Transform* t = transform();
+    if (Slot* s = slot.get();
+        s && s->slotGravity && t->localPosition.magnitude() < Parameters().slot_offset)
+        s->slotGravity->GravityReaction();
+    if (impulse.sqrMagnitude() > 16) impulse = impulse.normalized() * 4;
+    t->SetPosition(t->position() + impulse * dt);
+    t->SetPosition(t->position() - t->localPosition * dt);
+    impulse -= impulse * dt;
+    impulse -= t->localPosition * 3;
+    impulse *= std::max(0.0f, 1 - 6 * dt);
+    if (impulse.magnitude() < 2 * dt) {
+        impulse = Vector3::zero();
+        SetBusy(false);
+        return false;
+    }
+    return true;
+}
+
+// --- clip events -----------------------------------------------------------------------------
+
+void ChipAnimationEvent::Awake() {
+    auto text = [](const std::any& arg) {
+        if (auto* s = std::any_cast<std::string>(&arg)) return *s;
+        if (auto* c = std::any_cast<const char*>(&arg)) return std::string(*c);
+        return std::string();
+    };
+    RegisterMessage("PlayAnimation", [this, text](const std::any& a) { PlayAnimation(text(a)); });
+    RegisterMessage("DestroySelf", [this](const std::any&) { DestroySelf(); });
+    RegisterMessage("SoundShot", [this, text](const std::any& a) { SoundShot(text(a)); });
+}
+
+void ChipAnimationEvent::PlayAnimation(const std::string& name) {
+    if (auto* player = GetComponent<engine::Animation>()) player->CrossFade(name, 0.2f);
+}
+
+void ChipAnimationEvent::DestroySelf() {
+    engine::Destroy(gameObject());
+}
+
+void ChipAnimationEvent::SoundShot(const std::string& sound_name) {
+    if (Chip::onSoundShot) Chip::onSoundShot(sound_name);
+}

@@ -1,0 +1,195 @@
+// The common part of every piece on the board: its colour, its cell, its motion towards
+// the centre of its cell, its clips, and the operations the game uses on any chip —
+// colour and match tests, the potential for move rating, destruction and scoring.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/slot.h"
+#include "chips/chip_logic.h"
+#include "engine/animation.h"
+#include "engine/animation_clip.h"
+#include "engine/component.h"
+#include "engine/content_error.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+// One named clip of a chip template. Two clips are the same clip when their names are.
+struct Clip {
+    std::string name;
+    std::string clip;  // the clip asset, by its name in the clip library
+
+    // The clip asset, or none when the library has no clip of that name.
+    const engine::AnimationClip* asset() const { return engine::AnimationClips::Find(clip); }
+    bool operator==(const Clip& o) const { return name == o.name; }
+    template <typename V>
+    void Fields(V& v) {
+        v("name", name);
+        v("clip", clip);
+    }
+};
+
+// Chips of the board with a common state (moving, holding gravity), in the order they
+// entered it. A destroyed chip never counts, however it was destroyed.
+class ChipSet {
+  public:
+    bool empty() const;
+    size_t size() const;
+    bool contains(const Chip* chip) const;
+    // The live chips, in order.
+    std::vector<Chip*> chips() const;
+
+  private:
+    friend class Chip;
+    void Add(Chip* chip);
+    void Remove(const Chip* chip);
+    void Prune() const;
+    mutable std::vector<engine::Ref<Chip>> items_;
+};
+
+class Chip : public engine::Component, public IAnimateChip {
+  public:
+    static constexpr int32_t universalColorId = 10;
+    static constexpr int32_t uncoloredId = -1;
+    static const std::array<engine::Color, 6> colors;
+    static const std::array<std::string, 6> chipTypes;
+
+    // Chips that move or animate; the board is settled only while it is empty.
+    static ChipSet busyList;
+    // Chips that hold gravity; while it is not empty nothing falls and nothing is generated.
+    static ChipSet gravityBlockers;
+
+    // Where the chip reaches parts of the game that plug in around it; each does nothing
+    // until its owner sets it.
+    // The player's swap of the session: (a, b, onlyForMatching, byAI).
+    static std::function<void(Chip*, Chip*, bool, bool)> onSwapByPlayer;
+    // A sound effect by name.
+    static std::function<void(const std::string&)> onSoundShot;
+    // The jam type of a cell, and jam of a type laid on a cell.
+    static std::function<std::string(Slot*)> onGetJamType;
+    static std::function<void(Slot*, const std::string&)> onJamIt;
+
+    engine::Ref<Slot> slot;  // written only by the slot's chip setter and ParentRemove
+    std::string chipType = "None";
+    int32_t id = 0;
+    int32_t powerId = 0;
+    bool move = false;
+    bool destroyable = true;
+    int32_t movementID = 0;
+    engine::Vector3 impulse;
+    float velocity = 0;
+    std::string jamType;
+    bool destroying = false;
+    engine::Vector3 lastPosition;
+    engine::Vector3 zVector;
+    std::function<void()> onPress = [] {};
+    std::function<void()> onUnpress = [] {};
+    std::vector<Clip> clips_serialized;
+    engine::Ref<engine::Animation> anim;  // the object's animation player
+    std::unordered_map<std::string, Clip> clips;
+
+    Chip() = default;
+    Chip(const Chip& o);
+    Chip& operator=(const Chip&) = delete;
+
+    // The kind component on the same object.
+    IChipLogic* logic() const;
+
+    bool busy() const { return busy_; }
+    void SetBusy(bool value);
+    bool gravity() const { return gravity_; }
+    void SetGravity(bool value);
+
+    bool IsMatcheble();
+    bool IsColored() const {
+        return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
+    }
+    bool IsUncolored() const { return id == uncoloredId; }
+    bool IsUniversalColor() const { return id == universalColorId; }
+
+    // What letting this chip go off would achieve for the level's goal.
+    int32_t GetPotencial();
+    int32_t GetPotencial(int32_t /*i*/);
+    ChipList& GetDangeredChips(ChipList& stack);
+
+    void DestroyChip();
+    // Removes the chip without any effect: it shrinks and vanishes.
+    void HideChip(bool collection);
+    engine::RoutineHandle Minimize();
+    void SetScore(float s);
+    // The hint flash; it stops once the session's event number moves on.
+    void Flashing(int32_t eventCount);
+    void OnHit();
+    void ParentRemove();
+
+    // The swipe of the player: swaps the chip with its neighbour in `side`.
+    static void Swap(Chip* chip, Side side);
+
+    void Play(const std::string& name);
+    void Stop(const std::string& name);
+    // Lets a looping clip run to the end of its cycle, then stops it.
+    void Complete(const std::string& name);
+    bool IsPlaying(const std::string& name) const;
+    bool IsPlaying() const;
+
+    std::vector<std::string> GetClipNames() override { return {"Flashing", "Awake"}; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    const char* typeName() const override { return "Chip"; }
+
+    template <typename V>
+    void Fields(V& v) {
+        v("id", id);
+        v("powerId", powerId);
+        v("move", move);
+        v("destroyable", destroyable);
+        v("jamType", jamType);
+        v("zVector", zVector);
+        v("clips_serialized", clips_serialized);
+    }
+    // Clip names of a template must be unique.
+    void CheckFields(engine::ContentErrors& errors, const std::string& where) const;
+
+  private:
+    void AnimationInitialize();
+    void FindLogic();
+
+    engine::Routine ChipPhysics();
+    // One motion step when the chip is away from its centre or pushed; true when the next
+    // frame continues the motion.
+    bool Displacement(float dt);
+    bool FallingStep(float dt);
+    bool ShoveStep(float dt);
+    engine::Routine DestroyRoutine();
+    engine::Routine HideRoutine();
+    engine::Routine MinimizeRoutine();
+    engine::Routine FlashingRoutine(int32_t eventCount);
+    engine::Routine CompleteRoutine(std::string name);
+    int32_t SugarDropPotencial(Chip* c);
+
+    bool busy_ = false;
+    bool gravity_ = true;
+    IChipLogic* logic_ = nullptr;
+    engine::Ref<engine::Component> logicComponent_;
+};
+
+// Receives the events that chip clips fire at marked frames.
+class ChipAnimationEvent : public engine::Component {
+  public:
+    void Awake() override;
+    void PlayAnimation(const std::string& name);
+    void DestroySelf();
+    void SoundShot(const std::string& sound_name);
+
+    const char* typeName() const override { return "ChipAnimationEvent"; }
+    template <typename V>
+    void Fields(V&) {}
+};

@@ -1,0 +1,459 @@
+#include "engine/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animatable.h"
+#include "engine/component_registry.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+
+DEWDROP_COMPONENT(Animation)
+
+namespace {
+// Frame times are sums of floats: a clip that is this close to its end has reached it.
+constexpr float kSlack = 1e-5f;
+}  // namespace
+
+// The per-scene list of enabled animations, advanced once per frame after LateUpdate.
+class AnimationSystem {
+  public:
+    explicit AnimationSystem(Scene& scene) {
+        scene.AddFrameEndStage([this] { Advance(); });
+    }
+
+    void Add(Animation* a) {
+        a->systemIndex_ = list_.size();
+        list_.push_back(a);
+    }
+    void Remove(Animation* a) {
+        list_[a->systemIndex_] = nullptr;
+        a->systemIndex_ = SIZE_MAX;
+        holes_ = true;
+    }
+
+  private:
+    void Advance() {
+        // Index loop: events may enable, disable or create animations while it runs; the
+        // ones added now are posed in this frame too.
+        for (size_t i = 0; i < list_.size(); ++i) {
+            Animation* a = list_[i];
+            if (a && a->isActiveAndEnabled())
+                a->Advance(a->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+        }
+        if (!holes_) return;
+        std::erase(list_, nullptr);
+        for (size_t i = 0; i < list_.size(); ++i)
+            list_[i]->systemIndex_ = i;
+        holes_ = false;
+    }
+
+    std::vector<Animation*> list_;
+    bool holes_ = false;
+};
+
+struct Animation::Fired {
+    float at;  // on the state's running time
+    const AnimationEvent* event;
+    AnimationState* state;
+    uint32_t run;
+};
+
+Animation::Animation(const Animation& o)
+    : Component(o),
+      clips(o.clips),
+      clip(o.clip),
+      playAutomatically(o.playAutomatically),
+      useUnscaledTime(o.useUnscaledTime) {}
+
+void Animation::CheckFields(ContentErrors& errors, const std::string& where) const {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (!AnimationClips::Find(clips[i]))
+            errors.Add(where + ".clips[" + std::to_string(i) + "]",
+                       "no clip named '" + clips[i] + "'");
+    if (!clip.empty() && !AnimationClips::Find(clip))
+        errors.Add(where + ".clip", "no clip named '" + clip + "'");
+}
+
+// --- states -------------------------------------------------------------------------------
+
+void Animation::EnsureStates() {
+    if (statesMade_) return;
+    statesMade_ = true;
+    auto add = [&](const std::string& name) {
+        if (name.empty() || GetState(name)) return;
+        if (const AnimationClip* c = AnimationClips::Find(name))
+            AddClip(c, name);
+        else
+            Log::Warning("animation of " +
+                         (gameObject() ? gameObject()->name : std::string("a template")) +
+                         ": no clip named '" + name + "'");
+    };
+    for (const std::string& name : clips)
+        add(name);
+    add(clip);
+}
+
+void Animation::AddClip(const AnimationClip* c, const std::string& name) {
+    if (!c) return;
+    // The authored clips come first, so a clip added by code never hides them.
+    EnsureStates();
+    AnimationState* s = GetState(name);
+    if (!s) {
+        states_.push_back(std::make_unique<AnimationState>());
+        s = states_.back().get();
+        s->name_ = name;
+    }
+    StopState(*s);
+    s->clip_ = c;
+    s->wrapMode = c->wrapMode;
+    s->targets_.assign(c->curves.size(), Ref<GameObject>());
+}
+
+int Animation::GetClipCount() const {
+    return static_cast<int>(states_.size());
+}
+
+AnimationState* Animation::GetState(const std::string& name) {
+    EnsureStates();
+    for (auto& s : states_)
+        if (s->name_ == name) return s.get();
+    return nullptr;
+}
+
+const AnimationState* Animation::GetState(const std::string& name) const {
+    for (auto& s : states_)
+        if (s->name_ == name) return s.get();
+    return nullptr;
+}
+
+void Animation::StartState(AnimationState& s, float weight) {
+    s.enabled = true;
+    s.time = 0;
+    s.weight = weight;
+    s.fading_ = false;
+    s.startFrame_ = Time::frameCount;
+    s.fromStart_ = true;
+    ++s.run_;
+}
+
+void Animation::StopState(AnimationState& s) {
+    s.enabled = false;
+    s.time = 0;
+    s.weight = 1;
+    s.fading_ = false;
+    ++s.run_;
+}
+
+// --- playing ------------------------------------------------------------------------------
+
+bool Animation::Play(const std::string& name) {
+    AnimationState* target = GetState(name);
+    if (!target || !isActiveAndEnabled()) return false;
+    for (auto& s : states_)
+        if (s.get() != target && s->enabled) StopState(*s);
+    StartState(*target, 1);
+    Register();
+    return true;
+}
+
+bool Animation::CrossFade(const std::string& name, float fadeLength) {
+    if (fadeLength <= 0) return Play(name);
+    AnimationState* target = GetState(name);
+    if (!target || !isActiveAndEnabled()) return false;
+    if (!target->enabled) StartState(*target, 0);
+    target->fadeTo_ = 1;
+    target->fadeRate_ = 1 / fadeLength;
+    target->fading_ = target->weight < 1;
+    target->fadeFrame_ = Time::frameCount;
+    for (auto& s : states_) {
+        if (s.get() == target || !s->enabled) continue;
+        s->fadeTo_ = 0;
+        s->fadeRate_ = 1 / fadeLength;
+        s->fading_ = true;
+        s->fadeFrame_ = Time::frameCount;
+    }
+    Register();
+    return true;
+}
+
+void Animation::Stop() {
+    for (auto& s : states_)
+        if (s->enabled) StopState(*s);
+}
+
+void Animation::Stop(const std::string& name) {
+    if (AnimationState* s = GetState(name)) StopState(*s);
+}
+
+bool Animation::IsPlaying(const std::string& name) const {
+    const AnimationState* s = GetState(name);
+    return s && s->enabled;
+}
+
+bool Animation::isPlaying() const {
+    return std::any_of(states_.begin(), states_.end(), [](auto& s) { return s->enabled; });
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void Animation::Awake() {
+    awake_ = true;
+    EnsureStates();
+}
+
+void Animation::OnEnable() {
+    Register();
+    if (playAutomatically && !clip.empty()) Play(clip);
+}
+
+void Animation::OnDisable() {
+    Stop();
+    Unregister();
+}
+
+void Animation::OnDestroy() {
+    Unregister();
+}
+
+void Animation::Register() {
+    if (systemIndex_ != SIZE_MAX || !awake_) return;
+    if (!system_) system_ = &scene()->Extension<AnimationSystem>();
+    system_->Add(this);
+}
+
+void Animation::Unregister() {
+    if (systemIndex_ != SIZE_MAX) system_->Remove(this);
+}
+
+// --- one frame ----------------------------------------------------------------------------
+
+namespace {
+
+// Where in the clip a state's running time falls.
+float ClipTime(const AnimationState& s) {
+    float length = s.length();
+    if (length <= kSlack) return 0;
+    switch (s.wrapMode) {
+        case WrapMode::Once:
+        case WrapMode::Clamp:
+            return std::clamp(s.time, 0.0f, length);
+        case WrapMode::Loop: {
+            float t = std::fmod(s.time, length);
+            return t < 0 ? t + length : t;
+        }
+        case WrapMode::PingPong: {
+            float t = std::fmod(s.time, 2 * length);
+            if (t < 0) t += 2 * length;
+            return t <= length ? t : 2 * length - t;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromStart,
+                        std::vector<Fired>& out) const {
+    const auto& events = s.clip_->events;
+    if (events.empty() || t1 < t0) return;
+    // The window (t0, t1], shifted by the slack so that an event on a frame boundary
+    // fires exactly once; the first advance after Play also takes time 0 itself.
+    float low = fromStart ? t0 - kSlack : t0 + kSlack;
+    float high = t1 + kSlack;
+    auto take = [&](float at, const AnimationEvent& e) {
+        if ((at > low || (fromStart && at >= low)) && at <= high)
+            out.push_back({at, &e, const_cast<AnimationState*>(&s), 0});
+    };
+    float length = s.clip_->length;
+    bool repeats =
+        (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong) && length > kSlack;
+    if (!repeats) {
+        for (const AnimationEvent& e : events)
+            take(e.time, e);
+        return;
+    }
+    long first = std::max(0L, static_cast<long>(std::floor(t0 / length)) - 1);
+    long last = static_cast<long>(std::floor(high / length));
+    for (long pass = first; pass <= last; ++pass) {
+        float start = pass * length;
+        bool backwards = s.wrapMode == WrapMode::PingPong && pass % 2 == 1;
+        // A ping-pong turns at its ends: an event there belongs to the pass that arrives,
+        // not also to the one that leaves.
+        bool pingPong = s.wrapMode == WrapMode::PingPong;
+        if (!backwards) {
+            for (const AnimationEvent& e : events)
+                if (!(pingPong && pass > 0 && e.time <= kSlack)) take(start + e.time, e);
+        } else {
+            for (auto it = events.rbegin(); it != events.rend(); ++it)
+                if (it->time < length - kSlack) take(start + length - it->time, *it);
+        }
+    }
+}
+
+void Animation::Advance(float dt) {
+    std::vector<Fired> fired;
+    std::vector<AnimationState*> ended;
+    bool any = false;
+    for (auto& owned : states_) {
+        AnimationState& s = *owned;
+        if (!s.enabled) continue;
+        any = true;
+        if (s.startFrame_ == Time::frameCount) continue;  // posed at its start this frame
+        if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
+            float step = s.fadeRate_ * dt;
+            s.weight = s.fadeTo_ > s.weight ? std::min(s.fadeTo_, s.weight + step)
+                                            : std::max(s.fadeTo_, s.weight - step);
+            if (s.weight == s.fadeTo_) s.fading_ = false;
+            if (!s.fading_ && s.fadeTo_ <= 0) {
+                StopState(s);
+                continue;
+            }
+        }
+        float t0 = s.time;
+        float t1 = t0 + dt * s.speed;
+        bool fromStart = s.fromStart_;
+        s.fromStart_ = false;
+        float length = s.length();
+        if (s.wrapMode == WrapMode::Once && (t1 + kSlack >= length || (s.speed < 0 && t1 <= 0))) {
+            t1 = s.speed < 0 ? 0 : length;
+            ended.push_back(&s);
+        }
+        s.time = t1;
+        Collect(s, t0, t1, fromStart, fired);
+    }
+    if (!any) return;
+    Sample();
+    for (AnimationState* s : ended)
+        StopState(*s);
+    if (fired.empty()) return;
+    std::stable_sort(fired.begin(), fired.end(),
+                     [](const Fired& a, const Fired& b) { return a.at < b.at; });
+    for (Fired& f : fired)
+        f.run = f.state->run_;
+    Ref<Animation> self(this);
+    for (const Fired& f : fired) {
+        // A handler may stop or restart the clip, disable this player or destroy the object.
+        if (!self || !isActiveAndEnabled()) return;
+        if (f.state->run_ != f.run) continue;
+        scene()->SendMessage(gameObject(), f.event->function, f.event->argument);
+    }
+}
+
+// --- posing -------------------------------------------------------------------------------
+
+GameObject* Animation::Target(AnimationState& s, size_t curve) {
+    Ref<GameObject>& target = s.targets_[curve];
+    if (!target) {
+        const std::string& path = s.clip_->curves[curve].path;
+        Transform* t = path.empty() ? transform() : transform()->Find(path);
+        if (t) target = Ref<GameObject>(t->gameObject());
+    }
+    return target.get();
+}
+
+namespace {
+
+struct Channel {
+    GameObject* target;
+    const AnimationCurve* curve;
+    float sum = 0;
+    float weights = 0;
+    float best = -1;  // discrete properties take the value of the heaviest clip
+    float value = 0;
+    const std::string* sprite = nullptr;
+};
+
+void SetOnRenderers(GameObject* target, const Channel& c) {
+    for (auto& component : target->components()) {
+        auto* animatable = dynamic_cast<IAnimatable*>(component.get());
+        if (!animatable) continue;
+        bool taken =
+            c.curve->property == AnimatedProperty::Sprite
+                ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
+                : animatable->SetAnimatedProperty(c.curve->propertyName, c.sum / c.weights);
+        if (taken) return;
+    }
+}
+
+void Apply(const Channel& c) {
+    GameObject* target = c.target;
+    Transform* t = target->transform();
+    if (c.curve->discrete()) {
+        if (c.curve->property == AnimatedProperty::Active)
+            target->SetActive(c.value >= 0.5f);
+        else
+            SetOnRenderers(target, c);
+        return;
+    }
+    float v = c.sum / c.weights;
+    switch (c.curve->property) {
+        case AnimatedProperty::PositionX:
+            t->localPosition.x = v;
+            break;
+        case AnimatedProperty::PositionY:
+            t->localPosition.y = v;
+            break;
+        case AnimatedProperty::PositionZ:
+            t->localPosition.z = v;
+            break;
+        case AnimatedProperty::ScaleX:
+            t->localScale.x = v;
+            break;
+        case AnimatedProperty::ScaleY:
+            t->localScale.y = v;
+            break;
+        case AnimatedProperty::ScaleZ:
+            t->localScale.z = v;
+            break;
+        case AnimatedProperty::Rotation:
+            t->localRotation = v;
+            break;
+        default:
+            SetOnRenderers(target, c);
+            break;
+    }
+}
+
+}  // namespace
+
+void Animation::Sample() {
+    std::vector<Channel> channels;
+    for (auto& owned : states_) {
+        AnimationState& s = *owned;
+        if (!s.enabled || s.weight <= 0) continue;
+        float at = ClipTime(s);
+        for (size_t i = 0; i < s.clip_->curves.size(); ++i) {
+            GameObject* target = Target(s, i);
+            if (!target) continue;
+            const AnimationCurve& curve = s.clip_->curves[i];
+            auto same = [&](const Channel& c) {
+                return c.target == target && c.curve->property == curve.property;
+            };
+            auto it = std::find_if(channels.begin(), channels.end(), same);
+            if (it == channels.end()) it = channels.insert(channels.end(), Channel{target, &curve});
+            if (curve.discrete()) {
+                if (s.weight <= it->best) continue;
+                it->best = s.weight;
+                it->curve = &curve;
+                it->value = curve.Evaluate(at);
+                it->sprite = curve.SpriteAt(at);
+                it->weights = 1;
+            } else {
+                it->sum += curve.Evaluate(at) * s.weight;
+                it->weights += s.weight;
+            }
+        }
+    }
+    // Setting a value may deactivate objects and so stop clips; the values are settled
+    // first, so the pose of this frame is still whole.
+    for (const Channel& c : channels) {
+        if (!c.target->alive() || c.weights <= 0) continue;
+        Apply(c);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// Animation clips: key-framed motion of an object and its children (a chip's pop and
+// sparkle, a panel sliding in) and timed events that send a message to the animated
+// object. Clips are authored in assets/clips/*.json and loaded once into AnimationClips.
+//
+//     { "clips": [
+//         { "name": "Destroying", "length": 0.3, "wrap": "once",
+//           "curves": [
+//             { "path": "", "property": "localScale.x", "keys": [[0, 1], [0.3, 0]] },
+//             { "path": "Body", "property": "alpha", "interpolation": "smooth",
+//               "keys": [[0, 1], [0.3, 0]] },
+//             { "path": "Body", "property": "sprite", "keys": [[0, "chip_red"], [0.1,
+//             "chip_red_glow"]] } ],
+//           "events": [ { "time": 0.3, "function": "DestroySelf" },
+//                       { "time": 0, "function": "SoundShot", "argument": "ChipCrush" } ] }
+//     ] }
+//
+// (a file may also be one bare clip). Properties: localPosition.x/y/z, localScale.x/y/z,
+// localRotation (degrees), color.r/g/b/a and alpha (handed to the drawing components, see
+// IAnimatable), active (keys true/false) and sprite (keys are sprite names). A curve's path
+// names a child from the animated object ("" is the object itself). Interpolation between
+// keys is "linear" (default), "step" or "smooth"; active and sprite always step. "length"
+// defaults to the last key or event. Wrap modes: "once" (stops at the end), "loop",
+// "ping-pong" (forwards, then backwards) and "clamp" (holds the last pose and keeps
+// playing until stopped). An event's argument may be a text (sent as std::string), a
+// number (float) or true/false (bool); without one the message carries no value.
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content_error.h"
+
+namespace engine {
+
+enum class WrapMode { Once, Loop, PingPong, Clamp };
+enum class Interpolation { Linear, Step, Smooth };
+
+enum class AnimatedProperty {
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Rotation,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,
+    Alpha,
+    Active,
+    Sprite,
+};
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+};
+
+struct SpriteKey {
+    float time = 0;
+    std::string sprite;
+};
+
+struct AnimationCurve {
+    std::string path;
+    AnimatedProperty property = AnimatedProperty::PositionX;
+    std::string propertyName;  // as authored ("color.a"), handed to IAnimatable
+    Interpolation interpolation = Interpolation::Linear;
+    std::vector<Keyframe> keys;         // every property but sprite
+    std::vector<SpriteKey> spriteKeys;  // sprite
+
+    // The value at a time of the clip; before the first key the first value, after the
+    // last key the last.
+    float Evaluate(float time) const;
+    // The sprite shown at a time of the clip; null when there are no keys.
+    const std::string* SpriteAt(float time) const;
+    bool discrete() const {
+        return property == AnimatedProperty::Active || property == AnimatedProperty::Sprite;
+    }
+};
+
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+    std::any argument;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 0;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<AnimationCurve> curves;
+    std::vector<AnimationEvent> events;  // in time order
+    std::string file;
+};
+
+// The clips of the game by name. Filled once at start-up and read-only afterwards; a
+// clip's address stays valid until Clear.
+class AnimationClips {
+  public:
+    // Every *.json file of the folder, in name order.
+    static void LoadFolder(const std::filesystem::path& folder, ContentErrors& errors);
+    static void LoadFile(const std::filesystem::path& file, ContentErrors& errors);
+    // Content given as text, reported under `fileName` (tests and tools).
+    static void LoadText(const std::string& json, const std::string& fileName,
+                         ContentErrors& errors);
+    // Adds a clip made in code; false (and nothing changes) when the name is taken.
+    static bool Add(AnimationClip clip);
+    static void Clear();
+
+    static const AnimationClip* Find(const std::string& name);
+    static std::vector<std::string> Names();
+};
+
+}  // namespace engine

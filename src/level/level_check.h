@@ -1,0 +1,27 @@
+// The checks a level must pass before it is played: sizes, colours, cells inside the
+// board, teleports to existing cells, known blockers, chips and jam, rising star scores, a
+// goal the level can reach, and cells that generators can refill.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content_error.h"
+#include "level/level_profile.h"
+
+// The names a level may use, as the rest of the content defines them. The defaults are
+// the game's built-in kinds; the template registry and the chip registry can supply
+// their own sets.
+struct LevelContentNames {
+    std::set<std::string> blockTypes{"Block", "Branch", "Weed"};
+    std::set<std::string> chipKinds{"SimpleChip",     "Stone",        "Sugar",
+                                    "SimpleBomb",     "CrossBomb",    "ColorBomb",
+                                    "UltraColorBomb", "RainbowHeart", "Ladybird"};
+    std::set<std::string> jamTypes{"Jam A"};
+};
+
+// Adds every problem of the profile to `errors`. `slotIndex[i]` is the position in the
+// file's "slots" list of (*profile.slots)[i], for messages; empty means the same index.
+void CheckLevel(const LevelProfile& profile, const LevelContentNames& names,
+                engine::ContentErrors& errors, const std::vector<size_t>& slotIndex = {});
