@@ -254,3 +254,34 @@ TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     EXPECT_EQ(at(10, 10), 0);      // blue background
 }
 }  // namespace
+
+#include "engine/render/line_renderer.h"
+#include "engine/ui/canvas_group.h"
+
+namespace {
+TEST_F(RenderTest, ClipsReachTheColourAndPictureOfDrawables) {
+    auto* sprite = MakeSprite("chip", {0, 0, 0});
+    EXPECT_TRUE(sprite->SetAnimatedProperty("color.g", 0.25f));
+    EXPECT_TRUE(sprite->SetAnimatedProperty("alpha", 0.5f));
+    EXPECT_FALSE(sprite->SetAnimatedProperty("scale.x", 2));
+    EXPECT_TRUE(sprite->SetAnimatedSprite("test_veil"));
+    EXPECT_EQ(sprite->color, (Color{1, 0.25f, 1, 0.5f}));
+    EXPECT_EQ(sprite->sprite, "test_veil");
+
+    auto* line = scene.CreateGameObject("bolt")->AddComponent<LineRenderer>();
+    EXPECT_TRUE(line->SetAnimatedProperty("color.a", 0.1f));
+    EXPECT_EQ(line->startColor.a, 0.1f);
+    EXPECT_EQ(line->endColor.a, 0.1f);
+
+    // On a panel, "alpha" fades the whole group, not only its own picture.
+    GameObject* panel = scene.CreateGameObject("panel");
+    auto* image = panel->AddComponent<Image>();
+    auto* group = panel->AddComponent<CanvasGroup>();
+    EXPECT_FALSE(image->SetAnimatedProperty("alpha", 0.3f));
+    EXPECT_TRUE(group->SetAnimatedProperty("alpha", 0.3f));
+    EXPECT_EQ(group->alpha, 0.3f);
+    EXPECT_EQ(image->color.a, 1);
+    EXPECT_TRUE(image->SetAnimatedSprite("test_red"));
+    EXPECT_FALSE(group->SetAnimatedSprite("test_red"));
+}
+}  // namespace

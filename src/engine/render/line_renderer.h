@@ -41,9 +41,13 @@ public:
     void SetColors(Color start, Color end) { startColor = start, endColor = end; }
 
     void Draw(DrawContext& ctx) override;
-    void SetAnimatedColor(Color c) override { startColor = endColor = c; }
-    void SetAnimatedAlpha(float a) override { startColor.a = endColor.a = a; }
-    void SetAnimatedSprite(const std::string& name) override { sprite = name; }
+    // A colour clip tints the whole line: start and end alike.
+    bool SetAnimatedProperty(const std::string& property, float value) override {
+        return SetColorProperty(startColor, property, value) && SetColorProperty(endColor, property, value);
+    }
+
+protected:
+    std::string* animatedSprite() override { return &sprite; }
 };
 
 }  // namespace engine

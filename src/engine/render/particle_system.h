@@ -100,12 +100,13 @@ public:
     void OnEnable() override;
     void Update() override;
     void Draw(DrawContext& ctx) override;
-    void SetAnimatedColor(Color c) override { startColor = c; }
-    void SetAnimatedAlpha(float a) override { startColor.a = a; }
-    void SetAnimatedSprite(const std::string& name) override { sprite = name; }
 
     // Advances the emitter by dt seconds (Update uses the frame's game time).
     void Simulate(float dt);
+
+protected:
+    Color* animatedColor() override { return &startColor; }
+    std::string* animatedSprite() override { return &sprite; }
 
 private:
     struct Particle {

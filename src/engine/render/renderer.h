@@ -5,13 +5,18 @@
 
 #include <string>
 
+#include "engine/animatable.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
 
 namespace engine {
 
-class Renderer : public Component {
+// Sets "color.r", "color.g", "color.b", "color.a" or "alpha" of a colour; false for
+// another property.
+bool SetColorProperty(Color& color, const std::string& property, float value);
+
+class Renderer : public Component, public IAnimatable {
 public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
@@ -21,12 +26,15 @@ public:
     // Puts its quads into the frame being built.
     virtual void Draw(DrawContext& ctx) = 0;
 
-    // Animation clips drive these; a renderer without that property ignores them.
-    virtual void SetAnimatedColor(Color) {}
-    virtual void SetAnimatedAlpha(float) {}
-    virtual void SetAnimatedSprite(const std::string&) {}
+    // Animation clips drive the colour and the picture of a renderer that has them.
+    bool SetAnimatedProperty(const std::string& property, float value) override;
+    bool SetAnimatedSprite(const std::string& sprite) override;
 
 protected:
+    // The colour and the sprite name clips animate; null when the renderer has none.
+    virtual Color* animatedColor() { return nullptr; }
+    virtual std::string* animatedSprite() { return nullptr; }
+
     template <typename V>
     void RendererFields(V& v) {
         v("sortingLayerName", sortingLayerName);

@@ -34,9 +34,10 @@ public:
     Rect localBounds() const;
     void Draw(DrawContext& ctx) override;
 
-    void SetAnimatedColor(Color c) override { color = c; }
-    void SetAnimatedAlpha(float a) override { color.a = a; }
-    void SetAnimatedSprite(const std::string& name) override { sprite = name; }
+
+protected:
+    Color* animatedColor() override { return &color; }
+    std::string* animatedSprite() override { return &sprite; }
 };
 
 }  // namespace engine

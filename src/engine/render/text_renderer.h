@@ -41,8 +41,9 @@ public:
     const char* typeName() const override { return "TextRenderer"; }
     void Draw(DrawContext& ctx) override;
 
-    void SetAnimatedColor(Color c) override { color = c; }
-    void SetAnimatedAlpha(float a) override { color.a = a; }
+
+protected:
+    Color* animatedColor() override { return &color; }
 };
 
 }  // namespace engine

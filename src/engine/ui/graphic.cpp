@@ -2,10 +2,19 @@
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+bool Graphic::SetAnimatedProperty(const std::string& property, float value) {
+    if (property == "alpha")
+        for (CanvasGroup* g : gameObject()->GetComponents<CanvasGroup>())
+            if (g->enabled()) return false;
+    return SetColorProperty(color, property, value);
+}
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animatable.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
@@ -37,7 +38,7 @@ public:
     virtual void ModifyMesh(std::vector<UIQuad>& quads) = 0;
 };
 
-class Graphic : public Component {
+class Graphic : public Component, public IAnimatable {
 public:
     Color color;
     bool raycastTarget = true;
@@ -51,9 +52,10 @@ public:
     // Draws with the canvas groups' opacity already in ctx.
     virtual void Draw(DrawContext& ctx) = 0;
 
-    virtual void SetAnimatedColor(Color c) { color = c; }
-    virtual void SetAnimatedAlpha(float a) { color.a = a; }
-    virtual void SetAnimatedSprite(const std::string&) {}
+    // Clips animate the colour; "alpha" goes to a canvas group on the object when it has
+    // one. Images also take a sprite.
+    bool SetAnimatedProperty(const std::string& property, float value) override;
+    bool SetAnimatedSprite(const std::string&) override { return false; }
 
 protected:
     template <typename V>

@@ -54,7 +54,10 @@ public:
     // Sets the rectangle's size to the sprite's own size in canvas units.
     void SetNativeSize();
     void Draw(DrawContext& ctx) override;
-    void SetAnimatedSprite(const std::string& name) override { sprite = name; }
+    bool SetAnimatedSprite(const std::string& name) override {
+        sprite = name;
+        return true;
+    }
 };
 
 }  // namespace engine
