@@ -150,6 +150,23 @@ TEST_F(RenderTest, DrawablesSortByLayerThenOrderThenHierarchy) {
     early->transform()->SetAsFirstSibling();
     expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, chipsLow};
     EXPECT_EQ(DrawOrder(), expected);
+
+    // A canvas in front of the camera sorts as one drawable by its own layer and order; an
+    // overlay canvas comes after everything the cameras draw.
+    GameObject* canvasObject = scene.CreateGameObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->sortingLayerName = "Default";
+    canvas->sortingOrder = 5;
+    GameObject* panel = scene.CreateGameObject("Panel", canvasObject->transform());
+    panel->AddComponent<RectTransform>();
+    auto* image = panel->AddComponent<Image>();
+    expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, image, chipsLow};
+    EXPECT_EQ(DrawOrder(), expected);
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, chipsLow, image};
+    EXPECT_EQ(DrawOrder(), expected);
 }
 
 TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
@@ -283,5 +300,53 @@ TEST_F(RenderTest, ClipsReachTheColourAndPictureOfDrawables) {
     EXPECT_EQ(image->color.a, 1);
     EXPECT_TRUE(image->SetAnimatedSprite("test_red"));
     EXPECT_FALSE(group->SetAnimatedSprite("test_red"));
+}
+}  // namespace
+
+#include "engine/random.h"
+#include "engine/render/particle_system.h"
+
+namespace {
+TEST_F(RenderTest, ParticlesPlayOutTheirDurationAndLifetimeTheSameWayForASeed) {
+    auto run = [this](uint64_t seed) {
+        Random::InitState(seed);
+        GameObject* o = scene.CreateGameObject("sparkle");
+        auto* ps = o->AddComponent<ParticleSystem>();  // plays on creation
+        ps->duration = 1;
+        ps->startLifetime = 0.5f;
+        ps->rateOverTime = 20;
+        ps->bursts = {{0.5f, 7}};
+        ps->speedVariation = 0.5f;
+        std::vector<int> counts;
+        std::vector<Vector2> firstCorner;
+        bool playingAt14 = false, playingAt16 = false;
+        for (int frame = 1; frame <= 100; ++frame) {
+            Time::Advance(1 / 60.0f);
+            scene.Step();
+            if (frame == 84) playingAt14 = ps->isPlaying();  // 1.4 s: the last ones still fly
+            if (frame == 96) playingAt16 = ps->isPlaying();
+            counts.push_back(ps->particleCount());
+            if (frame == 30) {
+                DrawList list;
+                list.Reset(540, 960);
+                DrawContext ctx(list, nullptr);
+                ps->Draw(ctx);
+                for (auto& item : list.items) firstCorner.push_back(item.v[0].position);
+            }
+        }
+        DestroyImmediate(o);
+        Time::Reset();
+        return std::make_tuple(counts, firstCorner, playingAt14, playingAt16);
+    };
+    auto [counts, corners, at14, at16] = run(5);
+    // 20 a second plus the burst of 7 at half time, each living half a second.
+    EXPECT_NEAR(counts[28], 9, 1);       // 0.48 s: steady ones only, none dead yet
+    EXPECT_NEAR(counts[30], 10 + 7, 1);  // 0.52 s: the burst has come
+    EXPECT_NEAR(counts[59], 10, 1);      // 1.0 s: the steady state, half a second's worth
+    EXPECT_TRUE(at14);
+    EXPECT_FALSE(at16) << "duration 1 s + lifetime 0.5 s is over";
+    EXPECT_EQ(counts.back(), 0);
+    EXPECT_EQ(run(5), std::make_tuple(counts, corners, at14, at16));
+    EXPECT_NE(std::get<1>(run(6)), corners);
 }
 }  // namespace

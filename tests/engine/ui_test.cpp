@@ -233,4 +233,33 @@ TEST_F(UiTest, DropdownChoosesAnOptionFromItsList) {
     EXPECT_EQ(chosen, 1);
 }
 
+TEST_F(UiTest, CameraCanvasElementsHaveWorldPositionsAndTakeClicks) {
+    GameObject* camObject = scene.CreateGameObject("Game Camera");
+    camObject->transform()->localPosition = {0, 0, -10};
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 5;  // 96 pixels per unit
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->cameraName = "Game Camera";
+    int clicks = 0;
+    Button* button = MakeButton("Start", nullptr, {0, 200}, clicks);
+    Frame();
+    Vector3 p = button->transform()->position();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.y, 200 / 96.0f, 1e-4f);
+    EXPECT_NEAR(p.z, -10 + canvas->planeDistance, 1e-4f);
+    Vector3 screen = cam->WorldToScreenPoint(p);
+    EXPECT_NEAR(screen.x, 270, 1e-2f);
+    EXPECT_NEAR(screen.y, 680, 1e-2f);
+    Click({270, 680});
+    EXPECT_EQ(clicks, 1);
+    // The canvas moves with its camera: the button stays where it is on the screen.
+    camObject->transform()->localPosition = {3, -1, -10};
+    Frame();
+    EXPECT_NEAR(button->transform()->position().x, 3, 1e-4f);
+    Click({270, 680});
+    EXPECT_EQ(clicks, 2);
+    Click({270, 480});
+    EXPECT_EQ(clicks, 2);
+}
+
 }  // namespace

@@ -82,7 +82,9 @@ private:
 };
 
 bool WindowLoop::Open(std::string* error) {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Fingers come as touches and also move the mouse, so mouse-driven desktop input works
+    // on a touch screen; the event system does not count them twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");

@@ -136,7 +136,9 @@ void EventSystem::Hover(Vector2 position) {
 
 void EventSystem::Process() {
     targetsFrame_ = -1;
-    if (Input::mousePresent()) {
+    // A touch screen also moves the mouse; while fingers are down the mouse is the same
+    // finger again and is left out, so nothing is clicked twice.
+    if (Input::mousePresent() && Input::touchCount() == 0) {
         Vector2 m = Input::mousePosition().xy();
         Hover(m);
         if (Input::GetMouseButtonDown(0)) Press(-1, m);
