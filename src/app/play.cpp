@@ -19,7 +19,9 @@ PlaySceneBuilder& Registered() {
 }
 }  // namespace
 
-void SetPlaySceneBuilder(PlaySceneBuilder build) { Registered() = std::move(build); }
+void SetPlaySceneBuilder(PlaySceneBuilder build) {
+    Registered() = std::move(build);
+}
 
 PlaySceneBuilder GetPlaySceneBuilder() {
     if (Registered()) return Registered();
@@ -29,7 +31,8 @@ PlaySceneBuilder GetPlaySceneBuilder() {
 int RunPlay(const PlaySettings& settings, const PlaySceneBuilder& build) {
     using namespace engine;
     uint64_t seed = settings.seed;
-    if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (seed == 0)
+        seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Time::Reset();
     Input::Reset();
     Random::InitState(seed);
@@ -44,12 +47,14 @@ int RunPlay(const PlaySettings& settings, const PlaySceneBuilder& build) {
     options.maxSeconds = settings.maxSeconds;
     std::string error;
     switch (RunWindow(scene, options, &error)) {
-        case WindowResult::Closed: return 0;
+        case WindowResult::Closed:
+            return 0;
         case WindowResult::NoDisplay:
-            std::fprintf(stderr,
-                         "dewdrop: no display to open a window on (%s); run it as `xvfb-run dewdrop` for a "
-                         "virtual one, or use `dewdrop simulate` to play headless.\n",
-                         error.empty() ? "no DISPLAY" : error.c_str());
+            std::fprintf(
+                stderr,
+                "dewdrop: no display to open a window on (%s); run it as `xvfb-run dewdrop` for a "
+                "virtual one, or use `dewdrop simulate` to play headless.\n",
+                error.empty() ? "no DISPLAY" : error.c_str());
             return 1;
         case WindowResult::Failed:
             std::fprintf(stderr, "dewdrop: the window could not be set up: %s\n", error.c_str());

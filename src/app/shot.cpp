@@ -32,7 +32,8 @@ using namespace engine;
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
     width = w;
     height = h;
@@ -46,7 +47,9 @@ SceneBuilder& RegisteredBuilder() {
 }
 }  // namespace
 
-void SetShotSceneBuilder(SceneBuilder build) { RegisteredBuilder() = std::move(build); }
+void SetShotSceneBuilder(SceneBuilder build) {
+    RegisteredBuilder() = std::move(build);
+}
 
 SceneBuilder ShotSceneBuilder() {
     if (RegisteredBuilder()) return RegisteredBuilder();
@@ -68,7 +71,8 @@ int RunShot(const ShotOptions& options, const SceneBuilder& build) {
     loop.Run(std::max(0.0f, options.seconds));
     std::string error;
     if (!loop.SaveScreenshot(options.out, &error)) {
-        std::fprintf(stderr, "dewdrop shot: cannot write %s: %s\n", options.out.c_str(), error.c_str());
+        std::fprintf(stderr, "dewdrop shot: cannot write %s: %s\n", options.out.c_str(),
+                     error.c_str());
         return 1;
     }
     return 0;
@@ -82,7 +86,9 @@ struct Rgba {
     float r, g, b, a;
 };
 
-float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+float Coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
 
 float RoundedBox(float x, float y, float hw, float hh, float radius) {
     float qx = std::abs(x) - hw + radius, qy = std::abs(y) - hh + radius;
@@ -131,7 +137,8 @@ ImageRef RoundedFace(int w, int h, float radius, Rgba fill, Rgba rim, float shad
         float inner = RoundedBox(x, y, hw - 3, hh - 3, std::max(1.0f, radius - 3));
         // Lighter towards the top edge only, so the stretched middle stays one colour.
         float k = 0.22f * std::clamp((y - (hh - radius)) / radius, 0.0f, 1.0f);
-        Rgba face{fill.r + (1 - fill.r) * k, fill.g + (1 - fill.g) * k, fill.b + (1 - fill.b) * k, fill.a};
+        Rgba face{fill.r + (1 - fill.r) * k, fill.g + (1 - fill.g) * k, fill.b + (1 - fill.b) * k,
+                  fill.a};
         face.a *= Coverage(inner);
         return Over(face, out);
     });
@@ -179,21 +186,27 @@ void RegisterDemoSprites() {
         SpriteInfo info;
         info.name = name;
         info.size = size;
-        for (float& b : info.border) b = border;
+        for (float& b : info.border)
+            b = border;
         SpriteSource::Register(info, std::move(image));
     };
-    add("demo_panel", {1.2f, 1.2f}, RoundedFace(240, 240, 44, {1.0f, 0.96f, 0.85f, 1}, {0.55f, 0.45f, 0.3f, 1}, 10), 60);
-    add("demo_button_green", {1.2f, 0.96f}, RoundedFace(240, 192, 40, {0.36f, 0.74f, 0.3f, 1}, {0.2f, 0.45f, 0.16f, 1}, 6), 56);
-    add("demo_button_blue", {1.2f, 0.96f}, RoundedFace(240, 192, 40, {0.35f, 0.67f, 0.92f, 1}, {0.16f, 0.38f, 0.6f, 1}, 6), 56);
-    add("demo_bar", {0.6f, 0.4f}, RoundedFace(120, 80, 18, {0.95f, 0.9f, 0.78f, 1}, {0.55f, 0.45f, 0.3f, 1}, 0), 24);
-    add("demo_fill", {0.6f, 0.4f}, RoundedFace(120, 80, 18, {1.0f, 0.78f, 0.2f, 1}, {0.8f, 0.5f, 0.1f, 1}, 0), 24);
+    add("demo_panel", {1.2f, 1.2f},
+        RoundedFace(240, 240, 44, {1.0f, 0.96f, 0.85f, 1}, {0.55f, 0.45f, 0.3f, 1}, 10), 60);
+    add("demo_button_green", {1.2f, 0.96f},
+        RoundedFace(240, 192, 40, {0.36f, 0.74f, 0.3f, 1}, {0.2f, 0.45f, 0.16f, 1}, 6), 56);
+    add("demo_button_blue", {1.2f, 0.96f},
+        RoundedFace(240, 192, 40, {0.35f, 0.67f, 0.92f, 1}, {0.16f, 0.38f, 0.6f, 1}, 6), 56);
+    add("demo_bar", {0.6f, 0.4f},
+        RoundedFace(120, 80, 18, {0.95f, 0.9f, 0.78f, 1}, {0.55f, 0.45f, 0.3f, 1}, 0), 24);
+    add("demo_fill", {0.6f, 0.4f},
+        RoundedFace(120, 80, 18, {1.0f, 0.78f, 0.2f, 1}, {0.8f, 0.5f, 0.1f, 1}, 0), 24);
     add("demo_berry", {0.7f, 0.7f}, Berry(140));
     add("demo_drop", {0.7f, 0.7f}, Drop(140));
     add("demo_cell", {0.7f, 0.7f}, Cell(140));
 }
 
-GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
-                     Vector2 position, Vector2 size) {
+GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vector2 anchorMin,
+                     Vector2 anchorMax, Vector2 position, Vector2 size) {
     GameObject* o = scene.CreateGameObject(name, parent);
     o->layer = LayerMask::NameToLayer("UI");
     auto* rt = o->AddComponent<RectTransform>();
@@ -204,7 +217,8 @@ GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vector2 
     return o;
 }
 
-Text* AddText(GameObject* o, const std::string& text, int size, FontStyle font, Color color, TextAnchor align) {
+Text* AddText(GameObject* o, const std::string& text, int size, FontStyle font, Color color,
+              TextAnchor align) {
     auto* t = o->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
@@ -214,8 +228,8 @@ Text* AddText(GameObject* o, const std::string& text, int size, FontStyle font, 
     return t;
 }
 
-void DemoButton(Scene& scene, Transform* parent, const char* name, const char* sprite, const char* caption,
-                Vector2 position) {
+void DemoButton(Scene& scene, Transform* parent, const char* name, const char* sprite,
+                const char* caption, Vector2 position) {
     GameObject* b = UiObject(scene, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {180, 72});
     auto* face = b->AddComponent<Image>();
     face->sprite = sprite;
@@ -223,7 +237,9 @@ void DemoButton(Scene& scene, Transform* parent, const char* name, const char* s
     b->AddComponent<Button>();
     GameObject* label = UiObject(scene, "Text", b->transform(), {0, 0}, {1, 1}, {0, 3}, {0, 0});
     AddText(label, caption, 30, FontStyle::Bold, Color::white(), TextAnchor::MiddleCenter)
-        ->gameObject()->AddComponent<Shadow>()->effectDistance = {0, -2};
+        ->gameObject()
+        ->AddComponent<Shadow>()
+        ->effectDistance = {0, -2};
 }
 }  // namespace
 
@@ -240,8 +256,8 @@ void BuildDemoScene(Scene& scene) {
     // A little board: cream cells with pieces on them, drawn on their sorting layers.
     GameObject* board = scene.CreateGameObject("Slots");
     board->transform()->localPosition = {0, -2.2f, 0};
-    const char* pieces[] = {"demo_berry", "demo_drop", "demo_berry", "demo_drop", "demo_berry", "demo_drop",
-                            "demo_drop", "demo_berry", "demo_drop"};
+    const char* pieces[] = {"demo_berry", "demo_drop", "demo_berry", "demo_drop", "demo_berry",
+                            "demo_drop",  "demo_drop", "demo_berry", "demo_drop"};
     for (int i = 0; i < 9; ++i) {
         float x = (i % 3 - 1) * 0.74f, y = (i / 3 - 1) * 0.74f;
         GameObject* cell = scene.CreateGameObject("Cell", board->transform());
@@ -272,7 +288,8 @@ void BuildDemoScene(Scene& scene) {
     GameObject* bolt = scene.CreateGameObject("Bolt");
     auto* line = bolt->AddComponent<LineRenderer>();
     line->sortingLayerName = "Effects";
-    line->positions = {{-0.74f, -1.46f, 0}, {-0.3f, -1.9f, 0}, {0.1f, -1.6f, 0}, {0.74f, -2.94f, 0}};
+    line->positions = {
+        {-0.74f, -1.46f, 0}, {-0.3f, -1.9f, 0}, {0.1f, -1.6f, 0}, {0.74f, -2.94f, 0}};
     line->startWidth = 0.09f;
     line->endWidth = 0.03f;
     line->startColor = Color::FromHex("#ffffff");
@@ -287,28 +304,38 @@ void BuildDemoScene(Scene& scene) {
     Transform* root = canvasObject->transform();
 
     GameObject* title = UiObject(scene, "Title", root, {0, 1}, {1, 1}, {0, -70}, {-40, 90});
-    AddText(title, "Dewdrop Meadow", 46, FontStyle::Bold, Color::FromHex("#2f6b2a"), TextAnchor::MiddleCenter)
-        ->gameObject()->AddComponent<Outline>()->effectColor = Color{1, 1, 1, 0.85f};
+    AddText(title, "Dewdrop Meadow", 46, FontStyle::Bold, Color::FromHex("#2f6b2a"),
+            TextAnchor::MiddleCenter)
+        ->gameObject()
+        ->AddComponent<Outline>()
+        ->effectColor = Color{1, 1, 1, 0.85f};
 
-    GameObject* panel = UiObject(scene, "Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {460, 380});
+    GameObject* panel =
+        UiObject(scene, "Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {460, 380});
     auto* panelImage = panel->AddComponent<Image>();
     panelImage->sprite = "demo_panel";
     panelImage->type = ImageType::Sliced;
-    GameObject* heading = UiObject(scene, "Heading", panel->transform(), {0, 1}, {1, 1}, {0, -50}, {-60, 56});
-    AddText(heading, "Level 12", 36, FontStyle::Bold, Color::FromHex("#5a3f22"), TextAnchor::MiddleCenter);
-    GameObject* body = UiObject(scene, "Body", panel->transform(), {0, 1}, {1, 1}, {0, -130}, {-70, 90});
-    AddText(body, "Collect 30 berries in 25 moves. Утренняя роса блестит на траве.", 22, FontStyle::Normal,
-            Color::FromHex("#4a3a28"), TextAnchor::MiddleCenter);
+    GameObject* heading =
+        UiObject(scene, "Heading", panel->transform(), {0, 1}, {1, 1}, {0, -50}, {-60, 56});
+    AddText(heading, "Level 12", 36, FontStyle::Bold, Color::FromHex("#5a3f22"),
+            TextAnchor::MiddleCenter);
+    GameObject* body =
+        UiObject(scene, "Body", panel->transform(), {0, 1}, {1, 1}, {0, -130}, {-70, 90});
+    AddText(body, "Collect 30 berries in 25 moves. Утренняя роса блестит на траве.", 22,
+            FontStyle::Normal, Color::FromHex("#4a3a28"), TextAnchor::MiddleCenter);
 
-    GameObject* bar = UiObject(scene, "ScoreBar", panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 150}, {360, 34});
+    GameObject* bar =
+        UiObject(scene, "ScoreBar", panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 150}, {360, 34});
     auto* barImage = bar->AddComponent<Image>();
     barImage->sprite = "demo_bar";
     barImage->type = ImageType::Sliced;
     auto* slider = bar->AddComponent<Slider>();
     slider->interactable = false;
     slider->disabledColor = Color::white();
-    GameObject* fillArea = UiObject(scene, "Fill Area", bar->transform(), {0, 0}, {1, 1}, {0, 0}, {-8, -8});
-    GameObject* fill = UiObject(scene, "Fill", fillArea->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* fillArea =
+        UiObject(scene, "Fill Area", bar->transform(), {0, 0}, {1, 1}, {0, 0}, {-8, -8});
+    GameObject* fill =
+        UiObject(scene, "Fill", fillArea->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* fillImage = fill->AddComponent<Image>();
     fillImage->sprite = "demo_fill";
     fillImage->type = ImageType::Sliced;

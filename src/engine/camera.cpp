@@ -42,13 +42,20 @@ std::vector<Camera*> Camera::allCameras() {
     if (!scene) return out;
     for (Camera* c : scene->FindObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 float Camera::pixelsPerUnit() const {
     return orthographicSize > 0 ? pixelHeight() / (2 * orthographicSize) : 0.0f;
 }
@@ -57,7 +64,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 eye = transform()->position();
     Vector2 local = Rotate((world - eye).xy(), -transform()->rotation());
     float ppu = pixelsPerUnit();
-    return {pixelWidth() * 0.5f + local.x * ppu, pixelHeight() * 0.5f + local.y * ppu, world.z - eye.z};
+    return {pixelWidth() * 0.5f + local.x * ppu, pixelHeight() * 0.5f + local.y * ppu,
+            world.z - eye.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
@@ -82,7 +90,9 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     return {ScreenToWorldPoint({screen.x, screen.y, 0}), {0, 0, 1}};
 }
 
-bool Camera::CanSee(int layer) const { return LayerMask::Contains(cullingMask, layer); }
+bool Camera::CanSee(int layer) const {
+    return LayerMask::Contains(cullingMask, layer);
+}
 
 DEWDROP_COMPONENT(Camera)
 

@@ -29,7 +29,7 @@ struct EnumNames<CameraClearFlags> {
 };
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;  // half the visible height, world units
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
@@ -65,7 +65,7 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;   // screen.z: distance in front
     Vector3 WorldToViewportPoint(Vector3 world) const;  // 0..1 across the screen
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-    Ray ScreenPointToRay(Vector3 screen) const;         // from the camera's plane along +z
+    Ray ScreenPointToRay(Vector3 screen) const;  // from the camera's plane along +z
     bool CanSee(int layer) const;
 };
 

@@ -33,12 +33,17 @@ struct InputState {
 };
 thread_local InputState g;
 
-size_t Key(KeyCode k) { return static_cast<size_t>(k); }
-bool ValidButton(int b) { return b >= 0 && b < kButtons; }
+size_t Key(KeyCode k) {
+    return static_cast<size_t>(k);
+}
+bool ValidButton(int b) {
+    return b >= 0 && b < kButtons;
+}
 
 void RebuildTouchList() {
     g.touchList.clear();
-    for (auto& f : g.fingers) g.touchList.push_back(f.touch);
+    for (auto& f : g.fingers)
+        g.touchList.push_back(f.touch);
 }
 
 FingerState* FindFinger(int id) {
@@ -48,35 +53,63 @@ FingerState* FindFinger(int id) {
 }
 }  // namespace
 
-int Screen::width() { return g.width; }
-int Screen::height() { return g.height; }
+int Screen::width() {
+    return g.width;
+}
+int Screen::height() {
+    return g.height;
+}
 void Screen::SetSize(int width, int height) {
     g.width = std::max(1, width);
     g.height = std::max(1, height);
 }
 
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && g.down[b]; }
-bool Input::GetMouseButton(int b) { return ValidButton(b) && g.held[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && g.up[b]; }
-Vector3 Input::mousePosition() { return {g.mouse.x, g.mouse.y, 0}; }
-Vector2 Input::mouseScrollDelta() { return g.wheel; }
-bool Input::mousePresent() { return g.mousePresent; }
+bool Input::GetMouseButtonDown(int b) {
+    return ValidButton(b) && g.down[b];
+}
+bool Input::GetMouseButton(int b) {
+    return ValidButton(b) && g.held[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return ValidButton(b) && g.up[b];
+}
+Vector3 Input::mousePosition() {
+    return {g.mouse.x, g.mouse.y, 0};
+}
+Vector2 Input::mouseScrollDelta() {
+    return g.wheel;
+}
+bool Input::mousePresent() {
+    return g.mousePresent;
+}
 
-int Input::touchCount() { return static_cast<int>(g.touchList.size()); }
+int Input::touchCount() {
+    return static_cast<int>(g.touchList.size());
+}
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) return {};
     return g.touchList[index];
 }
-const std::vector<Touch>& Input::touches() { return g.touchList; }
+const std::vector<Touch>& Input::touches() {
+    return g.touchList;
+}
 
-bool Input::GetKeyDown(KeyCode k) { return g.keyDown[Key(k)]; }
-bool Input::GetKey(KeyCode k) { return g.keyHeld[Key(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return g.keyUp[Key(k)]; }
-bool Input::anyKeyDown() { return g.anyDown; }
+bool Input::GetKeyDown(KeyCode k) {
+    return g.keyDown[Key(k)];
+}
+bool Input::GetKey(KeyCode k) {
+    return g.keyHeld[Key(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return g.keyUp[Key(k)];
+}
+bool Input::anyKeyDown() {
+    return g.anyDown;
+}
 
 KeyCode Input::KeyFromName(const std::string& name) {
-    static const char* const named[] = {"None", "Escape", "Return", "Space", "Backspace", "Tab", "LeftArrow",
-                                        "RightArrow", "UpArrow", "DownArrow"};
+    static const char* const named[] = {"None", "Escape",    "Return",     "Space",   "Backspace",
+                                        "Tab",  "LeftArrow", "RightArrow", "UpArrow", "DownArrow"};
     for (size_t i = 0; i < std::size(named); ++i)
         if (name == named[i]) return static_cast<KeyCode>(i);
     if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
@@ -85,12 +118,17 @@ KeyCode Input::KeyFromName(const std::string& name) {
     }
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'A'));
-    if (name.size() == 6 && name.rfind("Alpha", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[5])))
+    if (name.size() == 6 && name.rfind("Alpha", 0) == 0 &&
+        std::isdigit(static_cast<unsigned char>(name[5])))
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[5] - '0'));
     return KeyCode::None;
 }
-bool Input::screenResized() { return g.resized; }
-bool Input::hadEvents() { return g.events; }
+bool Input::screenResized() {
+    return g.resized;
+}
+bool Input::hadEvents() {
+    return g.events;
+}
 
 void Input::NewFrame() {
     g.down.fill(false);

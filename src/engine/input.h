@@ -24,10 +24,54 @@ enum class KeyCode {
     RightArrow,
     UpArrow,
     DownArrow,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
     F12,  // opens the debug panel
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
     Count
 };
 
@@ -41,7 +85,7 @@ struct Touch {
 };
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     // Set by the backend when the window is made or resized.
@@ -49,7 +93,7 @@ public:
 };
 
 class Input {
-public:
+  public:
     // Mouse buttons: 0 left, 1 right, 2 middle.
     static bool GetMouseButtonDown(int button);  // went down in this frame
     static bool GetMouseButton(int button);      // is held

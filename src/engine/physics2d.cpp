@@ -15,7 +15,8 @@ std::vector<Collider2D*> Candidates(int layerMask) {
     Scene* scene = Scene::current();
     if (!scene) return out;
     for (Collider2D* c : scene->FindObjectsOfType<Collider2D>())
-        if (c->enabled() && LayerMask::Contains(layerMask, c->gameObject()->layer)) out.push_back(c);
+        if (c->enabled() && LayerMask::Contains(layerMask, c->gameObject()->layer))
+            out.push_back(c);
     return out;
 }
 
@@ -29,12 +30,14 @@ void SortTopmostFirst(std::vector<Collider2D*>& list) {
 }  // namespace
 
 bool BoxCollider2D::OverlapPoint(Vector2 world) const {
-    Vector3 local = transform()->InverseTransformPoint({world.x, world.y, transform()->position().z});
+    Vector3 local =
+        transform()->InverseTransformPoint({world.x, world.y, transform()->position().z});
     Vector2 p = local.xy() - offset;
     return std::abs(p.x) <= size.x * 0.5f && std::abs(p.y) <= size.y * 0.5f;
 }
 
-bool BoxCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance, float& distance) const {
+bool BoxCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance,
+                         float& distance) const {
     if (OverlapPoint(origin)) {
         distance = 0;
         return true;
@@ -42,7 +45,10 @@ bool BoxCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance, f
     float z = transform()->position().z;
     // The map into local space is affine, so a ray's parameter is the same on both sides.
     Vector2 o = transform()->InverseTransformPoint({origin.x, origin.y, z}).xy() - offset;
-    Vector2 e = transform()->InverseTransformPoint({origin.x + direction.x, origin.y + direction.y, z}).xy() - offset;
+    Vector2 e = transform()
+                    ->InverseTransformPoint({origin.x + direction.x, origin.y + direction.y, z})
+                    .xy() -
+                offset;
     Vector2 d = e - o;
     float tMin = 0, tMax = maxDistance;
     const float lo[2] = {-size.x * 0.5f, -size.y * 0.5f}, hi[2] = {size.x * 0.5f, size.y * 0.5f};
@@ -62,7 +68,9 @@ bool BoxCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance, f
     return true;
 }
 
-Vector2 CircleCollider2D::worldCenter() const { return transform()->TransformPoint(Vector3(offset)).xy(); }
+Vector2 CircleCollider2D::worldCenter() const {
+    return transform()->TransformPoint(Vector3(offset)).xy();
+}
 
 float CircleCollider2D::worldRadius() const {
     Vector3 s = transform()->lossyScale();
@@ -74,7 +82,8 @@ bool CircleCollider2D::OverlapPoint(Vector2 world) const {
     return (world - worldCenter()).sqrMagnitude() <= r * r;
 }
 
-bool CircleCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance, float& distance) const {
+bool CircleCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance,
+                            float& distance) const {
     Vector2 m = origin - worldCenter();
     float r = worldRadius();
     float c = m.sqrMagnitude() - r * r;
@@ -92,7 +101,9 @@ bool CircleCollider2D::Cast(Vector2 origin, Vector2 direction, float maxDistance
     return true;
 }
 
-Transform* RaycastHit2D::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit2D::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask) {
     std::vector<Collider2D*> hits;
@@ -112,7 +123,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     std::vector<RaycastHit2D> hits;
     Vector2 dir = direction.normalized();
     if (distance <= 0 || dir.sqrMagnitude() == 0) {
-        for (Collider2D* c : OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, 0});
+        for (Collider2D* c : OverlapPointAll(origin, layerMask))
+            hits.push_back({c, origin, 0});
         return hits;
     }
     auto candidates = Candidates(layerMask);
@@ -121,8 +133,9 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
         float t = 0;
         if (c->Cast(origin, dir, distance, t)) hits.push_back({c, origin + dir * t, t});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.distance < b.distance;
+    });
     return hits;
 }
 
@@ -131,7 +144,8 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 
-std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance, int layerMask) {
+std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance,
+                                                           int layerMask) {
     std::vector<RaycastHit2D> hits;
     auto candidates = Candidates(layerMask);
     std::reverse(candidates.begin(), candidates.end());  // of equal distance, the one made last
@@ -147,8 +161,9 @@ std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float
         Vector2 p = ray.GetPoint(t).xy();
         if (c->OverlapPoint(p)) hits.push_back({c, p, t});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.distance < b.distance;
+    });
     return hits;
 }
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Collider2D : public Component {
-public:
+  public:
     Vector2 offset;  // local units from the object's origin
     bool isTrigger = false;
 
@@ -22,11 +22,12 @@ public:
     virtual bool OverlapPoint(Vector2 world) const = 0;
     // Distance along a 2D ray (direction of length 1) to where it enters the collider; 0
     // when the origin is inside; false when it misses within maxDistance.
-    virtual bool Cast(Vector2 origin, Vector2 direction, float maxDistance, float& distance) const = 0;
+    virtual bool Cast(Vector2 origin, Vector2 direction, float maxDistance,
+                      float& distance) const = 0;
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size{1, 1};
 
     template <typename V>
@@ -41,7 +42,7 @@ public:
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;  // scaled by the larger of the object's world scales
 
     template <typename V>
@@ -67,7 +68,7 @@ struct RaycastHit2D {
 };
 
 class Physics2D {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // The collider under a world point: of several, the one nearest the camera (lowest z),
@@ -81,8 +82,10 @@ public:
                                                 float distance = kInfinity, int layerMask = ~0);
     // A 3D ray (from a camera through a screen point) against the colliders, each lying in
     // the plane of its object's z; the nearest along the ray first.
-    static RaycastHit2D GetRayIntersection(const Ray& ray, float distance = kInfinity, int layerMask = ~0);
-    static std::vector<RaycastHit2D> GetRayIntersectionAll(const Ray& ray, float distance = kInfinity,
+    static RaycastHit2D GetRayIntersection(const Ray& ray, float distance = kInfinity,
+                                           int layerMask = ~0);
+    static std::vector<RaycastHit2D> GetRayIntersectionAll(const Ray& ray,
+                                                           float distance = kInfinity,
                                                            int layerMask = ~0);
 };
 

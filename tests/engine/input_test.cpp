@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         Input::Reset();
@@ -52,7 +52,8 @@ TEST_F(InputTest, ScriptedTouchesGoThroughTheirPhases) {
     loop.SetInput(script);
     loop.Run(10 * f);
     // An event shows in the first frame whose time has reached it.
-    std::vector<std::string> expected = {"Began", "Moved", "Stationary", "Ended", "", "Began", "Ended", "back", "", ""};
+    std::vector<std::string> expected = {"Began", "Moved", "Stationary", "Ended", "",
+                                         "Began", "Ended", "back",       "",      ""};
     EXPECT_EQ(rec->frames, expected);
     EXPECT_EQ(Input::touchCount(), 0);
 }
@@ -87,8 +88,9 @@ TEST_F(InputTest, BadScriptEntriesAreReportedWithTheirPlace) {
 }
 
 class PickingTest : public InputTest {
-protected:
-    Collider2D* Box(const char* name, Vector3 at, Vector2 size, float rotation = 0, Vector3 scale = Vector3::one()) {
+  protected:
+    Collider2D* Box(const char* name, Vector3 at, Vector2 size, float rotation = 0,
+                    Vector3 scale = Vector3::one()) {
         GameObject* o = scene.CreateGameObject(name);
         o->transform()->localPosition = at;
         o->transform()->localRotation = rotation;
@@ -112,9 +114,10 @@ TEST_F(PickingTest, PointQueriesFindBoxesAndCircles) {
     struct Case {
         Vector2 p;
         Collider2D* hit;
-    } cases[] = {{{0.34f, -0.34f}, cell}, {{0.36f, 0}, nullptr}, {{3, 0.9f}, turned}, {{3.5f, 0}, nullptr},
-                 {{0.9f, 3}, scaled},     {{0.75f, 3.75f}, nullptr}};
-    for (const Case& c : cases) EXPECT_EQ(Physics2D::OverlapPoint(c.p), c.hit) << c.p.x << "," << c.p.y;
+    } cases[] = {{{0.34f, -0.34f}, cell}, {{0.36f, 0}, nullptr}, {{3, 0.9f}, turned},
+                 {{3.5f, 0}, nullptr},    {{0.9f, 3}, scaled},   {{0.75f, 3.75f}, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Physics2D::OverlapPoint(c.p), c.hit) << c.p.x << "," << c.p.y;
 
     // Of two under the point, the one nearer the camera; a layer mask leaves others out.
     Collider2D* front = Box("front", {0, 0, -1}, {1, 1});
@@ -141,7 +144,8 @@ TEST_F(PickingTest, RaysFromTheScreenAndAcrossThePlaneHitTheNearest) {
     EXPECT_NEAR(hit.distance, 10, 1e-4f);
     EXPECT_FALSE(Physics2D::GetRayIntersection(cam->ScreenPointToRay({5, 5, 0})));
     // The board's way: the ray's origin as a point on the board plane, a zero-length cast.
-    EXPECT_EQ(Physics2D::Raycast(cam->ScreenPointToRay(screen).origin.xy(), {0, 0}, 0).collider, slot);
+    EXPECT_EQ(Physics2D::Raycast(cam->ScreenPointToRay(screen).origin.xy(), {0, 0}, 0).collider,
+              slot);
 
     // Along the plane: the first collider in the way, and where it is entered.
     RaycastHit2D along = Physics2D::Raycast({-5, 0}, {1, 0});

@@ -20,13 +20,15 @@ CommandResult Execute(const std::string& command) {
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    while (fgets(buf.data(), buf.size(), p))
+        r.output += buf.data();
     r.status = pclose(p);
     return r;
 }
 
 TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
-    CommandResult r = Execute("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " DEWDROP_BINARY " play");
+    CommandResult r =
+        Execute("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " DEWDROP_BINARY " play");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("xvfb-run dewdrop"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("dewdrop simulate"), std::string::npos) << r.output;
@@ -35,7 +37,8 @@ TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
 
 TEST(ShotCommand, WritesAPictureOfTheAskedSize) {
     auto path = std::filesystem::temp_directory_path() / "dewdrop_shot_test.png";
-    CommandResult r = Execute(std::string(DEWDROP_BINARY) + " shot --out " + path.string() + " --size 360x640 --seconds 0.2");
+    CommandResult r = Execute(std::string(DEWDROP_BINARY) + " shot --out " + path.string() +
+                              " --size 360x640 --seconds 0.2");
     ASSERT_EQ(r.status, 0) << r.output;
     auto png = engine::LoadImageFile(path);
     std::filesystem::remove(path);

@@ -26,11 +26,13 @@ ImageRef Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     auto img = std::make_shared<SpriteImage>();
     img->width = w;
     img->height = h;
-    for (int i = 0; i < w * h; ++i) img->rgba.insert(img->rgba.end(), {r, g, b, a});
+    for (int i = 0; i < w * h; ++i)
+        img->rgba.insert(img->rgba.end(), {r, g, b, a});
     return img;
 }
 
-void RegisterSolid(const std::string& name, Vector2 size, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+void RegisterSolid(const std::string& name, Vector2 size, uint8_t r, uint8_t g, uint8_t b,
+                   uint8_t a = 255) {
     SpriteInfo info;
     info.name = name;
     info.size = size;
@@ -38,7 +40,7 @@ void RegisterSolid(const std::string& name, Vector2 size, uint8_t r, uint8_t g, 
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         Input::Reset();
@@ -54,8 +56,8 @@ protected:
         cam->backgroundColor = {0, 0, 1, 1};
         return cam;
     }
-    SpriteRenderer* MakeSprite(const char* name, Vector3 at, const char* layer = "Default", int order = 0,
-                               Transform* parent = nullptr) {
+    SpriteRenderer* MakeSprite(const char* name, Vector3 at, const char* layer = "Default",
+                               int order = 0, Transform* parent = nullptr) {
         GameObject* o = scene.CreateGameObject(name, parent);
         o->transform()->localPosition = at;
         auto* sr = o->AddComponent<SpriteRenderer>();
@@ -70,7 +72,8 @@ protected:
         SceneRenderer::BuildDrawList(scene, list, Screen::width(), Screen::height());
         std::vector<const void*> order;
         for (auto& item : list.items)
-            if (item.kind != DrawKind::Clear && (order.empty() || order.back() != item.source)) order.push_back(item.source);
+            if (item.kind != DrawKind::Clear && (order.empty() || order.back() != item.source))
+                order.push_back(item.source);
         return order;
     }
     Scene scene;
@@ -81,7 +84,9 @@ TEST_F(RenderTest, CameraConvertsWorldAndScreenBothWays) {
         int w, h;
         Vector3 at;
         float size, rotation;
-    } cases[] = {{540, 960, {0, 0, -10}, 5, 0}, {1080, 1920, {2, -3, -10}, 6.05f, 0}, {1280, 720, {0, 10, -10}, 3.5f, 0},
+    } cases[] = {{540, 960, {0, 0, -10}, 5, 0},
+                 {1080, 1920, {2, -3, -10}, 6.05f, 0},
+                 {1280, 720, {0, 10, -10}, 3.5f, 0},
                  {720, 1280, {1, 1, -10}, 4, 90}};
     for (const Case& c : cases) {
         Screen::SetSize(c.w, c.h);
@@ -142,7 +147,8 @@ TEST_F(RenderTest, DrawablesSortByLayerThenOrderThenHierarchy) {
     // creation order.
     defaultChild->transform()->SetParent(nullptr);
     defaultChild->transform()->SetParent(defaultParent->transform());
-    std::vector<const void*> expected = {backHigh, defaultFirst, defaultParent, defaultChild, unknownLayer, chipsLow};
+    std::vector<const void*> expected = {backHigh,     defaultFirst, defaultParent,
+                                         defaultChild, unknownLayer, chipsLow};
     EXPECT_EQ(DrawOrder(), expected);
 
     // Moving an object earlier in its parent's children moves it earlier in the draw.
@@ -162,10 +168,12 @@ TEST_F(RenderTest, DrawablesSortByLayerThenOrderThenHierarchy) {
     GameObject* panel = scene.CreateGameObject("Panel", canvasObject->transform());
     panel->AddComponent<RectTransform>();
     auto* image = panel->AddComponent<Image>();
-    expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, image, chipsLow};
+    expected = {backHigh,     defaultFirst, defaultParent, early,
+                defaultChild, unknownLayer, image,         chipsLow};
     EXPECT_EQ(DrawOrder(), expected);
     canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-    expected = {backHigh, defaultFirst, defaultParent, early, defaultChild, unknownLayer, chipsLow, image};
+    expected = {backHigh,     defaultFirst, defaultParent, early,
+                defaultChild, unknownLayer, chipsLow,      image};
     EXPECT_EQ(DrawOrder(), expected);
 }
 
@@ -201,15 +209,15 @@ TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
         const uint8_t* p = &png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
         return std::array<int, 4>{p[0], p[1], p[2], p[3]};
     };
-    EXPECT_EQ(at(10, 500), (std::array<int, 4>{0, 0, 255, 255}));       // background
-    EXPECT_EQ(at(250, 480), (std::array<int, 4>{255, 0, 0, 255}));      // red square, left half
-    auto veiled = at(300, 480);                                         // white at half over red
+    EXPECT_EQ(at(10, 500), (std::array<int, 4>{0, 0, 255, 255}));   // background
+    EXPECT_EQ(at(250, 480), (std::array<int, 4>{255, 0, 0, 255}));  // red square, left half
+    auto veiled = at(300, 480);                                     // white at half over red
     EXPECT_EQ(veiled[0], 255);
     EXPECT_NEAR(veiled[1], 128, 2);
     EXPECT_NEAR(veiled[2], 128, 2);
-    EXPECT_EQ(at(350, 480), (std::array<int, 4>{128, 128, 255, 255}) ) << "white at half over blue";
-    EXPECT_EQ(at(270, 20), (std::array<int, 4>{0, 255, 0, 255}));       // overlay bar
-    EXPECT_EQ(at(270, 100), (std::array<int, 4>{0, 0, 255, 255}));      // below the bar
+    EXPECT_EQ(at(350, 480), (std::array<int, 4>{128, 128, 255, 255})) << "white at half over blue";
+    EXPECT_EQ(at(270, 20), (std::array<int, 4>{0, 255, 0, 255}));   // overlay bar
+    EXPECT_EQ(at(270, 100), (std::array<int, 4>{0, 0, 255, 255}));  // below the bar
     // The red square covers exactly 96 x 96 pixels centred on the screen.
     EXPECT_EQ(at(222, 432)[0], 255);
     EXPECT_EQ(at(221, 432)[0], 0);
@@ -266,7 +274,9 @@ TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     std::filesystem::remove(path);
     ASSERT_TRUE(png);
     ASSERT_EQ(png->width, 540);
-    auto at = [&](int x, int y) { return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4]; };
+    auto at = [&](int x, int y) {
+        return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
+    };
     EXPECT_EQ(at(270, 480), 255);  // red
     EXPECT_EQ(at(10, 10), 0);      // blue background
 }
@@ -331,7 +341,8 @@ TEST_F(RenderTest, ParticlesPlayOutTheirDurationAndLifetimeTheSameWayForASeed) {
                 list.Reset(540, 960);
                 DrawContext ctx(list, nullptr);
                 ps->Draw(ctx);
-                for (auto& item : list.items) firstCorner.push_back(item.v[0].position);
+                for (auto& item : list.items)
+                    firstCorner.push_back(item.v[0].position);
             }
         }
         DestroyImmediate(o);

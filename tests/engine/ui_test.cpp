@@ -19,7 +19,7 @@ using namespace engine;
 
 namespace {
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         Input::Reset();
@@ -29,8 +29,9 @@ protected:
         canvas = c->AddComponent<Canvas>();
         events = scene.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
     }
-    RectTransform* Element(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                           Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    RectTransform* Element(const char* name, Transform* parent, Vector2 anchorMin,
+                           Vector2 anchorMax, Vector2 pos, Vector2 size,
+                           Vector2 pivot = {0.5f, 0.5f}) {
         GameObject* o = scene.CreateGameObject(name, parent ? parent : canvas->transform());
         auto* rt = o->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;
@@ -68,9 +69,12 @@ protected:
 };
 
 TEST_F(UiTest, LayoutKeepsPortraitProportionsOnEveryScreen) {
-    RectTransform* topRight = Element("Coins", nullptr, {1, 1}, {1, 1}, {-20, -20}, {100, 50}, {1, 1});
-    RectTransform* stretched = Element("Header", nullptr, {0, 1}, {1, 1}, {0, 0}, {-40, 80}, {0.5f, 1});
-    RectTransform* panel = Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    RectTransform* topRight =
+        Element("Coins", nullptr, {1, 1}, {1, 1}, {-20, -20}, {100, 50}, {1, 1});
+    RectTransform* stretched =
+        Element("Header", nullptr, {0, 1}, {1, 1}, {0, 0}, {-40, 80}, {0.5f, 1});
+    RectTransform* panel =
+        Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960});
     struct Case {
         int w, h;
         float scale;
@@ -101,7 +105,8 @@ TEST_F(UiTest, LayoutKeepsPortraitProportionsOnEveryScreen) {
 
 TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
     // An animation clip that slides a panel moves its transform; the layout keeps the move.
-    RectTransform* panel = Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200});
+    RectTransform* panel =
+        Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200});
     Frame();
     panel->transform()->localPosition.y += 120;
     Frame();
@@ -209,7 +214,8 @@ TEST_F(UiTest, SliderFillFollowsItsValue) {
 }
 
 TEST_F(UiTest, DropdownChoosesAnOptionFromItsList) {
-    RectTransform* box = Element("Language", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {300, 60});
+    RectTransform* box =
+        Element("Language", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {300, 60});
     box->gameObject()->AddComponent<Image>();
     auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
     dropdown->itemHeight = 50;

@@ -24,7 +24,8 @@ void HeadlessLoop::Step() {
 
 void HeadlessLoop::Run(float seconds) {
     int frames = static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-3f));
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 DrawList HeadlessLoop::BuildDrawList() {
@@ -33,7 +34,9 @@ DrawList HeadlessLoop::BuildDrawList() {
     return list;
 }
 
-SpriteImage HeadlessLoop::Render() { return RasterizeDrawList(BuildDrawList()); }
+SpriteImage HeadlessLoop::Render() {
+    return RasterizeDrawList(BuildDrawList());
+}
 
 bool HeadlessLoop::SaveScreenshot(const std::filesystem::path& png, std::string* error) {
     return SavePng(Render(), png, error);

@@ -13,7 +13,7 @@ namespace engine {
 class Scene;
 
 class HeadlessLoop {
-public:
+  public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     // Sets the screen size; the scene is the one the frames run.
@@ -31,7 +31,7 @@ public:
     SpriteImage Render();
     bool SaveScreenshot(const std::filesystem::path& png, std::string* error = nullptr);
 
-private:
+  private:
     Scene& scene_;
     InputScript script_;
 };

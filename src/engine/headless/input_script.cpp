@@ -12,19 +12,28 @@ InputScript& InputScript::Add(Event e) {
     return *this;
 }
 
-InputScript& InputScript::Press(float t, Vector2 p, int finger) { return Add({t, Kind::Press, p, finger}); }
-InputScript& InputScript::Move(float t, Vector2 p, int finger) { return Add({t, Kind::Move, p, finger}); }
-InputScript& InputScript::Release(float t, Vector2 p, int finger) { return Add({t, Kind::Release, p, finger}); }
+InputScript& InputScript::Press(float t, Vector2 p, int finger) {
+    return Add({t, Kind::Press, p, finger});
+}
+InputScript& InputScript::Move(float t, Vector2 p, int finger) {
+    return Add({t, Kind::Move, p, finger});
+}
+InputScript& InputScript::Release(float t, Vector2 p, int finger) {
+    return Add({t, Kind::Release, p, finger});
+}
 
 InputScript& InputScript::Tap(float t, Vector2 p, int finger, float hold) {
     Press(t, p, finger);
     return Release(t + hold, p, finger);
 }
 
-InputScript& InputScript::Swipe(float t, Vector2 from, Vector2 to, float duration, int finger, int steps) {
+InputScript& InputScript::Swipe(float t, Vector2 from, Vector2 to, float duration, int finger,
+                                int steps) {
     Press(t, from, finger);
     steps = std::max(1, steps);
-    for (int i = 1; i <= steps; ++i) Move(t + duration * i / steps, Vector2::Lerp(from, to, static_cast<float>(i) / steps), finger);
+    for (int i = 1; i <= steps; ++i)
+        Move(t + duration * i / steps, Vector2::Lerp(from, to, static_cast<float>(i) / steps),
+             finger);
     return Release(t + duration, to, finger);
 }
 
@@ -36,7 +45,9 @@ InputScript& InputScript::Key(float t, KeyCode key) {
     return Add(e);
 }
 
-InputScript& InputScript::Wheel(float t, Vector2 delta) { return Add({t, Kind::Wheel, delta}); }
+InputScript& InputScript::Wheel(float t, Vector2 delta) {
+    return Add({t, Kind::Wheel, delta});
+}
 
 InputScript& InputScript::Resize(float t, int width, int height) {
     Event e;
@@ -96,7 +107,8 @@ InputScript InputScript::FromJson(const nlohmann::json& json, ContentErrors& err
             }
             script.Key(t, key);
         } else {
-            errors.Add(at, "expected one of press, move, release (with [x, y]), key, wheel or resize");
+            errors.Add(at,
+                       "expected one of press, move, release (with [x, y]), key, wheel or resize");
         }
     }
     return script;
@@ -108,23 +120,33 @@ void InputScript::Feed(float now) {
         bool mouse = e.finger == kMouse;
         switch (e.kind) {
             case Kind::Press:
-                if (mouse) Input::OnMouseButton(0, true, e.position);
-                else Input::OnTouchDown(e.finger, e.position);
+                if (mouse)
+                    Input::OnMouseButton(0, true, e.position);
+                else
+                    Input::OnTouchDown(e.finger, e.position);
                 break;
             case Kind::Move:
-                if (mouse) Input::OnMouseMove(e.position);
-                else Input::OnTouchMove(e.finger, e.position);
+                if (mouse)
+                    Input::OnMouseMove(e.position);
+                else
+                    Input::OnTouchMove(e.finger, e.position);
                 break;
             case Kind::Release:
-                if (mouse) Input::OnMouseButton(0, false, e.position);
-                else Input::OnTouchUp(e.finger, e.position);
+                if (mouse)
+                    Input::OnMouseButton(0, false, e.position);
+                else
+                    Input::OnTouchUp(e.finger, e.position);
                 break;
             case Kind::Key:
                 Input::OnKey(e.key, true);
                 Input::OnKey(e.key, false);
                 break;
-            case Kind::Wheel: Input::OnMouseWheel(e.position); break;
-            case Kind::Resize: Input::OnResize(e.width, e.height); break;
+            case Kind::Wheel:
+                Input::OnMouseWheel(e.position);
+                break;
+            case Kind::Resize:
+                Input::OnResize(e.width, e.height);
+                break;
         }
     }
 }

@@ -19,7 +19,7 @@
 namespace engine {
 
 class InputScript {
-public:
+  public:
     static constexpr int kMouse = -1;
 
     InputScript& Press(float t, Vector2 p, int finger = kMouse);
@@ -28,7 +28,8 @@ public:
     // Press, then release `hold` seconds later at the same point.
     InputScript& Tap(float t, Vector2 p, int finger = kMouse, float hold = 0.05f);
     // Press at `from`, move in steps, release at `to` after `duration` seconds.
-    InputScript& Swipe(float t, Vector2 from, Vector2 to, float duration, int finger = kMouse, int steps = 6);
+    InputScript& Swipe(float t, Vector2 from, Vector2 to, float duration, int finger = kMouse,
+                       int steps = 6);
     // Down and up within one frame: GetKeyDown holds for that frame.
     InputScript& Key(float t, KeyCode key);
     InputScript& Wheel(float t, Vector2 delta);
@@ -42,7 +43,7 @@ public:
     bool finished() const { return next_ >= events_.size(); }
     size_t size() const { return events_.size(); }
 
-private:
+  private:
     enum class Kind { Press, Move, Release, Key, Wheel, Resize };
     struct Event {
         float time = 0;

@@ -19,30 +19,32 @@ Vector2 DrawContext::ToScreen(Vector3 world) const {
     return p * screenScale + screenOffset;
 }
 
-float DrawContext::pixelsPerUnit() const { return camera_ ? camera_->pixelsPerUnit() : 1.0f; }
+float DrawContext::pixelsPerUnit() const {
+    return camera_ ? camera_->pixelsPerUnit() : 1.0f;
+}
 
 float DrawContext::PixelScale(const Transform* t) const {
     Vector3 s = t->lossyScale();
     return std::max(std::abs(s.x), std::abs(s.y)) * pixelsPerUnit();
 }
 
-void DrawContext::AddRect(const Transform* t, const Rect& r, const ImageRef& image, UVRect uv, Color color) {
+void DrawContext::AddRect(const Transform* t, const Rect& r, const ImageRef& image, UVRect uv,
+                          Color color) {
     AddRect(t, r, image, uv, {color, color, color, color});
 }
 
 void DrawContext::AddRect(const Transform* t, const Rect& r, const ImageRef& image, UVRect uv,
                           const std::array<Color, 4>& colors) {
-    std::array<Vector3, 4> world = {t->TransformPoint({r.xMin(), r.yMin(), 0}),
-                                    t->TransformPoint({r.xMin(), r.yMax(), 0}),
-                                    t->TransformPoint({r.xMax(), r.yMax(), 0}),
-                                    t->TransformPoint({r.xMax(), r.yMin(), 0})};
+    std::array<Vector3, 4> world = {
+        t->TransformPoint({r.xMin(), r.yMin(), 0}), t->TransformPoint({r.xMin(), r.yMax(), 0}),
+        t->TransformPoint({r.xMax(), r.yMax(), 0}), t->TransformPoint({r.xMax(), r.yMin(), 0})};
     AddQuad(world, image, uv, colors);
 }
 
 void DrawContext::AddQuad(const std::array<Vector3, 4>& world, const ImageRef& image, UVRect uv,
                           const std::array<Color, 4>& colors) {
-    AddScreenQuad({ToScreen(world[0]), ToScreen(world[1]), ToScreen(world[2]), ToScreen(world[3])}, image,
-                  uv, colors);
+    AddScreenQuad({ToScreen(world[0]), ToScreen(world[1]), ToScreen(world[2]), ToScreen(world[3])},
+                  image, uv, colors);
 }
 
 void DrawContext::AddScreenQuad(std::array<Vector2, 4> p, const ImageRef& image, UVRect uv,
@@ -57,15 +59,18 @@ void DrawContext::AddScreenQuad(std::array<Vector2, 4> p, const ImageRef& image,
     if (x1 <= 0 || y1 <= 0 || x0 >= list_.width || y0 >= list_.height) return;  // off the screen
     if (x1 - x0 < 1e-4f || y1 - y0 < 1e-4f) return;
     float a = 0;
-    for (auto& c : colors) a = std::max(a, c.a);
+    for (auto& c : colors)
+        a = std::max(a, c.a);
     if (a * alpha <= 0) return;
 
     // A picture drawn pixel for pixel and upright lands on whole pixels, so it stays sharp.
     if (image && std::abs(p[0].x - p[1].x) < 1e-3f && std::abs(p[1].y - p[2].y) < 1e-3f) {
         float w = (uv.u1 - uv.u0) * image->width, h = (uv.v1 - uv.v0) * image->height;
-        if (std::abs(std::abs(x1 - x0) - std::abs(w)) < 0.05f && std::abs(std::abs(y1 - y0) - std::abs(h)) < 0.05f) {
+        if (std::abs(std::abs(x1 - x0) - std::abs(w)) < 0.05f &&
+            std::abs(std::abs(y1 - y0) - std::abs(h)) < 0.05f) {
             Vector2 shift{std::round(x0) - x0, std::round(y0) - y0};
-            for (auto& q : p) q += shift;
+            for (auto& q : p)
+                q += shift;
         }
     }
 

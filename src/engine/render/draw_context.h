@@ -25,7 +25,9 @@ struct Rect {
     Vector2 max() const { return {x + width, y + height}; }
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 
@@ -35,7 +37,7 @@ struct UVRect {
 };
 
 class DrawContext {
-public:
+  public:
     DrawContext(DrawList& list, const Camera* camera) : list_(list), camera_(camera) {}
 
     DrawList& list() { return list_; }
@@ -57,7 +59,8 @@ public:
 
     // A local rectangle of a transform, textured by part of a picture. Corners and colours
     // go bottom-left, top-left, top-right, bottom-right.
-    void AddRect(const Transform* t, const Rect& local, const ImageRef& image, UVRect uv, Color color);
+    void AddRect(const Transform* t, const Rect& local, const ImageRef& image, UVRect uv,
+                 Color color);
     void AddRect(const Transform* t, const Rect& local, const ImageRef& image, UVRect uv,
                  const std::array<Color, 4>& colors);
     // A quad given by world points in the same corner order.
@@ -67,7 +70,7 @@ public:
     void AddScreenQuad(std::array<Vector2, 4> screen, const ImageRef& image, UVRect uv,
                        const std::array<Color, 4>& colors);
 
-private:
+  private:
     DrawList& list_;
     const Camera* camera_;
 };

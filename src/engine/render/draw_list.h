@@ -33,7 +33,7 @@ struct DrawItem {
     ImageRef image;  // null: a plain quad in the vertex colours
     // A convex quad: corners 0-1-2 and 0-2-3 are its two triangles.
     std::array<DrawVertex, 4> v;
-    Color clearColor;            // for DrawKind::Clear
+    Color clearColor;              // for DrawKind::Clear
     const void* source = nullptr;  // the component that drew it (tests, debugging)
 };
 

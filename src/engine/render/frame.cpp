@@ -10,7 +10,8 @@ namespace engine {
 void RunFrame(Scene& scene, float deltaSeconds) {
     Time::Advance(deltaSeconds);
     SceneRenderer::UpdateLayout(scene);
-    if (EventSystem* events = EventSystem::current(); events && events->scene() == &scene) events->Process();
+    if (EventSystem* events = EventSystem::current(); events && events->scene() == &scene)
+        events->Process();
     scene.Step();
 }
 

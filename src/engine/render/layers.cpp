@@ -35,7 +35,8 @@ void LoadLocked() {
     if (!text) return;
     auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        Log::Warning("project.json cannot be read; drawing uses the sorting layer \"Default\" only");
+        Log::Warning(
+            "project.json cannot be read; drawing uses the sorting layer \"Default\" only");
         return;
     }
     if (auto it = json.find("sortingLayers"); it != json.end() && it->is_array()) {
@@ -45,7 +46,8 @@ void LoadLocked() {
     }
     if (auto it = json.find("layers"); it != json.end() && it->is_array())
         for (auto& name : *it)
-            if (name.is_string() && std::find(t.objects.begin(), t.objects.end(), name) == t.objects.end())
+            if (name.is_string() &&
+                std::find(t.objects.begin(), t.objects.end(), name) == t.objects.end())
                 t.objects.push_back(name.get<std::string>());
 }
 
@@ -62,7 +64,9 @@ void SortingLayers::Load() {
     LoadLocked();
 }
 
-const std::vector<std::string>& SortingLayers::names() { return Loaded().sorting; }
+const std::vector<std::string>& SortingLayers::names() {
+    return Loaded().sorting;
+}
 
 int SortingLayers::IndexOf(const std::string& name) {
     auto& list = Loaded().sorting;

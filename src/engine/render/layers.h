@@ -11,7 +11,7 @@
 namespace engine {
 
 class SortingLayers {
-public:
+  public:
     // Position of a sorting layer in the drawing order; an unknown name sorts as "Default"
     // (or 0 when there is no such layer).
     static int IndexOf(const std::string& name);
@@ -23,7 +23,7 @@ public:
 };
 
 class LayerMask {
-public:
+  public:
     static constexpr int kLayerCount = 32;
     // The object layer with that name, or -1.
     static int NameToLayer(const std::string& name);

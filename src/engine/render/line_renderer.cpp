@@ -19,13 +19,15 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::Draw(DrawContext& ctx) {
     std::vector<Vector2> pts;  // screen pixels
-    for (const Vector3& p : positions) pts.push_back(ctx.ToScreen(useWorldSpace ? p : transform()->TransformPoint(p)));
+    for (const Vector3& p : positions)
+        pts.push_back(ctx.ToScreen(useWorldSpace ? p : transform()->TransformPoint(p)));
     if (loop && pts.size() > 2) pts.push_back(pts.front());
     if (pts.size() < 2) return;
     float ppu = useWorldSpace ? ctx.pixelsPerUnit() : ctx.PixelScale(transform());
 
     std::vector<float> along(pts.size(), 0);
-    for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(pts[i - 1], pts[i]);
+    for (size_t i = 1; i < pts.size(); ++i)
+        along[i] = along[i - 1] + Vector2::Distance(pts[i - 1], pts[i]);
     float total = along.back();
     if (total <= 0) return;
 
@@ -53,9 +55,11 @@ void LineRenderer::Draw(DrawContext& ctx) {
     ctx.kind = DrawKind::Line;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         float t0 = along[i] / total, t1 = along[i + 1] / total;
-        Color c0 = Color::Lerp(startColor, endColor, t0), c1 = Color::Lerp(startColor, endColor, t1);
+        Color c0 = Color::Lerp(startColor, endColor, t0),
+              c1 = Color::Lerp(startColor, endColor, t1);
         // Corners: bottom-left, top-left, top-right, bottom-right of the piece's picture.
-        ctx.AddScreenQuad({right[i], left[i], left[i + 1], right[i + 1]}, image, {t0, 0, t1, 1}, {c0, c0, c1, c1});
+        ctx.AddScreenQuad({right[i], left[i], left[i + 1], right[i + 1]}, image, {t0, 0, t1, 1},
+                          {c0, c0, c1, c1});
     }
 }
 

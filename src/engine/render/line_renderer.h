@@ -10,10 +10,10 @@
 namespace engine {
 
 class LineRenderer : public Renderer {
-public:
+  public:
     std::vector<Vector3> positions;
-    bool useWorldSpace = true;  // else the points are in the object's local space
-    bool loop = false;          // joins the last point to the first
+    bool useWorldSpace = true;                 // else the points are in the object's local space
+    bool loop = false;                         // joins the last point to the first
     float startWidth = 0.1f, endWidth = 0.1f;  // world units
     Color startColor, endColor;
     std::string sprite;  // stretched along the line; empty draws plain colour
@@ -43,10 +43,11 @@ public:
     void Draw(DrawContext& ctx) override;
     // A colour clip tints the whole line: start and end alike.
     bool SetAnimatedProperty(const std::string& property, float value) override {
-        return SetColorProperty(startColor, property, value) && SetColorProperty(endColor, property, value);
+        return SetColorProperty(startColor, property, value) &&
+               SetColorProperty(endColor, property, value);
     }
 
-protected:
+  protected:
     std::string* animatedSprite() override { return &sprite; }
 };
 

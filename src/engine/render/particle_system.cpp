@@ -54,10 +54,13 @@ void ParticleSystem::Stop(bool clear) {
     if (particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -82,7 +85,9 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime);
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
@@ -98,7 +103,8 @@ void ParticleSystem::Simulate(float dt) {
         // Bursts and the steady rate of each cycle the step runs through.
         while (emitting_) {
             float cycleEnd = std::min(end, duration);
-            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= cycleEnd) Emit(bursts[nextBurst_++].count);
+            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= cycleEnd)
+                Emit(bursts[nextBurst_++].count);
             emitDebt_ += rateOverTime * (cycleEnd - time_);
             int n = static_cast<int>(emitDebt_);
             emitDebt_ -= n;
@@ -125,19 +131,28 @@ void ParticleSystem::Draw(DrawContext& ctx) {
     float ppu = ctx.pixelsPerUnit();
     for (const Particle& p : particles_) {
         float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        Color c = colorOverLifetime ? startColor * Color::Lerp(Color::white(), endColor, life) : startColor;
+        Color c = colorOverLifetime ? startColor * Color::Lerp(Color::white(), endColor, life)
+                                    : startColor;
         float size = p.size * Mathf::LerpUnclamped(1, endSize, life);
-        Vector3 centre = simulationSpace == SimulationSpace::World ? p.position : transform()->TransformPoint(p.position);
-        float world = simulationSpace == SimulationSpace::World ? size : size * std::abs(transform()->lossyScale().y);
+        Vector3 centre = simulationSpace == SimulationSpace::World
+                             ? p.position
+                             : transform()->TransformPoint(p.position);
+        float world = simulationSpace == SimulationSpace::World
+                          ? size
+                          : size * std::abs(transform()->lossyScale().y);
         float half = world * 0.5f;
-        ImageRef image = sprite.empty() ? dot : SpriteSource::Raster(sprite, std::max(1, static_cast<int>(world * ppu)), std::max(1, static_cast<int>(world * ppu)));
+        ImageRef image = sprite.empty() ? dot
+                                        : SpriteSource::Raster(
+                                              sprite, std::max(1, static_cast<int>(world * ppu)),
+                                              std::max(1, static_cast<int>(world * ppu)));
         if (!image) continue;
         float rad = p.rotation * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
         auto corner = [&](float x, float y) {
             return Vector3{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs, centre.z};
         };
-        ctx.AddQuad({corner(-half, -half), corner(-half, half), corner(half, half), corner(half, -half)}, image, {},
-                    {c, c, c, c});
+        ctx.AddQuad(
+            {corner(-half, -half), corner(-half, half), corner(half, half), corner(half, -half)},
+            image, {}, {c, c, c, c});
     }
 }
 

@@ -27,12 +27,12 @@ struct ParticleBurst {
 enum class SimulationSpace { World, Local };
 template <>
 struct EnumNames<SimulationSpace> {
-    static constexpr std::pair<const char*, SimulationSpace> items[] = {{"World", SimulationSpace::World},
-                                                                        {"Local", SimulationSpace::Local}};
+    static constexpr std::pair<const char*, SimulationSpace> items[] = {
+        {"World", SimulationSpace::World}, {"Local", SimulationSpace::Local}};
 };
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     float duration = 1;  // seconds of one emission cycle
     bool loop = false;
     bool playOnAwake = true;
@@ -45,17 +45,17 @@ public:
     Color startColor;
     bool colorOverLifetime = false;  // blend to endColor over each particle's life
     Color endColor{1, 1, 1, 0};
-    float endSize = 1;           // size multiplier at the end of life
-    float gravityModifier = 0;   // times 9.81 world units per second², downwards
+    float endSize = 1;          // size multiplier at the end of life
+    float gravityModifier = 0;  // times 9.81 world units per second², downwards
     bool randomRotation = false;
-    float rateOverTime = 10;     // particles per second while emitting
+    float rateOverTime = 10;  // particles per second while emitting
     std::vector<ParticleBurst> bursts;
     int maxParticles = 200;
-    float shapeRadius = 0;       // particles start within this circle
-    float shapeAngle = 360;      // spread of directions, degrees
-    float shapeRotation = 90;    // middle direction, degrees (90 is up)
+    float shapeRadius = 0;     // particles start within this circle
+    float shapeAngle = 360;    // spread of directions, degrees
+    float shapeRotation = 90;  // middle direction, degrees (90 is up)
     SimulationSpace simulationSpace = SimulationSpace::World;
-    std::string sprite;          // empty: a soft round dot
+    std::string sprite;  // empty: a soft round dot
 
     template <typename V>
     void Fields(V& v) {
@@ -104,11 +104,11 @@ public:
     // Advances the emitter by dt seconds (Update uses the frame's game time).
     void Simulate(float dt);
 
-protected:
+  protected:
     Color* animatedColor() override { return &startColor; }
     std::string* animatedSprite() override { return &sprite; }
 
-private:
+  private:
     struct Particle {
         Vector3 position, velocity;
         float age = 0, lifetime = 1, size = 1, rotation = 0;

@@ -5,11 +5,16 @@
 namespace engine {
 
 bool SetColorProperty(Color& color, const std::string& property, float value) {
-    if (property == "color.r") color.r = value;
-    else if (property == "color.g") color.g = value;
-    else if (property == "color.b") color.b = value;
-    else if (property == "color.a" || property == "alpha") color.a = value;
-    else return false;
+    if (property == "color.r")
+        color.r = value;
+    else if (property == "color.g")
+        color.g = value;
+    else if (property == "color.b")
+        color.b = value;
+    else if (property == "color.a" || property == "alpha")
+        color.a = value;
+    else
+        return false;
     return true;
 }
 
@@ -25,6 +30,8 @@ bool Renderer::SetAnimatedSprite(const std::string& sprite) {
     return true;
 }
 
-int Renderer::sortingLayerID() const { return SortingLayers::IndexOf(sortingLayerName); }
+int Renderer::sortingLayerID() const {
+    return SortingLayers::IndexOf(sortingLayerName);
+}
 
 }  // namespace engine

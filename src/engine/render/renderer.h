@@ -17,7 +17,7 @@ namespace engine {
 bool SetColorProperty(Color& color, const std::string& property, float value);
 
 class Renderer : public Component, public IAnimatable {
-public:
+  public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
@@ -30,7 +30,7 @@ public:
     bool SetAnimatedProperty(const std::string& property, float value) override;
     bool SetAnimatedSprite(const std::string& sprite) override;
 
-protected:
+  protected:
     // The colour and the sprite name clips animate; null when the renderer has none.
     virtual Color* animatedColor() { return nullptr; }
     virtual std::string* animatedSprite() { return nullptr; }

@@ -19,13 +19,15 @@ HierarchyOrder ComputeHierarchyOrder(Scene& scene) {
     int next = 0;
     std::vector<const Transform*> stack;
     auto roots = scene.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back((*it)->transform());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.push_back((*it)->transform());
     while (!stack.empty()) {
         const Transform* t = stack.back();
         stack.pop_back();
         order[t->gameObject()] = next++;
         auto& children = t->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
     }
     return order;
 }
@@ -55,7 +57,8 @@ std::vector<Camera*> Cameras(Scene& scene) {
     std::vector<Camera*> out;
     for (Camera* c : scene.FindObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
@@ -66,16 +69,19 @@ bool DrawsCanvas(const Camera* cam, Canvas* c) {
     return c->renderMode == RenderMode::ScreenSpaceCamera && c->camera() == cam;
 }
 
-std::vector<Sortable> OverlayCanvases(const std::vector<Canvas*>& canvases, const HierarchyOrder& h) {
+std::vector<Sortable> OverlayCanvases(const std::vector<Canvas*>& canvases,
+                                      const HierarchyOrder& h) {
     std::vector<Sortable> out;
     for (Canvas* c : canvases)
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay || (c->renderMode == RenderMode::ScreenSpaceCamera && !c->camera()))
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay ||
+            (c->renderMode == RenderMode::ScreenSpaceCamera && !c->camera()))
             out.push_back(CanvasEntry(c, h));
     std::stable_sort(out.begin(), out.end());
     return out;
 }
 
-std::vector<Sortable> CameraCanvases(const Camera* cam, const std::vector<Canvas*>& canvases, const HierarchyOrder& h) {
+std::vector<Sortable> CameraCanvases(const Camera* cam, const std::vector<Canvas*>& canvases,
+                                     const HierarchyOrder& h) {
     std::vector<Sortable> out;
     for (Canvas* c : canvases)
         if (DrawsCanvas(cam, c)) out.push_back(CanvasEntry(c, h));
@@ -88,21 +94,26 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
     out.Reset(width, height);
     HierarchyOrder h = ComputeHierarchyOrder(scene);
     auto canvases = RootCanvases(scene);
-    for (Canvas* c : canvases) c->UpdateRootTransform();
+    for (Canvas* c : canvases)
+        c->UpdateRootTransform();
     auto cameras = Cameras(scene);
-    if (cameras.empty() || cameras.front()->clearFlags != CameraClearFlags::SolidColor) out.AddClear({0, 0, 0, 1});
+    if (cameras.empty() || cameras.front()->clearFlags != CameraClearFlags::SolidColor)
+        out.AddClear({0, 0, 0, 1});
 
     std::vector<Renderer*> renderers;
     for (Renderer* r : scene.FindObjectsOfType<Renderer>())
         if (r->enabled()) renderers.push_back(r);
 
     for (Camera* cam : cameras) {
-        if (cam->clearFlags == CameraClearFlags::SolidColor) out.AddClear(cam->backgroundColor, cam);
+        if (cam->clearFlags == CameraClearFlags::SolidColor)
+            out.AddClear(cam->backgroundColor, cam);
         std::vector<Sortable> items;
         for (Renderer* r : renderers)
             if (cam->CanSee(r->gameObject()->layer))
-                items.push_back({r->sortingLayerID(), r->sortingOrder, h.at(r->gameObject()), r, nullptr});
-        for (const Sortable& s : CameraCanvases(cam, canvases, h)) items.push_back(s);
+                items.push_back(
+                    {r->sortingLayerID(), r->sortingOrder, h.at(r->gameObject()), r, nullptr});
+        for (const Sortable& s : CameraCanvases(cam, canvases, h))
+            items.push_back(s);
         std::stable_sort(items.begin(), items.end());
         DrawContext ctx(out, cam);
         for (const Sortable& s : items) {
@@ -115,21 +126,26 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
         }
     }
     DrawContext overlay(out, nullptr);
-    for (const Sortable& s : OverlayCanvases(canvases, h)) s.canvas->Walk(&overlay, nullptr);
+    for (const Sortable& s : OverlayCanvases(canvases, h))
+        s.canvas->Walk(&overlay, nullptr);
 }
 
 void SceneRenderer::UpdateLayout(Scene& scene) {
-    for (Canvas* c : RootCanvases(scene)) c->Walk(nullptr, nullptr);
+    for (Canvas* c : RootCanvases(scene))
+        c->Walk(nullptr, nullptr);
 }
 
 void SceneRenderer::CollectRaycastTargets(Scene& scene, std::vector<RaycastTarget>& out) {
     out.clear();
     HierarchyOrder h = ComputeHierarchyOrder(scene);
     auto canvases = RootCanvases(scene);
-    for (Canvas* cam : canvases) cam->UpdateRootTransform();
+    for (Canvas* cam : canvases)
+        cam->UpdateRootTransform();
     for (Camera* cam : Cameras(scene))
-        for (const Sortable& s : CameraCanvases(cam, canvases, h)) s.canvas->Walk(nullptr, &out, cam);
-    for (const Sortable& s : OverlayCanvases(canvases, h)) s.canvas->Walk(nullptr, &out);
+        for (const Sortable& s : CameraCanvases(cam, canvases, h))
+            s.canvas->Walk(nullptr, &out, cam);
+    for (const Sortable& s : OverlayCanvases(canvases, h))
+        s.canvas->Walk(nullptr, &out);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 class Scene;
 
 class SceneRenderer {
-public:
+  public:
     static void BuildDrawList(Scene& scene, DrawList& out, int width, int height);
     static void CollectRaycastTargets(Scene& scene, std::vector<RaycastTarget>& out);
     // Places the canvases and lays out their elements (the frame does it before routing the

@@ -17,7 +17,8 @@ struct Texture {
     int w = 0, h = 0;
     std::vector<Pixel> texels;
 
-    explicit Texture(const SpriteImage& img) : w(img.width), h(img.height), texels(static_cast<size_t>(w) * h) {
+    explicit Texture(const SpriteImage& img)
+        : w(img.width), h(img.height), texels(static_cast<size_t>(w) * h) {
         for (size_t i = 0; i < texels.size(); ++i) {
             const uint8_t* p = &img.rgba[i * 4];
             float a = p[3] / 255.0f;
@@ -35,7 +36,8 @@ struct Texture {
         float fx = x - x0, fy = y - y0;
         Pixel a = At(x0, y0), b = At(x0 + 1, y0), c = At(x0, y0 + 1), d = At(x0 + 1, y0 + 1);
         auto mix = [](const Pixel& p, const Pixel& q, float t) {
-            return Pixel{p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+            return Pixel{p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t,
+                         p.a + (q.a - p.a) * t};
         };
         return mix(mix(a, b, fx), mix(c, d, fx), fy);
     }
@@ -46,7 +48,9 @@ struct Canvas {
     std::vector<Pixel> px;
 };
 
-float Edge(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float Edge(Vector2 a, Vector2 b, Vector2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // A pixel centre exactly on an edge belongs to one of the two triangles sharing it: the
 // shared edge runs opposite ways in them, and only one direction takes it.
@@ -55,7 +59,8 @@ bool OwnsEdge(Vector2 from, Vector2 to) {
     return dy > 0 || (dy == 0 && dx < 0);
 }
 
-void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const DrawVertex& cIn, const Texture* tex) {
+void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const DrawVertex& cIn,
+                  const Texture* tex) {
     float area = Edge(a.position, bIn.position, cIn.position);
     if (std::abs(area) < 1e-8f) return;
     const DrawVertex& b = area > 0 ? bIn : cIn;
@@ -63,10 +68,16 @@ void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const
     area = std::abs(area);
     bool own0 = OwnsEdge(b.position, c.position), own1 = OwnsEdge(c.position, a.position),
          own2 = OwnsEdge(a.position, b.position);
-    int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.position.x, b.position.x, c.position.x}))));
-    int x1 = std::min(dst.w - 1, static_cast<int>(std::ceil(std::max({a.position.x, b.position.x, c.position.x}))));
-    int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.position.y, b.position.y, c.position.y}))));
-    int y1 = std::min(dst.h - 1, static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
+    int x0 = std::max(
+        0, static_cast<int>(std::floor(std::min({a.position.x, b.position.x, c.position.x}))));
+    int x1 =
+        std::min(dst.w - 1,
+                 static_cast<int>(std::ceil(std::max({a.position.x, b.position.x, c.position.x}))));
+    int y0 = std::max(
+        0, static_cast<int>(std::floor(std::min({a.position.y, b.position.y, c.position.y}))));
+    int y1 =
+        std::min(dst.h - 1,
+                 static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
     float inv = 1.0f / area;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
@@ -76,12 +87,15 @@ void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const
             float w2 = Edge(a.position, b.position, p) * inv;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
-            Color col{a.color.r * w0 + b.color.r * w1 + c.color.r * w2, a.color.g * w0 + b.color.g * w1 + c.color.g * w2,
-                      a.color.b * w0 + b.color.b * w1 + c.color.b * w2, a.color.a * w0 + b.color.a * w1 + c.color.a * w2};
+            Color col{a.color.r * w0 + b.color.r * w1 + c.color.r * w2,
+                      a.color.g * w0 + b.color.g * w1 + c.color.g * w2,
+                      a.color.b * w0 + b.color.b * w1 + c.color.b * w2,
+                      a.color.a * w0 + b.color.a * w1 + c.color.a * w2};
             col.a = std::clamp(col.a, 0.0f, 1.0f);
             Pixel s{col.r * col.a, col.g * col.a, col.b * col.a, col.a};
             if (tex) {
-                Pixel t = tex->Sample(a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2, a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2);
+                Pixel t = tex->Sample(a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2,
+                                      a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2);
                 s = {t.r * col.r * col.a, t.g * col.g * col.a, t.b * col.b * col.a, t.a * col.a};
             }
             if (s.a <= 0) continue;
@@ -106,7 +120,8 @@ SpriteImage RasterizeDrawList(const DrawList& list) {
         const Texture* tex = nullptr;
         if (item.image && item.image->width > 0 && item.image->height > 0) {
             auto it = textures.find(item.image.get());
-            if (it == textures.end()) it = textures.emplace(item.image.get(), Texture(*item.image)).first;
+            if (it == textures.end())
+                it = textures.emplace(item.image.get(), Texture(*item.image)).first;
             tex = &it->second;
         }
         FillTriangle(dst, item.v[0], item.v[1], item.v[2], tex);
@@ -119,7 +134,9 @@ SpriteImage RasterizeDrawList(const DrawList& list) {
     for (size_t i = 0; i < dst.px.size(); ++i) {
         // The screen is opaque: what shows through is black.
         const Pixel& p = dst.px[i];
-        auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        auto to8 = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
         out.rgba[i * 4] = to8(p.r);
         out.rgba[i * 4 + 1] = to8(p.g);
         out.rgba[i * 4 + 2] = to8(p.b);

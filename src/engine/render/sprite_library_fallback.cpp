@@ -7,9 +7,14 @@ namespace engine {
 
 __attribute__((weak)) void SpriteLibrary::Load(const std::filesystem::path&) {}
 __attribute__((weak)) void SpriteLibrary::SetCacheDir(const std::filesystem::path&) {}
-__attribute__((weak)) const SpriteInfo* SpriteLibrary::Find(const std::string&) { return nullptr; }
-__attribute__((weak)) std::vector<std::string> SpriteLibrary::Names() { return {}; }
-__attribute__((weak)) std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string&, int, int) {
+__attribute__((weak)) const SpriteInfo* SpriteLibrary::Find(const std::string&) {
+    return nullptr;
+}
+__attribute__((weak)) std::vector<std::string> SpriteLibrary::Names() {
+    return {};
+}
+__attribute__((weak)) std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string&,
+                                                                               int, int) {
     return nullptr;
 }
 

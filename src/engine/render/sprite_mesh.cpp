@@ -57,9 +57,13 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
         float px0 = std::max(p.rect.xMin(), x0), px1 = std::min(p.rect.xMax(), x1);
         float py0 = std::max(p.rect.yMin(), y0), py1 = std::min(p.rect.yMax(), y1);
         if (px1 <= px0 || py1 <= py0) continue;
-        auto lerpU = [&](float x) { return p.uv.u0 + (p.uv.u1 - p.uv.u0) * (x - p.rect.xMin()) / p.rect.width; };
+        auto lerpU = [&](float x) {
+            return p.uv.u0 + (p.uv.u1 - p.uv.u0) * (x - p.rect.xMin()) / p.rect.width;
+        };
         // v runs from the top of the picture, y from the bottom of the rect.
-        auto lerpV = [&](float y) { return p.uv.v1 + (p.uv.v0 - p.uv.v1) * (y - p.rect.yMin()) / p.rect.height; };
+        auto lerpV = [&](float y) {
+            return p.uv.v1 + (p.uv.v0 - p.uv.v1) * (y - p.rect.yMin()) / p.rect.height;
+        };
         Piece q;
         q.rect = {px0, py0, px1 - px0, py1 - py0};
         q.uv = {lerpU(px0), lerpV(py1), lerpU(px1), lerpV(py0)};
@@ -72,7 +76,8 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
 bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     if (m.rect.width == 0 || m.rect.height == 0) return true;
     Vector3 scale = t->lossyScale();
-    float sx = std::abs(scale.x) * ctx.pixelsPerUnit(), sy = std::abs(scale.y) * ctx.pixelsPerUnit();
+    float sx = std::abs(scale.x) * ctx.pixelsPerUnit(),
+          sy = std::abs(scale.y) * ctx.pixelsPerUnit();
     float rw = std::abs(m.rect.width), rh = std::abs(m.rect.height);
 
     ImageRef image;
@@ -85,8 +90,9 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         if (!info) return false;
         Vector2 source = info->size * SpriteSource::kPixelsPerUnit;  // source pixels
         float tileW = source.x * m.unitsPerSourcePixel, tileH = source.y * m.unitsPerSourcePixel;
-        bool sliced = m.mode == SpriteDrawMode::Sliced &&
-                      (info->border[0] > 0 || info->border[1] > 0 || info->border[2] > 0 || info->border[3] > 0);
+        bool sliced =
+            m.mode == SpriteDrawMode::Sliced && (info->border[0] > 0 || info->border[1] > 0 ||
+                                                 info->border[2] > 0 || info->border[3] > 0);
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
             image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
                                          static_cast<int>(std::ceil(rh * sy - 0.01f)));
@@ -113,12 +119,14 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             if (tileW <= 0 || tileH <= 0) return false;
             constexpr int kMaxTiles = 4096;
-            int nx = static_cast<int>(std::ceil(rw / tileW)), ny = static_cast<int>(std::ceil(rh / tileH));
+            int nx = static_cast<int>(std::ceil(rw / tileW)),
+                ny = static_cast<int>(std::ceil(rh / tileH));
             if (static_cast<long>(nx) * ny > kMaxTiles) return false;
             for (int j = 0; j < ny; ++j)
                 for (int i = 0; i < nx; ++i) {
                     float x0 = m.rect.xMin() + i * tileW, y0 = m.rect.yMin() + j * tileH;
-                    float w = std::min(tileW, m.rect.xMax() - x0), h = std::min(tileH, m.rect.yMax() - y0);
+                    float w = std::min(tileW, m.rect.xMax() - x0),
+                          h = std::min(tileH, m.rect.yMax() - y0);
                     pieces.push_back({{x0, y0, w, h}, {0, 1 - h / tileH, w / tileW, 1}});
                 }
         }
@@ -126,7 +134,8 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     }
     Flip(pieces, m.rect, m.flipX, m.flipY);
     Crop(pieces, m.rect, m.crop);
-    for (const Piece& p : pieces) ctx.AddRect(t, p.rect, image, p.uv, m.color);
+    for (const Piece& p : pieces)
+        ctx.AddRect(t, p.rect, image, p.uv, m.color);
     return true;
 }
 

@@ -14,12 +14,14 @@ enum class SpriteDrawMode { Simple, Sliced, Tiled };
 template <>
 struct EnumNames<SpriteDrawMode> {
     static constexpr std::pair<const char*, SpriteDrawMode> items[] = {
-        {"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}};
+        {"Simple", SpriteDrawMode::Simple},
+        {"Sliced", SpriteDrawMode::Sliced},
+        {"Tiled", SpriteDrawMode::Tiled}};
 };
 
 struct SpriteMesh {
     std::string sprite;
-    Rect rect;                     // local units
+    Rect rect;  // local units
     SpriteDrawMode mode = SpriteDrawMode::Simple;
     float unitsPerSourcePixel = 0.01f;  // 1/100 in the world, 1 on a canvas
     Color color;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     std::string sprite;  // name in the sprite index; empty draws nothing
     Color color;
     bool flipX = false, flipY = false;
@@ -34,8 +34,7 @@ public:
     Rect localBounds() const;
     void Draw(DrawContext& ctx) override;
 
-
-protected:
+  protected:
     Color* animatedColor() override { return &color; }
     std::string* animatedSprite() override { return &sprite; }
 };

@@ -39,8 +39,9 @@ SourceState& State() {
 
 void Trim(SourceState& s) {
     while (s.bytes > kCacheBudgetBytes && !s.cache.empty()) {
-        auto oldest = std::min_element(s.cache.begin(), s.cache.end(),
-                                       [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+        auto oldest = std::min_element(s.cache.begin(), s.cache.end(), [](auto& a, auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
         s.bytes -= oldest->second.image ? oldest->second.image->rgba.size() : 0;
         s.cache.erase(oldest);
     }
@@ -78,7 +79,8 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
             it->second.lastUse = ++s.clock;
             return it->second.image;
         }
-        if (auto it = s.registered.find(name); it != s.registered.end()) registered = it->second.image;
+        if (auto it = s.registered.find(name); it != s.registered.end())
+            registered = it->second.image;
     }
     ImageRef image;
     if (registered) {
@@ -145,10 +147,12 @@ SpriteImage ResampleImage(const SpriteImage& src, int width, int height) {
                 cy0 = c - 0.5f;
                 cy1 = c + 0.5f;
             }
-            for (int py = std::max(0, static_cast<int>(std::floor(cy0))); py < std::min(src.height, static_cast<int>(std::ceil(cy1))); ++py) {
+            for (int py = std::max(0, static_cast<int>(std::floor(cy0)));
+                 py < std::min(src.height, static_cast<int>(std::ceil(cy1))); ++py) {
                 float wy = std::min(cy1, py + 1.0f) - std::max(cy0, static_cast<float>(py));
                 if (wy <= 0) continue;
-                for (int px = std::max(0, static_cast<int>(std::floor(cx0))); px < std::min(src.width, static_cast<int>(std::ceil(cx1))); ++px) {
+                for (int px = std::max(0, static_cast<int>(std::floor(cx0)));
+                     px < std::min(src.width, static_cast<int>(std::ceil(cx1))); ++px) {
                     float wx = std::min(cx1, px + 1.0f) - std::max(cx0, static_cast<float>(px));
                     if (wx <= 0) continue;
                     const uint8_t* p = &src.rgba[(static_cast<size_t>(py) * src.width + px) * 4];
@@ -162,7 +166,8 @@ SpriteImage ResampleImage(const SpriteImage& src, int width, int height) {
             }
             uint8_t* o = &out.rgba[(static_cast<size_t>(y) * width + x) * 4];
             if (area <= 0 || acc[3] <= 0) continue;
-            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(std::clamp(acc[c] / acc[3] + 0.5, 0.0, 255.0));
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<uint8_t>(std::clamp(acc[c] / acc[3] + 0.5, 0.0, 255.0));
             o[3] = static_cast<uint8_t>(std::clamp(acc[3] / area * 255.0 + 0.5, 0.0, 255.0));
         }
     }

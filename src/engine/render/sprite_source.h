@@ -12,7 +12,7 @@
 namespace engine {
 
 class SpriteSource {
-public:
+  public:
     // Source pixels per world unit of a sprite: a sprite `size` world units wide is an SVG
     // `size` x 100 pixels wide, and its nine-slice borders are counted in those pixels. On a
     // canvas one source pixel is one reference-resolution unit.

@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 // Without a font library: a rough width so layout still works; nothing is drawn.
 class EstimatingTextEngine : public TextEngine {
-public:
+  public:
     FontMetrics Metrics(FontStyle, int px) override {
-        return {static_cast<int>(px * 0.93f), static_cast<int>(px * 0.24f), static_cast<int>(px * 1.17f),
-                static_cast<int>(px * 1.17f)};
+        return {static_cast<int>(px * 0.93f), static_cast<int>(px * 0.24f),
+                static_cast<int>(px * 1.17f), static_cast<int>(px * 1.17f)};
     }
     int Measure(FontStyle style, int px, const std::string& utf8) override {
         int chars = 0;
@@ -106,7 +106,8 @@ TextLayout LayoutAt(TextEngine& fonts, const std::string& text, const TextSettin
     layout.pixelSize = px;
     layout.metrics = fonts.Metrics(s.font, px);
     std::vector<std::string> lines;
-    for (const std::string& p : SplitParagraphs(text)) WrapParagraph(fonts, s, px, p, lines);
+    for (const std::string& p : SplitParagraphs(text))
+        WrapParagraph(fonts, s, px, p, lines);
     float skip = std::round(layout.metrics.lineSkip * s.lineSpacing);
     float blockHeight = lines.empty() ? 0 : skip * (lines.size() - 1) + layout.metrics.height;
     if (s.truncate && s.box.y > 0) {
@@ -122,7 +123,9 @@ TextLayout LayoutAt(TextEngine& fonts, const std::string& text, const TextSettin
         TextLine line;
         line.text = lines[i];
         line.width = fonts.Measure(s.font, px, line.text);
-        float x = column == 0 ? 0 : column == 1 ? (s.box.x - line.width) * 0.5f : s.box.x - line.width;
+        float x = column == 0   ? 0
+                  : column == 1 ? (s.box.x - line.width) * 0.5f
+                                : s.box.x - line.width;
         line.x = std::round(x);
         line.y = top + skip * i;
         layout.width = std::max(layout.width, static_cast<float>(line.width));

@@ -17,23 +17,28 @@ namespace engine {
 enum class FontStyle { Normal, Bold };
 template <>
 struct EnumNames<FontStyle> {
-    static constexpr std::pair<const char*, FontStyle> items[] = {{"Normal", FontStyle::Normal},
-                                                                  {"Regular", FontStyle::Normal},
-                                                                  {"Bold", FontStyle::Bold}};
+    static constexpr std::pair<const char*, FontStyle> items[] = {
+        {"Normal", FontStyle::Normal}, {"Regular", FontStyle::Normal}, {"Bold", FontStyle::Bold}};
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 template <>
 struct EnumNames<TextAnchor> {
     static constexpr std::pair<const char*, TextAnchor> items[] = {
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight}};
 };
 
@@ -45,7 +50,7 @@ struct FontMetrics {
 };
 
 class TextEngine {
-public:
+  public:
     virtual ~TextEngine() = default;
     virtual FontMetrics Metrics(FontStyle style, int pixelSize) = 0;
     // Advance width of a line in pixels.
@@ -64,12 +69,12 @@ struct TextSettings {
     FontStyle font = FontStyle::Normal;
     int pixelSize = 16;
     TextAnchor anchor = TextAnchor::UpperLeft;
-    bool wrap = true;        // break lines at the box's width
-    bool truncate = false;   // drop lines that do not fit the box's height
-    bool bestFit = false;    // shrink from maxSize down to minSize until it fits
+    bool wrap = true;       // break lines at the box's width
+    bool truncate = false;  // drop lines that do not fit the box's height
+    bool bestFit = false;   // shrink from maxSize down to minSize until it fits
     int minSize = 10, maxSize = 40;
     float lineSpacing = 1;
-    Vector2 box;             // pixels; width 0 means no width limit
+    Vector2 box;  // pixels; width 0 means no width limit
 };
 
 struct TextLine {

@@ -17,8 +17,9 @@ void TextRenderer::Draw(DrawContext& ctx) {
     s.pixelSize = px;
     s.wrap = false;
     s.lineSpacing = lineSpacing;
-    s.anchor = alignment == TextAlignment::Left ? TextAnchor::UpperLeft
-               : alignment == TextAlignment::Center ? TextAnchor::UpperCenter : TextAnchor::UpperRight;
+    s.anchor = alignment == TextAlignment::Left     ? TextAnchor::UpperLeft
+               : alignment == TextAlignment::Center ? TextAnchor::UpperCenter
+                                                    : TextAnchor::UpperRight;
     // Measure first, then lay the lines out in a box as wide as the widest line.
     TextLayout layout = LayoutText(text, s);
     s.box = {layout.width, layout.height};
@@ -34,8 +35,8 @@ void TextRenderer::Draw(DrawContext& ctx) {
     for (const TextLine& line : layout.lines) {
         ImageRef image = fonts.RenderLine(font, px, line.text);
         if (!image) continue;
-        Rect r{left + line.x / pixelScale, top - (line.y + image->height) / pixelScale, image->width / pixelScale,
-               image->height / pixelScale};
+        Rect r{left + line.x / pixelScale, top - (line.y + image->height) / pixelScale,
+               image->width / pixelScale, image->height / pixelScale};
         ctx.AddRect(transform(), r, image, {}, color);
     }
 }

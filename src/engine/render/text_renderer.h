@@ -14,11 +14,13 @@ enum class TextAlignment { Left, Center, Right };
 template <>
 struct EnumNames<TextAlignment> {
     static constexpr std::pair<const char*, TextAlignment> items[] = {
-        {"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}};
+        {"Left", TextAlignment::Left},
+        {"Center", TextAlignment::Center},
+        {"Right", TextAlignment::Right}};
 };
 
 class TextRenderer : public Renderer {
-public:
+  public:
     std::string text;
     FontStyle font = FontStyle::Bold;
     float fontSize = 0.4f;  // world units
@@ -41,8 +43,7 @@ public:
     const char* typeName() const override { return "TextRenderer"; }
     void Draw(DrawContext& ctx) override;
 
-
-protected:
+  protected:
     Color* animatedColor() override { return &color; }
 };
 

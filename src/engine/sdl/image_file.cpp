@@ -12,8 +12,9 @@ bool SavePng(const SpriteImage& image, const std::filesystem::path& path, std::s
         if (error) *error = "empty picture";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                        image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         if (error) *error = SDL_GetError();
         return false;
@@ -36,9 +37,10 @@ std::optional<SpriteImage> LoadImageFile(const std::filesystem::path& path) {
     image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.rgba[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            &image.rgba[static_cast<size_t>(y) * rgba->w * 4],
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;

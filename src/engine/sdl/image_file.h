@@ -11,7 +11,8 @@
 namespace engine {
 
 // False (and the reason in `error`) when the file cannot be written.
-bool SavePng(const SpriteImage& image, const std::filesystem::path& path, std::string* error = nullptr);
+bool SavePng(const SpriteImage& image, const std::filesystem::path& path,
+             std::string* error = nullptr);
 // Straight-alpha RGBA, or nothing when the file cannot be read.
 std::optional<SpriteImage> LoadImageFile(const std::filesystem::path& path);
 

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-Uint8 To8(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 To8(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Gives fully transparent pixels the colour of their visible neighbours, so that the GPU's
 // linear filtering does not pull a dark rim into the edges of straight-alpha pictures.
@@ -24,12 +26,15 @@ std::vector<uint8_t> BleedColour(const SpriteImage& img) {
                         int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                         size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
-                        if (src[j + 3] == 0 && !(pass > 0 && (src[j] | src[j + 1] | src[j + 2]))) continue;
-                        for (int c = 0; c < 3; ++c) sum[c] += src[j + c];
+                        if (src[j + 3] == 0 && !(pass > 0 && (src[j] | src[j + 1] | src[j + 2])))
+                            continue;
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += src[j + c];
                         ++n;
                     }
                 if (n == 0) continue;
-                for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(sum[c] / n);
+                for (int c = 0; c < 3; ++c)
+                    out[i + c] = static_cast<uint8_t>(sum[c] / n);
             }
     }
     return out;
@@ -51,8 +56,8 @@ SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
         SDL_DestroyTexture(it->second.texture);  // a new picture at a freed one's address
         textures_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width,
-                                       image->height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image->width, image->height);
     if (!t) return nullptr;
     std::vector<uint8_t> pixels = BleedColour(*image);
     SDL_UpdateTexture(t, nullptr, pixels.data(), image->width * 4);
@@ -64,8 +69,9 @@ SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
 
 void SdlPainter::Flush() {
     if (!vertices_.empty())
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }
@@ -105,7 +111,8 @@ void SdlPainter::Paint(const DrawList& list) {
             vertices_.push_back({{v.position.x, v.position.y},
                                  {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)},
                                  {v.uv.x, v.uv.y}});
-        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+        for (int i : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(base + i);
     }
     Flush();
     if (paintCount_ % 120 == 0) Evict();

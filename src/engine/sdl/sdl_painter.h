@@ -14,7 +14,7 @@
 namespace engine {
 
 class SdlPainter {
-public:
+  public:
     explicit SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
@@ -22,7 +22,7 @@ public:
 
     void Paint(const DrawList& list);
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<const SpriteImage> image;
         SDL_Texture* texture = nullptr;

@@ -27,7 +27,7 @@ std::string FindFont(const char* file) {
 }
 
 class SdlTextEngine : public TextEngine {
-public:
+  public:
     static std::unique_ptr<TextEngine> Create() {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) {
             Log::Warning(std::string("Fonts cannot be used: ") + TTF_GetError());
@@ -37,7 +37,8 @@ public:
         engine->paths_[0] = FindFont("DejaVuSans.ttf");
         engine->paths_[1] = FindFont("DejaVuSans-Bold.ttf");
         if (engine->paths_[0].empty() && engine->paths_[1].empty()) {
-            Log::Warning("DejaVu Sans is not installed (package fonts-dejavu-core): text is not drawn");
+            Log::Warning(
+                "DejaVu Sans is not installed (package fonts-dejavu-core): text is not drawn");
             return nullptr;
         }
         if (engine->paths_[0].empty()) engine->paths_[0] = engine->paths_[1];
@@ -76,7 +77,8 @@ public:
         }
         TTF_Font* f = Font(style, px);
         if (!f) return nullptr;
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* glyphs =
+            TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!glyphs) return nullptr;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(glyphs);
@@ -87,9 +89,10 @@ public:
         image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
         SDL_LockSurface(rgba);
         for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&image->rgba[static_cast<size_t>(y) * rgba->w * 4],
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
+            std::memcpy(
+                &image->rgba[static_cast<size_t>(y) * rgba->w * 4],
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
         SDL_UnlockSurface(rgba);
         SDL_FreeSurface(rgba);
         // White everywhere, also where transparent, so scaled edges blend cleanly.
@@ -101,7 +104,7 @@ public:
         return image;
     }
 
-private:
+  private:
     struct Line {
         ImageRef image;
         uint64_t lastUse = 0;

@@ -24,41 +24,58 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kIdleAfterFrames = 10;
 
 KeyCode MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
 int MapButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 class WindowLoop {
-public:
+  public:
     WindowLoop(Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
 
-private:
+  private:
     bool Open(std::string* error);
     void Close();
     void Handle(const SDL_Event& e);
@@ -88,7 +105,8 @@ bool WindowLoop::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
         if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
         return false;
     }
@@ -99,14 +117,16 @@ bool WindowLoop::Open(std::string* error) {
     // Without a display SDL falls back to drivers that show nothing; unless someone asked
     // for one of them by name, that is no window.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
         if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options_.width), std::max(1, options_.height), flags);
     if (!window_) {
         if (error) *error = SDL_GetError();
         return false;
@@ -118,7 +138,8 @@ bool WindowLoop::Open(std::string* error) {
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Verbose(std::string("Renderer: ") + info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Verbose(std::string("Renderer: ") + info.name);
     painter_ = std::make_unique<SdlPainter>(renderer_);
     UpdateSize();
     Screen::SetSize(pixelW_, pixelH_);
@@ -156,7 +177,8 @@ int WindowLoop::FingerIndex(SDL_FingerID id, bool create) {
     int index = 0;
     for (bool taken = true; taken; ++index) {
         taken = false;
-        for (auto& [sdlId, i] : fingers_) taken |= i == index;
+        for (auto& [sdlId, i] : fingers_)
+            taken |= i == index;
         if (!taken) break;
     }
     fingers_[id] = index;
@@ -168,8 +190,11 @@ void WindowLoop::Capture() {
     image.width = pixelW_;
     image.height = pixelH_;
     image.rgba.resize(static_cast<size_t>(pixelW_) * pixelH_ * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pixelW_ * 4) != 0) return;
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             pixelW_ * 4) != 0)
+        return;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
     SavePng(image, options_.capturePath);
 }
 
@@ -182,7 +207,9 @@ void WindowLoop::SetFocus(bool focused) {
 
 void WindowLoop::Handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: running_ = false; break;
+        case SDL_QUIT:
+            running_ = false;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -190,19 +217,29 @@ void WindowLoop::Handle(const SDL_Event& e) {
                     Input::OnResize(pixelW_, pixelH_);
                     forceRedraw_ = true;
                     break;
-                case SDL_WINDOWEVENT_EXPOSED: forceRedraw_ = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    forceRedraw_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetFocus(false);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetFocus(true);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_MOUSEMOTION: Input::OnMouseMove(MousePoint(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            Input::OnMouseMove(MousePoint(e.motion.x, e.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (int b = MapButton(e.button.button); b >= 0)
-                Input::OnMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, MousePoint(e.button.x, e.button.y));
+                Input::OnMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                     MousePoint(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: {
             float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -228,8 +265,11 @@ void WindowLoop::Handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) Input::OnKey(MapKey(e.key.keysym.sym), true);
             break;
-        case SDL_KEYUP: Input::OnKey(MapKey(e.key.keysym.sym), false); break;
-        default: break;
+        case SDL_KEYUP:
+            Input::OnKey(MapKey(e.key.keysym.sym), false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -251,8 +291,10 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
         Input::NewFrame();
         SDL_Event e;
-        if (idle && SDL_WaitEventTimeout(&e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
-        while (SDL_PollEvent(&e)) Handle(e);
+        if (idle && SDL_WaitEventTimeout(&e, static_cast<int>(options_.idleTickSeconds * 1000)))
+            Handle(e);
+        while (SDL_PollEvent(&e))
+            Handle(e);
         if (!running_) break;
 
         Uint64 now = SDL_GetPerformanceCounter();
@@ -280,7 +322,8 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         bool willIdle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
         if (!willIdle) {
             double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+            if (spent < kFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
         }
     }
     if (stats) *stats = counts;
@@ -289,11 +332,14 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
 }
 }  // namespace
 
-WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error, WindowStats* stats) {
+WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error,
+                       WindowStats* stats) {
     WindowLoop loop(scene, options);
     return loop.Run(error, stats);
 }
 
-void RequestWindowClose() { g_closeRequested = true; }
+void RequestWindowClose() {
+    g_closeRequested = true;
+}
 
 }  // namespace engine

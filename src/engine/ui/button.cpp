@@ -10,7 +10,9 @@ void Button::Click() {
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Click();
+}
 
 DEWDROP_COMPONENT(Button)
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     Event<> onClick;
     std::string clickSound = "UIButton";  // empty: silent
 

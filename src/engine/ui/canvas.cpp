@@ -33,8 +33,10 @@ float Canvas::scaleFactor() const {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(w / rw, h / rh);
-        case ScreenMatchMode::Shrink: return std::max(w / rw, h / rh);
+        case ScreenMatchMode::Expand:
+            return std::min(w / rw, h / rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(w / rw, h / rh);
         case ScreenMatchMode::MatchWidthOrHeight: {
             // Blend in log space, so halfway between two scales is their geometric mean.
             float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -67,7 +69,9 @@ Camera* Canvas::camera() const {
     return Camera::main();
 }
 
-int Canvas::sortingLayerID() const { return SortingLayers::IndexOf(sortingLayerName); }
+int Canvas::sortingLayerID() const {
+    return SortingLayers::IndexOf(sortingLayerName);
+}
 
 void Canvas::UpdateRootTransform() {
     if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
@@ -115,7 +119,8 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
             Rect r = rt->rect();
             w.ctx->screenScale = 1;
             w.ctx->screenOffset = {};
-            Vector2 c = w.ctx->ToScreen(o->transform()->TransformPoint({r.center().x, r.center().y, 0}));
+            Vector2 c =
+                w.ctx->ToScreen(o->transform()->TransformPoint({r.center().x, r.center().y, 0}));
             float k = s->pressedScale;
             w.ctx->screenScale = savedScale * k;
             w.ctx->screenOffset = c * (savedScale * (1 - k)) + savedOffset;
@@ -131,7 +136,8 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
         }
         if (w.targets && blocks && g->raycastTarget) w.targets->push_back({g, w.camera});
     }
-    for (Transform* child : o->transform()->children()) WalkObject(child->gameObject(), w, alpha, blocks);
+    for (Transform* child : o->transform()->children())
+        WalkObject(child->gameObject(), w, alpha, blocks);
     if (scaled) {
         w.ctx->screenScale = savedScale;
         w.ctx->screenOffset = savedOffset;
@@ -142,7 +148,8 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
 void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {
     UpdateRootTransform();
     WalkState w{ctx, targets, renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : camera()};
-    if (renderMode == RenderMode::WorldSpace) w.camera = seenBy ? seenBy : ctx ? ctx->camera() : Camera::main();
+    if (renderMode == RenderMode::WorldSpace)
+        w.camera = seenBy ? seenBy : ctx ? ctx->camera() : Camera::main();
     WalkObject(gameObject(), w, 1, true);
     if (ctx) ctx->alpha = 1;
 }
@@ -157,7 +164,8 @@ Camera* CanvasCamera(const GameObject* object) {
 
 Vector2 ScreenToLocalPoint(const Transform* t, Vector2 screen) {
     Camera* cam = CanvasCamera(t->gameObject());
-    Vector3 world = cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3{screen.x, screen.y, 0};
+    Vector3 world =
+        cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3{screen.x, screen.y, 0};
     world.z = t->position().z;
     return t->InverseTransformPoint(world).xy();
 }

@@ -47,11 +47,11 @@ struct RaycastTarget {
 };
 
 class Canvas : public Component {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    std::string cameraName;        // camera canvas: the camera's object name; empty: main
-    Ref<Camera> worldCamera;       // set by code; wins over cameraName
-    float planeDistance = 5;       // camera canvas: world units in front of the camera
+    std::string cameraName;   // camera canvas: the camera's object name; empty: main
+    Ref<Camera> worldCamera;  // set by code; wins over cameraName
+    float planeDistance = 5;  // camera canvas: world units in front of the camera
     Vector2 referenceResolution{540, 960};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
@@ -86,7 +86,8 @@ public:
     void UpdateRootTransform();
     // Lays the tree out and, as asked, draws it (ctx) and lists its ray targets in drawing
     // order (targets).
-    void Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy = nullptr);
+    void Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets,
+              const Camera* seenBy = nullptr);
 };
 
 // A screen point (pixels, y up) in the local units of an interface element, through the

@@ -10,7 +10,7 @@
 namespace engine {
 
 class CanvasGroup : public Component, public IAnimatable {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;    // buttons below react
     bool blocksRaycasts = true;  // elements below catch the pointer at all

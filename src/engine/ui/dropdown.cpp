@@ -34,7 +34,8 @@ void Dropdown::SetValue(int v) {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (auto& t : texts) options.push_back({t});
+    for (auto& t : texts)
+        options.push_back({t});
     RefreshShownValue();
 }
 
@@ -46,7 +47,8 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
     if (Text* caption = captionText.get())
-        caption->text = value >= 0 && value < static_cast<int>(options.size()) ? options[value].text : "";
+        caption->text =
+            value >= 0 && value < static_cast<int>(options.size()) ? options[value].text : "";
 }
 
 void Dropdown::OnDisable() {
@@ -94,12 +96,15 @@ void Dropdown::Show() {
 
     // The list, as wide as the drop-down, under its bottom edge (or over its top edge).
     Rect r = self->rect();
-    Vector3 bottomLeft = root->InverseTransformPoint(transform()->TransformPoint({r.xMin(), r.yMin(), 0}));
-    Vector3 topRight = root->InverseTransformPoint(transform()->TransformPoint({r.xMax(), r.yMax(), 0}));
+    Vector3 bottomLeft =
+        root->InverseTransformPoint(transform()->TransformPoint({r.xMin(), r.yMin(), 0}));
+    Vector3 topRight =
+        root->InverseTransformPoint(transform()->TransformPoint({r.xMax(), r.yMax(), 0}));
     float width = topRight.x - bottomLeft.x;
     float height = itemHeight * options.size() + 8;
     Rect canvasRect = canvas->rect();
-    bool below = bottomLeft.y - height >= canvasRect.yMin() || topRight.y + height > canvasRect.yMax();
+    bool below =
+        bottomLeft.y - height >= canvasRect.yMin() || topRight.y + height > canvasRect.yMax();
     GameObject* list = Child(s, "Dropdown List", root, layer);
     auto* lrt = list->GetComponent<RectTransform>();
     lrt->pivot = {0, below ? 1.0f : 0.0f};
@@ -120,7 +125,8 @@ void Dropdown::Show() {
         irt->anchoredPosition = {0, -4 - itemHeight * i};
         irt->sizeDelta = {-8, itemHeight};
         auto* face = item->AddComponent<Image>();
-        face->color = static_cast<int>(i) == value ? Color::FromHex("#f2dfae") : Color::FromHex("#fff5dc");
+        face->color =
+            static_cast<int>(i) == value ? Color::FromHex("#f2dfae") : Color::FromHex("#fff5dc");
         auto* button = item->AddComponent<Button>();
         button->pressedScale = 1;
         int index = static_cast<int>(i);

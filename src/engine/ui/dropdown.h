@@ -23,7 +23,7 @@ struct DropdownOption {
 };
 
 class Dropdown : public Selectable, public IPointerClickHandler {
-public:
+  public:
     std::vector<DropdownOption> options;
     int value = 0;
     Ref<Text> captionText;
@@ -59,7 +59,7 @@ public:
     void OnDestroy() override { Hide(); }
     void OnPointerClick(const PointerEventData& e) override;
 
-private:
+  private:
     Ref<GameObject> list_;
     Ref<GameObject> blocker_;
 };

@@ -35,7 +35,9 @@ void Execute(const Ref<GameObject>& object, F f) {
 }  // namespace
 
 EventSystem* EventSystem::current() {
-    if (EventSystem* e = g_current.get(); e && e->isActiveAndEnabled() && e->scene() == Scene::current()) return e;
+    if (EventSystem* e = g_current.get();
+        e && e->isActiveAndEnabled() && e->scene() == Scene::current())
+        return e;
     Scene* scene = Scene::current();
     if (!scene) return nullptr;
     for (EventSystem* e : scene->FindObjectsOfType<EventSystem>())
@@ -46,7 +48,9 @@ EventSystem* EventSystem::current() {
     return nullptr;
 }
 
-void EventSystem::OnEnable() { g_current = this; }
+void EventSystem::OnEnable() {
+    g_current = this;
+}
 
 void EventSystem::OnDisable() {
     if (g_current.get() == this) g_current.Reset();
@@ -66,7 +70,8 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<GameObject*> hits;
     const auto& targets = Targets();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->graphic && it->graphic->isActiveAndEnabled() && it->graphic->ContainsScreenPoint(screen, it->camera))
+        if (it->graphic && it->graphic->isActiveAndEnabled() &&
+            it->graphic->ContainsScreenPoint(screen, it->camera))
             hits.push_back(it->graphic->gameObject());
     return hits;
 }
@@ -74,7 +79,8 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screen) {
 GameObject* EventSystem::RaycastTop(Vector2 screen) {
     const auto& targets = Targets();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->graphic && it->graphic->isActiveAndEnabled() && it->graphic->ContainsScreenPoint(screen, it->camera))
+        if (it->graphic && it->graphic->isActiveAndEnabled() &&
+            it->graphic->ContainsScreenPoint(screen, it->camera))
             return it->graphic->gameObject();
     return nullptr;
 }
@@ -82,7 +88,8 @@ GameObject* EventSystem::RaycastTop(Vector2 screen) {
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
     for (const Touch& t : Input::touches())
         if (t.fingerId == pointerId) return RaycastTop(t.position) != nullptr;
-    if (pointerId == -1 && Input::mousePresent()) return RaycastTop(Input::mousePosition().xy()) != nullptr;
+    if (pointerId == -1 && Input::mousePresent())
+        return RaycastTop(Input::mousePosition().xy()) != nullptr;
     return false;
 }
 
@@ -97,7 +104,8 @@ void EventSystem::Press(int id, Vector2 position) {
     state.drag = FindHandler<IDragHandler>(hit);
     pointers_[id] = state;
     PointerEventData e{id, position, position, {}, state.press.get()};
-    Execute<IPointerDownHandler>(Ref<GameObject>(down), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Execute<IPointerDownHandler>(Ref<GameObject>(down),
+                                 [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
 }
 
 void EventSystem::Move(int id, Vector2 position) {
@@ -147,14 +155,21 @@ void EventSystem::Process() {
     }
     for (const Touch& t : Input::touches()) {
         switch (t.phase) {
-            case TouchPhase::Began: Press(t.fingerId, t.position); break;
-            case TouchPhase::Moved: Move(t.fingerId, t.position); break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                Press(t.fingerId, t.position);
+                break;
+            case TouchPhase::Moved:
+                Move(t.fingerId, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
             case TouchPhase::Ended:
                 Move(t.fingerId, t.position);
                 Release(t.fingerId, t.position, false);
                 break;
-            case TouchPhase::Canceled: Release(t.fingerId, t.position, true); break;
+            case TouchPhase::Canceled:
+                Release(t.fingerId, t.position, true);
+                break;
         }
     }
 }

@@ -19,45 +19,45 @@ class Scene;
 
 struct PointerEventData {
     int pointerId = -1;
-    Vector2 position;       // screen pixels, y up
+    Vector2 position;  // screen pixels, y up
     Vector2 pressPosition;
-    Vector2 delta;          // since the previous event of this pointer
+    Vector2 delta;                       // since the previous event of this pointer
     GameObject* pointerPress = nullptr;  // the object that took the press
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 class IPointerEnterHandler {
-public:
+  public:
     virtual ~IPointerEnterHandler() = default;
     virtual void OnPointerEnter(const PointerEventData& e) = 0;
 };
 class IPointerExitHandler {
-public:
+  public:
     virtual ~IPointerExitHandler() = default;
     virtual void OnPointerExit(const PointerEventData& e) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(const PointerEventData& e) = 0;
 };
 
 class EventSystem : public Component {
-public:
+  public:
     template <typename V>
     void Fields(V&) {}
     const char* typeName() const override { return "EventSystem"; }
@@ -79,7 +79,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct PointerState {
         Ref<GameObject> press;  // took the press (down handler, else click handler)
         Ref<GameObject> click;  // click handler under the press

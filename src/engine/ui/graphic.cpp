@@ -16,14 +16,19 @@ bool Graphic::SetAnimatedProperty(const std::string& property, float value) {
     return SetColorProperty(color, property, value);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 bool Graphic::ContainsScreenPoint(Vector2 screen, const Camera* camera) const {
     RectTransform* rt = rectTransform();
     if (!rt) return false;
-    Vector3 world = camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3{screen.x, screen.y, 0};
+    Vector3 world = camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0})
+                           : Vector3{screen.x, screen.y, 0};
     world.z = transform()->position().z;
     Vector3 local = transform()->InverseTransformPoint(world);
     return rt->rect().Contains(local.xy());
@@ -31,7 +36,8 @@ bool Graphic::ContainsScreenPoint(Vector2 screen, const Camera* camera) const {
 
 void Graphic::EmitQuads(DrawContext& ctx, std::vector<UIQuad>& quads) const {
     for (auto& c : gameObject()->components())
-        if (auto* effect = dynamic_cast<IMeshEffect*>(c.get()); effect && c->enabled()) effect->ModifyMesh(quads);
+        if (auto* effect = dynamic_cast<IMeshEffect*>(c.get()); effect && c->enabled())
+            effect->ModifyMesh(quads);
     const Transform* t = transform();
     for (const UIQuad& q : quads) {
         std::array<Vector3, 4> world;

@@ -33,13 +33,13 @@ struct UIQuad {
 
 // A component that rewrites the quads of the graphic on its object before drawing.
 class IMeshEffect {
-public:
+  public:
     virtual ~IMeshEffect() = default;
     virtual void ModifyMesh(std::vector<UIQuad>& quads) = 0;
 };
 
 class Graphic : public Component, public IAnimatable {
-public:
+  public:
     Color color;
     bool raycastTarget = true;
     Color tint;  // set by buttons; not authored
@@ -57,7 +57,7 @@ public:
     bool SetAnimatedProperty(const std::string& property, float value) override;
     bool SetAnimatedSprite(const std::string&) override { return false; }
 
-protected:
+  protected:
     template <typename V>
     void GraphicFields(V& v) {
         v("color", color);

@@ -26,10 +26,12 @@ void Image::Draw(DrawContext& ctx) {
     mesh.unitsPerSourcePixel = 1;
     mesh.color = drawColor();
     mesh.fillCenter = fillCenter;
-    mesh.mode = type == ImageType::Sliced ? SpriteDrawMode::Sliced
-                : type == ImageType::Tiled ? SpriteDrawMode::Tiled : SpriteDrawMode::Simple;
+    mesh.mode = type == ImageType::Sliced  ? SpriteDrawMode::Sliced
+                : type == ImageType::Tiled ? SpriteDrawMode::Tiled
+                                           : SpriteDrawMode::Simple;
     const SpriteInfo* info = SpriteSource::Find(sprite);
-    if (preserveAspect && info && (type == ImageType::Simple || type == ImageType::Filled) && info->size.y > 0) {
+    if (preserveAspect && info && (type == ImageType::Simple || type == ImageType::Filled) &&
+        info->size.y > 0) {
         float aspect = info->size.x / info->size.y;
         Rect& r = mesh.rect;
         if (r.width / r.height > aspect) {

@@ -24,18 +24,18 @@ struct EnumNames<ImageType> {
 enum class FillMethod { Horizontal, Vertical };
 template <>
 struct EnumNames<FillMethod> {
-    static constexpr std::pair<const char*, FillMethod> items[] = {{"Horizontal", FillMethod::Horizontal},
-                                                                   {"Vertical", FillMethod::Vertical}};
+    static constexpr std::pair<const char*, FillMethod> items[] = {
+        {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}};
 };
 
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;
     ImageType type = ImageType::Simple;
     bool preserveAspect = false;  // simple and filled: fit the picture inside the rectangle
     bool fillCenter = true;       // sliced: draw the middle piece
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;           // 0 left or bottom, 1 right or top
+    int fillOrigin = 0;  // 0 left or bottom, 1 right or top
     float fillAmount = 1;
 
     template <typename V>

@@ -6,8 +6,12 @@
 namespace engine {
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 }  // namespace
 
 RectTransform* RectTransform::parentRectTransform() const {
@@ -18,17 +22,20 @@ RectTransform* RectTransform::parentRectTransform() const {
 Rect RectTransform::parentRect() const {
     Transform* p = transform()->parent();
     if (!p) return {};
-    if (Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+    if (Canvas* c = p->gameObject()->GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     if (RectTransform* rt = p->gameObject()->GetComponent<RectTransform>()) return rt->rect();
     return {};
 }
 
 Rect RectTransform::rect() const {
-    if (Canvas* c = GetComponent<Canvas>(); c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+    if (Canvas* c = GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     Vector2 size = sizeDelta;
-    if (parentRectTransform() || (transform()->parent() && transform()->parent()->gameObject()->GetComponent<Canvas>())) {
+    if (parentRectTransform() ||
+        (transform()->parent() && transform()->parent()->gameObject()->GetComponent<Canvas>())) {
         Rect p = parentRect();
         size = Mul(p.size(), anchorMax - anchorMin) + sizeDelta;
     }

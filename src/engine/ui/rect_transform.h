@@ -15,7 +15,7 @@
 namespace engine {
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -49,7 +49,7 @@ public:
     // Writes the local position from the anchors; called by the canvas before drawing.
     void ApplyLayout();
 
-private:
+  private:
     Vector2 written_;
     bool hasWritten_ = false;
 };

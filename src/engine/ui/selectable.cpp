@@ -7,7 +7,9 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -19,7 +21,9 @@ void Selectable::OnDisable() {
     ApplyLook();
 }
 
-void Selectable::LateUpdate() { ApplyLook(); }
+void Selectable::LateUpdate() {
+    ApplyLook();
+}
 
 void Selectable::ApplyLook() {
     Graphic* g = targetGraphic.get();

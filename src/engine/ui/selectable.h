@@ -16,7 +16,7 @@ class Selectable : public Component,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
-public:
+  public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // tinted by the state; default: the graphic on this object
     Color normalColor{1, 1, 1, 1};
@@ -38,7 +38,7 @@ public:
     void OnPointerEnter(const PointerEventData& e) override;
     void OnPointerExit(const PointerEventData& e) override;
 
-protected:
+  protected:
     template <typename V>
     void SelectableFields(V& v) {
         v("interactable", interactable);
@@ -51,7 +51,7 @@ protected:
     }
     void ApplyLook();
 
-private:
+  private:
     int pressed_ = 0;  // pointers holding it
     bool hovered_ = false;
 };

@@ -20,7 +20,9 @@ void Shadow::AddCopies(std::vector<UIQuad>& quads, const std::vector<Vector2>& o
     quads = std::move(out);
 }
 
-void Shadow::ModifyMesh(std::vector<UIQuad>& quads) { AddCopies(quads, {effectDistance}); }
+void Shadow::ModifyMesh(std::vector<UIQuad>& quads) {
+    AddCopies(quads, {effectDistance});
+}
 
 void Outline::ModifyMesh(std::vector<UIQuad>& quads) {
     Vector2 d = effectDistance;

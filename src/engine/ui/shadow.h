@@ -9,7 +9,7 @@
 namespace engine {
 
 class Shadow : public Component, public IMeshEffect {
-public:
+  public:
     Color effectColor{0, 0, 0, 0.5f};
     Vector2 effectDistance{1, -1};  // canvas units
     bool useGraphicAlpha = true;
@@ -23,12 +23,12 @@ public:
     const char* typeName() const override { return "Shadow"; }
     void ModifyMesh(std::vector<UIQuad>& quads) override;
 
-protected:
+  protected:
     void AddCopies(std::vector<UIQuad>& quads, const std::vector<Vector2>& offsets) const;
 };
 
 class Outline : public Shadow {
-public:
+  public:
     const char* typeName() const override { return "Outline"; }
     void ModifyMesh(std::vector<UIQuad>& quads) override;
 };

@@ -32,8 +32,10 @@ void Slider::SetValue(float v) {
 
 void Slider::UpdateVisuals() {
     float t = normalizedValue();
-    bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     int axis = horizontal ? 0 : 1;
     auto set = [](Vector2& v, int axis, float x) { (axis == 0 ? v.x : v.y) = x; };
     if (RectTransform* fill = fillRect.get()) {
@@ -65,9 +67,12 @@ void Slider::SetFromPointer(Vector2 screen) {
     if (!area) return;
     Vector2 local = ScreenToLocalPoint(area->transform(), screen);
     Rect r = area->rect();
-    bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    float t = horizontal ? Mathf::InverseLerp(r.xMin(), r.xMax(), local.x) : Mathf::InverseLerp(r.yMin(), r.yMax(), local.y);
-    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+    bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    float t = horizontal ? Mathf::InverseLerp(r.xMin(), r.xMax(), local.x)
+                         : Mathf::InverseLerp(r.yMin(), r.yMax(), local.y);
+    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
+        t = 1 - t;
     SetNormalizedValue(t);
 }
 

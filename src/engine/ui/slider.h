@@ -15,12 +15,14 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 template <>
 struct EnumNames<SliderDirection> {
     static constexpr std::pair<const char*, SliderDirection> items[] = {
-        {"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
-        {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}};
+        {"LeftToRight", SliderDirection::LeftToRight},
+        {"RightToLeft", SliderDirection::RightToLeft},
+        {"BottomToTop", SliderDirection::BottomToTop},
+        {"TopToBottom", SliderDirection::TopToBottom}};
 };
 
 class Slider : public Selectable, public IDragHandler {
-public:
+  public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -54,7 +56,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
-private:
+  private:
     float Clamped(float v) const;
     void SetFromPointer(Vector2 screen);
 };

@@ -9,9 +9,10 @@ namespace engine {
 
 namespace {
 bool Same(const TextSettings& a, const TextSettings& b) {
-    return a.font == b.font && a.pixelSize == b.pixelSize && a.anchor == b.anchor && a.wrap == b.wrap &&
-           a.truncate == b.truncate && a.bestFit == b.bestFit && a.minSize == b.minSize && a.maxSize == b.maxSize &&
-           a.lineSpacing == b.lineSpacing && a.box.x == b.box.x && a.box.y == b.box.y;
+    return a.font == b.font && a.pixelSize == b.pixelSize && a.anchor == b.anchor &&
+           a.wrap == b.wrap && a.truncate == b.truncate && a.bestFit == b.bestFit &&
+           a.minSize == b.minSize && a.maxSize == b.maxSize && a.lineSpacing == b.lineSpacing &&
+           a.box.x == b.box.x && a.box.y == b.box.y;
 }
 }  // namespace
 

@@ -27,7 +27,7 @@ struct EnumNames<VerticalWrapMode> {
 };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     FontStyle font = FontStyle::Normal;
     int fontSize = 28;  // canvas units
@@ -61,7 +61,7 @@ public:
     float preferredHeight() const;
     void Draw(DrawContext& ctx) override;
 
-private:
+  private:
     TextSettings Settings(float pixelScale) const;
     const TextLayout& Layout(const TextSettings& s);
 

@@ -10,7 +10,7 @@ namespace engine {
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
@@ -30,7 +30,7 @@ public:
             if (listener) listener(args...);
     }
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> listeners_;
     int lastId_ = 0;
 };
