@@ -256,27 +256,37 @@ TEST_F(RenderTest, TextIsRasterisedAtTheScreensPixelSize) {
 
 }  // namespace
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/sdl/sdl_window.h"
 
 namespace {
 // Runs only with a display (xvfb-run): the window paints what the headless path paints.
+// The window lives in a child process that ends with _exit, so the graphics driver's own
+// allocations are not reported as leaks of the tests.
 TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     MakeCamera({0, 0, -10}, 5);
     MakeSprite("square", {0, 0, 0});
     auto path = std::filesystem::temp_directory_path() / "dewdrop_window_test.png";
-    WindowOptions options;
-    options.maxSeconds = 0.5f;
-    options.capturePath = path.string();
-    std::string error;
-    ASSERT_EQ(RunWindow(scene, options, &error), WindowResult::Closed) << error;
+    std::filesystem::remove(path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WindowOptions options;
+        options.maxSeconds = 0.5f;
+        options.capturePath = path.string();
+        _exit(RunWindow(scene, options) == WindowResult::Closed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     auto png = LoadImageFile(path);
     std::filesystem::remove(path);
     ASSERT_TRUE(png);
     ASSERT_EQ(png->width, 540);
-    auto at = [&](int x, int y) {
-        return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
-    };
+    auto at = [&](int x, int y) { return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4]; };
     EXPECT_EQ(at(270, 480), 255);  // red
     EXPECT_EQ(at(10, 10), 0);      // blue background
 }
