@@ -1,5 +1,7 @@
 #include "engine/headless/input_script.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -74,7 +76,7 @@ InputScript InputScript::FromJson(const nlohmann::json& json, ContentErrors& err
     }
     for (size_t i = 0; i < json.size(); ++i) {
         const auto& e = json[i];
-        std::string at = "[" + std::to_string(i) + "]";
+        std::string at = fmt::format("[{}]", i);
         if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) {
             errors.Add(at, "expected an object with a time \"t\" in seconds");
             continue;
@@ -102,7 +104,8 @@ InputScript InputScript::FromJson(const nlohmann::json& json, ContentErrors& err
         } else if (e.contains("key") && e["key"].is_string()) {
             KeyCode key = Input::KeyFromName(e["key"].get<std::string>());
             if (key == KeyCode::None) {
-                errors.Add(at + ".key", "unknown key '" + e["key"].get<std::string>() + "'");
+                errors.Add(at + ".key",
+                           fmt::format("unknown key '{}'", e["key"].get<std::string>()));
                 continue;
             }
             script.Key(t, key);
