@@ -57,6 +57,7 @@ void DrawContext::AddScreenQuad(std::array<Vector2, 4> p, const ImageRef& image,
         y1 = std::max(y1, q.y);
     }
     if (x1 <= 0 || y1 <= 0 || x0 >= list_.width || y0 >= list_.height) return;  // off the screen
+    if (clipped && (x1 <= clip[0] || y1 <= clip[1] || x0 >= clip[2] || y0 >= clip[3])) return;
     if (x1 - x0 < 1e-4f || y1 - y0 < 1e-4f) return;
     float a = 0;
     for (auto& c : colors)
@@ -72,12 +73,20 @@ void DrawContext::AddScreenQuad(std::array<Vector2, 4> p, const ImageRef& image,
             for (auto& q : p)
                 q += shift;
         }
+    } else if (pixelSnap && std::abs(p[0].x - p[1].x) < 1e-3f && std::abs(p[2].x - p[3].x) < 1e-3f &&
+               std::abs(p[1].y - p[2].y) < 1e-3f && std::abs(p[0].y - p[3].y) < 1e-3f) {
+        // Corners shared by neighbouring pieces (nine-slice) round alike, so no seam opens.
+        for (auto& q : p)
+            q = {std::round(q.x), std::round(q.y)};
+        if (p[0].x == p[2].x || p[0].y == p[2].y) return;
     }
 
     DrawItem item;
     item.kind = kind;
     item.image = image;
     item.source = source;
+    item.clipped = clipped;
+    if (clipped) std::copy(clip, clip + 4, item.clip);
     const Vector2 uvs[4] = {{uv.u0, uv.v1}, {uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}};
     for (int i = 0; i < 4; ++i) {
         Color c = colors[i];

@@ -54,6 +54,11 @@ class DrawContext {
     // without touching its transform): screen = p * screenScale + screenOffset.
     float screenScale = 1;
     Vector2 screenOffset;
+    // Upright quads land on whole pixels (interface elements: sharp edges at any scale).
+    bool pixelSnap = false;
+    // Quads are cut to this screen rectangle (pixels, y down) while `clipped`.
+    bool clipped = false;
+    float clip[4] = {0, 0, 0, 0};
     DrawKind kind = DrawKind::Sprite;
     const void* source = nullptr;
 

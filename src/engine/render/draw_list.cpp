@@ -33,6 +33,8 @@ uint64_t DrawList::Hash() const {
             f.Value(item.clearColor);
             continue;
         }
+        f.Value(item.clipped);
+        if (item.clipped) f.Value(item.clip);
         for (const DrawVertex& v : item.v) {
             f.Value(v.position);
             f.Value(v.uv);

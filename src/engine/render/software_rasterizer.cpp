@@ -60,7 +60,7 @@ bool OwnsEdge(Vector2 from, Vector2 to) {
 }
 
 void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const DrawVertex& cIn,
-                  const Texture* tex) {
+                  const Texture* tex, const float* clip) {
     float area = Edge(a.position, bIn.position, cIn.position);
     if (std::abs(area) < 1e-8f) return;
     const DrawVertex& b = area > 0 ? bIn : cIn;
@@ -78,6 +78,13 @@ void FillTriangle(Canvas& dst, const DrawVertex& a, const DrawVertex& bIn, const
     int y1 =
         std::min(dst.h - 1,
                  static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
+    if (clip) {
+        // Pixels whose centre lies inside the clip rectangle.
+        x0 = std::max(x0, static_cast<int>(std::ceil(clip[0] - 0.5f)));
+        y0 = std::max(y0, static_cast<int>(std::ceil(clip[1] - 0.5f)));
+        x1 = std::min(x1, static_cast<int>(std::ceil(clip[2] - 0.5f)) - 1);
+        y1 = std::min(y1, static_cast<int>(std::ceil(clip[3] - 0.5f)) - 1);
+    }
     float inv = 1.0f / area;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
@@ -124,8 +131,9 @@ SpriteImage RasterizeDrawList(const DrawList& list) {
                 it = textures.emplace(item.image.get(), Texture(*item.image)).first;
             tex = &it->second;
         }
-        FillTriangle(dst, item.v[0], item.v[1], item.v[2], tex);
-        FillTriangle(dst, item.v[0], item.v[2], item.v[3], tex);
+        const float* clip = item.clipped ? item.clip : nullptr;
+        FillTriangle(dst, item.v[0], item.v[1], item.v[2], tex, clip);
+        FillTriangle(dst, item.v[0], item.v[2], item.v[3], tex, clip);
     }
     SpriteImage out;
     out.width = dst.w;

@@ -1,6 +1,7 @@
 #include "engine/sdl/sdl_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -95,6 +96,8 @@ void SdlPainter::Paint(const DrawList& list) {
     for (const DrawItem& item : list.items) {
         if (item.kind == DrawKind::Clear) {
             Flush();
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            batchClipped_ = false;
             const Color& c = item.clearColor;
             SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), 255);
             SDL_RenderClear(renderer_);
@@ -102,9 +105,23 @@ void SdlPainter::Paint(const DrawList& list) {
         }
         SDL_Texture* tex = item.image ? TextureFor(item.image) : nullptr;
         if (item.image && !tex) continue;
-        if (tex != batchTexture_) {
+        SDL_Rect clip{0, 0, 0, 0};
+        if (item.clipped) {
+            int x0 = static_cast<int>(std::lround(item.clip[0])), y0 = static_cast<int>(std::lround(item.clip[1]));
+            clip = {x0, y0, static_cast<int>(std::lround(item.clip[2])) - x0,
+                    static_cast<int>(std::lround(item.clip[3])) - y0};
+        }
+        bool clipChanged = item.clipped != batchClipped_ ||
+                           (item.clipped && (clip.x != batchClip_.x || clip.y != batchClip_.y ||
+                                             clip.w != batchClip_.w || clip.h != batchClip_.h));
+        if (tex != batchTexture_ || clipChanged) {
             Flush();
             batchTexture_ = tex;
+        }
+        if (clipChanged) {
+            batchClipped_ = item.clipped;
+            batchClip_ = clip;
+            SDL_RenderSetClipRect(renderer_, item.clipped ? &clip : nullptr);
         }
         int base = static_cast<int>(vertices_.size());
         for (const DrawVertex& v : item.v)
@@ -115,6 +132,8 @@ void SdlPainter::Paint(const DrawList& list) {
             indices_.push_back(base + i);
     }
     Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    batchClipped_ = false;
     if (paintCount_ % 120 == 0) Evict();
 }
 

@@ -37,6 +37,8 @@ class SdlPainter {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool batchClipped_ = false;
+    SDL_Rect batchClip_{0, 0, 0, 0};
     uint64_t paintCount_ = 0;
 };
 

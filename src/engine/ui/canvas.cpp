@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -93,10 +94,41 @@ void Canvas::UpdateRootTransform() {
 
 namespace {
 struct WalkState {
-    DrawContext* ctx;
-    std::vector<RaycastTarget>* targets;
-    const Camera* camera;
+    DrawContext* ctx = nullptr;
+    std::vector<RaycastTarget>* targets = nullptr;
+    const Camera* camera = nullptr;
+    bool clipped = false;
+    Rect clip;  // screen pixels, y up
 };
+
+// The screen rectangle (pixels, y up) that an element's rectangle covers.
+Rect ScreenBounds(const RectTransform* rt, const Camera* camera) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& c : rt->GetWorldCorners()) {
+        Vector3 s = camera ? camera->WorldToScreenPoint(c) : c;
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
+    if (!ctx) return;
+    ctx->clipped = clipped;
+    float h = static_cast<float>(ctx->list().height);
+    ctx->clip[0] = r.xMin();
+    ctx->clip[1] = h - r.yMax();
+    ctx->clip[2] = r.xMax();
+    ctx->clip[3] = h - r.yMin();
+}
 
 void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
     if (!o->activeInHierarchy()) return;
@@ -134,10 +166,25 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
             w.ctx->source = g;
             g->Draw(*w.ctx);
         }
-        if (w.targets && blocks && g->raycastTarget) w.targets->push_back({g, w.camera});
+        if (w.targets && blocks && g->raycastTarget)
+            w.targets->push_back({g, w.camera, w.clipped, w.clip});
+    }
+    bool savedClipped = w.clipped;
+    Rect savedClip = w.clip;
+    RectMask2D* mask = o->GetComponent<RectMask2D>();
+    if (RectTransform* rt = o->GetComponent<RectTransform>(); mask && mask->enabled() && rt) {
+        Rect bounds = ScreenBounds(rt, w.camera);
+        w.clip = w.clipped ? Intersect(w.clip, bounds) : bounds;
+        w.clipped = true;
+        SetContextClip(w.ctx, true, w.clip);
     }
     for (Transform* child : o->transform()->children())
         WalkObject(child->gameObject(), w, alpha, blocks);
+    if (w.clipped != savedClipped || !(w.clip == savedClip)) {
+        w.clipped = savedClipped;
+        w.clip = savedClip;
+        SetContextClip(w.ctx, savedClipped, savedClip);
+    }
     if (scaled) {
         w.ctx->screenScale = savedScale;
         w.ctx->screenOffset = savedOffset;
@@ -147,11 +194,20 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
 
 void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {
     UpdateRootTransform();
-    WalkState w{ctx, targets, renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : camera()};
+    WalkState w;
+    w.ctx = ctx;
+    w.targets = targets;
+    w.camera = renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : camera();
     if (renderMode == RenderMode::WorldSpace)
         w.camera = seenBy ? seenBy : ctx ? ctx->camera() : Camera::main();
+    bool snap = ctx && ctx->pixelSnap;
+    if (ctx) ctx->pixelSnap = renderMode != RenderMode::WorldSpace;
     WalkObject(gameObject(), w, 1, true);
-    if (ctx) ctx->alpha = 1;
+    if (ctx) {
+        ctx->alpha = 1;
+        ctx->pixelSnap = snap;
+        ctx->clipped = false;
+    }
 }
 
 Camera* CanvasCamera(const GameObject* object) {

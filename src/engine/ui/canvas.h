@@ -44,6 +44,8 @@ struct EnumNames<ScreenMatchMode> {
 struct RaycastTarget {
     Ref<Graphic> graphic;
     Ref<const Camera> camera;
+    bool clipped = false;  // under a mask: only `clip` (screen pixels, y up) catches rays
+    Rect clip;
 };
 
 class Canvas : public Component {

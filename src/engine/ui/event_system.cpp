@@ -32,6 +32,11 @@ void Execute(const Ref<GameObject>& object, F f) {
     for (auto& c : list)
         if (c && c->isActiveAndEnabled()) f(*dynamic_cast<I*>(c.get()));
 }
+bool Hits(const RaycastTarget& t, Vector2 screen) {
+    if (!t.graphic || !t.graphic->isActiveAndEnabled()) return false;
+    if (t.clipped && !t.clip.Contains(screen)) return false;
+    return t.graphic->ContainsScreenPoint(screen, t.camera);
+}
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -70,18 +75,14 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<GameObject*> hits;
     const auto& targets = Targets();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->graphic && it->graphic->isActiveAndEnabled() &&
-            it->graphic->ContainsScreenPoint(screen, it->camera))
-            hits.push_back(it->graphic->gameObject());
+        if (Hits(*it, screen)) hits.push_back(it->graphic->gameObject());
     return hits;
 }
 
 GameObject* EventSystem::RaycastTop(Vector2 screen) {
     const auto& targets = Targets();
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->graphic && it->graphic->isActiveAndEnabled() &&
-            it->graphic->ContainsScreenPoint(screen, it->camera))
-            return it->graphic->gameObject();
+        if (Hits(*it, screen)) return it->graphic->gameObject();
     return nullptr;
 }
 
