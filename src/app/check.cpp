@@ -9,9 +9,12 @@
 #include <set>
 
 #include "engine/animation_clip.h"
+#include "engine/audio/sound_file.h"
 #include "engine/field_reader.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
+#include "engine/sprite_library.h"
 #include "engine/templates.h"
 #include "level/json_file.h"
 #include "level/level_file.h"
@@ -139,6 +142,23 @@ engine::ContentErrors CheckSceneFile(const fs::path& file, const std::string& sh
     return ErrorsOfFile(all, file, shownAs);
 }
 
+engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& shownAs) {
+    engine::SpriteLibrary::SetCacheDir("");  // checking renders nothing and caches nothing
+    engine::SpriteLibrary::Load(file.parent_path());
+    return ErrorsOfFile(engine::SpriteLibrary::errors(), file, shownAs);
+}
+
+engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& shownAs) {
+    engine::ContentErrors errors(shownAs);
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) {
+        errors.Add("", "cannot be read");
+        return errors;
+    }
+    if (auto json = engine::ParseContentJson(*text, errors)) engine::ReadSound(*json, errors);
+    return errors;
+}
+
 }  // namespace
 
 const std::vector<ContentChecker>& ContentCheckers() {
@@ -148,6 +168,8 @@ const std::vector<ContentChecker>& ContentCheckers() {
         {"clips", "", ".json", CheckClipFile},
         {"templates", "", ".json", CheckTemplateFile},
         {"scenes", "", ".json", CheckSceneFile},
+        {"sprites", "index.json", "", CheckSpriteIndex},
+        {"sounds", "", ".json", CheckSoundFile},
     };
     return checkers;
 }
@@ -224,6 +246,8 @@ void CheckPath(const fs::path& path, Tally& tally) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& paths) {
+    // Loaders also log what they find; here every problem is printed once, by the tally.
+    engine::Log::SetEcho(false);
     Tally tally;
     if (paths.empty()) CheckPath(engine::Resources::root(), tally);
     for (auto& p : paths)

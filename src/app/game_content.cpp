@@ -4,10 +4,12 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
+#include "engine/sprite_library.h"
 #include "level/level.h"
 #include "level/level_file.h"
 
@@ -15,10 +17,17 @@ namespace fs = std::filesystem;
 
 namespace app {
 
-void LoadGameContent(engine::ContentErrors& errors) {
+void LoadGameContent(engine::ContentErrors& errors, bool renderSounds) {
     engine::LoadSharedContent(errors);
     fs::path levels = engine::Resources::Path("levels");
     if (Level::all.empty() && fs::is_directory(levels)) errors.Append(LoadLevels(levels));
+    if (engine::SpriteLibrary::Names().empty()) {
+        engine::SpriteLibrary::Load(engine::Resources::Path("sprites"));
+        errors.Append(engine::SpriteLibrary::errors());
+    }
+    if (engine::Audio::Names().empty())
+        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), errors,
+                                  renderSounds ? engine::SoundPcm::Render : engine::SoundPcm::Skip);
 }
 
 fs::path OpenPlayerData(const std::string& dataDir) {

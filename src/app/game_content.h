@@ -9,9 +9,10 @@
 
 namespace app {
 
-// Loads clips, templates and levels (and, once they exist, sprites, sounds and languages)
-// from the assets folder. Problems are collected; the game runs with what loaded.
-void LoadGameContent(engine::ContentErrors& errors);
+// Loads clips, templates, levels, sprites and sounds from the assets folder. Problems are
+// collected; the game runs with what loaded. Headless runs that never play a sound pass
+// renderSounds = false: names only, no rendering.
+void LoadGameContent(engine::ContentErrors& errors, bool renderSounds = true);
 
 // Opens the preference store in `dataDir`, or in the player's default folder when empty.
 // Returns the folder used.
