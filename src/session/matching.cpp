@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "level/level_profile.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -210,6 +211,9 @@ Routine SessionAssistant::FindingSolutionsRoutine() {
             continue;
         }
         co_await Utils::WaitFor([this, seen] { return seen < lastMovementId; }, 0.2f);
+        // Play may have stopped during the wait; a scan now would resolve nothing and the
+        // movement would be forgotten, leaving its matches on the board.
+        if (!isPlaying) continue;
         seen = lastMovementId;
         solutions = FindSolutions();
         if (!solutions.empty()) {
@@ -255,6 +259,15 @@ void SessionAssistant::MatchSolutions(std::vector<Solution> list) {
 }
 
 void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
+    // The lengths of the row and the column through the origin, for whoever listens.
+    int across = 0, upright = 0;
+    for (auto& c : s.chips) {
+        Slot* at = c ? c->slot.get() : nullptr;
+        if (!at) continue;
+        if (s.h && at->coord.y == s.y) ++across;
+        if (s.v && at->coord.x == s.x) ++upright;
+    }
+
     // 3, 5, 8, 13, 23 ... points per chip for matches of 3, 4, 5, 6, 7 ...
     const float share = std::pow(2.0f, static_cast<float>(s.count - 3)) / static_cast<float>(s.count);
     for (auto& ref : s.chips) {
@@ -268,7 +281,8 @@ void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
         c->DestroyChip();
         if (slot->jelly && onJellyCrush) onJellyCrush(slot->coord);
     }
-    if (onMatch) onMatch(s);
+    SessionEvents::Fire(&SessionEvents::onMatch, s.x, s.y, s.id, s.count, across, upright, s.q,
+                        s.potential, score);
 
     // The chip that moved last comes first: in a swap, the chip the player moved in.
     std::stable_sort(s.chips.begin(), s.chips.end(),
@@ -294,7 +308,9 @@ void SessionAssistant::CreateSpecialChip(const Solution& s) {
             Chip* made = onGetNewBomb ? onGetNewBomb(slot->coord, rule.chip,
                                                      slot->transform()->position(), s.id)
                                       : nullptr;
-            if (made && onSpecial) onSpecial(made, s);
+            if (made)
+                SessionEvents::Fire(&SessionEvents::onSpecial, rule.chip, slot->coord.x,
+                                    slot->coord.y, made->id);
             return;
         }
         return;

@@ -10,18 +10,13 @@
 
 DEWDROP_COMPONENT(SessionAssistant)
 
-engine::Ref<SessionAssistant> SessionAssistant::main;
-std::function<void()> SessionAssistant::onShowLosePopup;
-std::function<void(SessionAssistant::int2, bool, bool)> SessionAssistant::onBlockCrush;
-std::function<void(SessionAssistant::int2)> SessionAssistant::onJellyCrush;
-std::function<Chip*(SessionAssistant::int2, const std::string&, engine::Vector3, int32_t)>
+thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
+thread_local std::function<void()> SessionAssistant::onShowLosePopup;
+thread_local std::function<void(SessionAssistant::int2, bool, bool)> SessionAssistant::onBlockCrush;
+thread_local std::function<void(SessionAssistant::int2)> SessionAssistant::onJellyCrush;
+thread_local std::function<Chip*(SessionAssistant::int2, const std::string&, engine::Vector3, int32_t)>
     SessionAssistant::onGetNewBomb;
-std::function<bool()> SessionAssistant::onFieldActive;
-std::function<void(const SessionAssistant::Solution&)> SessionAssistant::onMatch;
-std::function<void(Chip*, const SessionAssistant::Solution&)> SessionAssistant::onSpecial;
-std::function<void(SessionAssistant::int2, SessionAssistant::int2, const char*)>
-    SessionAssistant::onSwap;
-std::function<void(bool)> SessionAssistant::onShuffle;
+thread_local std::function<bool()> SessionAssistant::onFieldActive;
 
 void SessionAssistant::Awake() {
     main = this;

@@ -121,33 +121,27 @@ class SessionAssistant : public engine::Component {
         static bool ContainsThisMix(const std::string& a, const std::string& b);
     };
 
-    // The session of this scene; reads as absent once its object is gone.
-    static engine::Ref<SessionAssistant> main;
+    // The session of this thread's game; reads as absent once its object is gone.
+    static thread_local engine::Ref<SessionAssistant> main;
     // One scoring step is worth this many points.
     static constexpr int32_t scoreC = 10;
 
     // Where the session reaches parts of the game that are built around it. Each does
-    // nothing until its owner sets it.
+    // nothing until its owner sets it. What happens in the level is told through
+    // SessionEvents (session_events.h).
     // The lose sequence of the level (sound, page); a shuffle that finds no playable board
     // calls it.
-    static std::function<void()> onShowLosePopup;
+    static thread_local std::function<void()> onShowLosePopup;
     // Blockers: hit what stands at a cell and, with `radius`, the cells beside it.
-    static std::function<void(int2 coord, bool radius, bool force)> onBlockCrush;
+    static thread_local std::function<void(int2 coord, bool radius, bool force)> onBlockCrush;
     // Jelly: hit the jelly of a cell once.
-    static std::function<void(int2 coord)> onJellyCrush;
+    static thread_local std::function<void(int2 coord)> onJellyCrush;
     // The piece factory: a new special chip of a kind in a cell, or none.
-    static std::function<Chip*(int2 coord, const std::string& kind, engine::Vector3 position,
+    static thread_local std::function<Chip*(int2 coord, const std::string& kind, engine::Vector3 position,
                                int32_t id)>
         onGetNewBomb;
     // Whether a board is built and live (the field assistant's object is active).
-    static std::function<bool()> onFieldActive;
-    // Observers for traces and feedback: a resolved match (the score already added), a
-    // special chip made by a match, a player swap or mix that finished, a shuffle that
-    // rearranged the board.
-    static std::function<void(const Solution&)> onMatch;
-    static std::function<void(Chip*, const Solution&)> onSpecial;
-    static std::function<void(int2 from, int2 to, const char* result)> onSwap;
-    static std::function<void(bool forced)> onShuffle;
+    static thread_local std::function<bool()> onFieldActive;
 
     // --- state, in the order the level's life cycle lists it ---
     int32_t blockCountTotal = 0;

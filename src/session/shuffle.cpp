@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "level/level_profile.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -137,7 +138,7 @@ Routine SessionAssistant::Shuffle(bool f) {
     } while (t < 1);
     Pose(1, 0);
     isPlaying = true;
-    if (onShuffle) onShuffle(forced);
+    SessionEvents::Fire(&SessionEvents::onShuffle, forced);
 }
 
 // Trades one movable chip of every ready-made match with a chip of another colour taken

@@ -12,6 +12,7 @@
 #include "level/level_profile.h"
 #include "level/project_parameters.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
 
 using engine::NextFrame;
 using engine::Ref;
@@ -139,7 +140,8 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
         co_await engine::Seconds(kMixDelay);
         movesCount -= 1;
         swapEvent += 1;
-        if (onSwap) onSwap(from, to, "mix");
+        SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string("mix"), movesCount,
+                            swapEvent);
         co_return;
     }
 
@@ -183,7 +185,8 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
     EventCounter();
     hold.ReleaseChips();
     hold.ReleaseSwap();
-    if (onSwap) onSwap(from, to, result);
+    SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string(result), movesCount,
+                        swapEvent);
 }
 
 void SessionAssistant::Swap(Chip* a, Chip* b) {
