@@ -14,7 +14,7 @@
 #include "progression/user_profile.h"
 #include "session/life_cycle.h"
 #include "session/session_events.h"
-#include "session/session_state.h"
+#include "session/session_assistant.h"
 
 using engine::NextFrame;
 using engine::Routine;

@@ -17,7 +17,7 @@
 #include "progression/profile_assistant.h"
 #include "progression/user_profile_utils.h"
 #include "session/session_events.h"
-#include "session/session_state.h"
+#include "session/session_assistant.h"
 
 using engine::NextFrame;
 using engine::RealSeconds;
@@ -163,6 +163,9 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
     StartRoutine(TargetSession(GoalTest(sessionType), nullptr));
 
     StartRoutine(BaseSession());
+    StartRoutine(ShowingHintRoutine());
+    StartRoutine(ShuffleRoutine());
+    StartRoutine(FindingSolutionsRoutine());
     StartRoutine(IllnessRoutine(this));
 
     if (links.showField) links.showField();
@@ -339,6 +342,10 @@ void SessionAssistant::OnApplicationPause(bool /*paused*/) {
 }
 
 void SessionAssistant::Start() {
+    // A shuffle that cannot make a playable board ends the level with the lose sequence.
+    onShowLosePopup = [] {
+        if (SessionAssistant* session = main.get()) session->ShowLosePopup();
+    };
     AddDebugActions();
 }
 
@@ -372,5 +379,14 @@ void SessionAssistant::AddDebugActions() {
         self->movesCount = 0;
         self->timeLeft = 0;
         self->limitationRoutineIsOver = true;
+    });
+    links.addDebugAction("Add a bomb", [self] {
+        if (!self || !self->isPlaying) return;
+        std::vector<std::string> kinds;
+        for (const ChipInfo& info : self->chipInfos)
+            if (info.name != "SimpleChip" && info.name != "Sugar" && info.name != "Stone")
+                kinds.push_back(info.name);
+        if (kinds.empty() || !links.addPowerup) return;
+        links.addPowerup(Utils::GetRandom(kinds));
     });
 }
