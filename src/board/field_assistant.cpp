@@ -31,7 +31,7 @@ using Tamsel::Utils::Utils;
 
 DEWDROP_COMPONENT(FieldAssistant)
 
-FieldAssistant::Links FieldAssistant::links;
+thread_local FieldAssistant::Links FieldAssistant::links;
 
 namespace {
 

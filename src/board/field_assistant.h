@@ -37,9 +37,10 @@ class FieldAssistant : public engine::Component {
         // One debug-console line: name, category, value.
         std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
     };
-    static Links links;
+    static thread_local Links links;
 
-    static inline engine::Ref<FieldAssistant> main;
+    // The field assistant of this thread's scene.
+    static inline thread_local engine::Ref<FieldAssistant> main;
 
     // Shown at the start of level 1.
     engine::Ref<engine::GameObject> OnIntro;
