@@ -38,5 +38,6 @@ void SlotMarks::Show() {
     place(teleportOut, slot->teleportTarget);
     bool turned = gravity != Side::Bottom && gravity != Side::Null;
     Set(gravityArrow, turned);
-    if (gravityArrow && turned) gravityArrow->transform()->localRotation = Utils::SideToAngle(gravity);
+    if (gravityArrow && turned)
+        gravityArrow->transform()->localRotation = Utils::SideToAngle(gravity);
 }
