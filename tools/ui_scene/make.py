@@ -275,7 +275,7 @@ def level_selected_popup():
     play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
                   page="Field", size=40)
     content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
-    return popup("LevelSelectedPopup", t["title"], 640, content, close="LevelList")
+    return popup("LevelSelectedPopup", t["title"], 610, content, close="LevelList")
 
 
 def not_enough_lifes():
@@ -303,7 +303,7 @@ def store():
                   bold=True, align="MiddleLeft"),
             button("Buy", price, rect((1, 0.5), pos=(-84, 0), size=(150, 96)), size=28),
         ]))
-    return popup("Store", t["title"], 620, content, close_previous=True)
+    return popup("Store", t["title"], 580, content, close_previous=True)
 
 
 def spin_wheel():
@@ -352,7 +352,8 @@ def rate_it():
 
 def field_panel():
     t = TEXTS["Field"]
-    bar = node("Bar", [rect((0, 1), (1, 1), pos=(0, 8), size=(-16, 176), pivot=(0.5, 1)),
+    # Fixed width: on wide screens the bar stays a compact block above the board.
+    bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
                        image("panel", sliced=True)], [
         inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [
             label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(120, 30)),
@@ -368,7 +369,7 @@ def field_panel():
                           image("scorebar_fill", sliced=True, raycast=False)]),
             icon("Star1", "star_empty", rect((0.45, 0.5), pos=(0, 2), size=(40, 40))),
             icon("Star2", "star_empty", rect((0.68, 0.5), pos=(0, 2), size=(40, 40))),
-            icon("Star3", "star_empty", rect((1, 0.5), pos=(-26, 2), size=(40, 40))),
+            icon("Star3", "star_empty", rect((1, 0.5), pos=(-30, 2), size=(40, 40))),
         ]),
         label("Score", t["score_label"] + " " + t["score"],
               rect((0.5, 0), pos=(0, 26), size=(260, 36)), size=SMALL, bold=True,
@@ -471,7 +472,7 @@ def you_lose():
         button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
                page="LevelList", back=True, icon_sprite="icon_home", size=30),
     ]
-    return popup("YouLose", t["title"], 470, content)
+    return popup("YouLose", t["title"], 440, content)
 
 
 def pause():
@@ -516,7 +517,8 @@ PAGES = [
     ("Field", ["FieldPanel", "BoosterBar"], {"soundtrack": "FieldTheme"}),
     ("Booster", ["BoosterPanel"], {}),
     ("TargetIsReached", ["FieldPanel", "TargetIsReached"], {}),
-    ("NoMoreMoves", ["FieldPanel", "NoMoreMoves"], {}),
+    # Not with the field's bar: its pause button would take the back key from the offer.
+    ("NoMoreMoves", ["NoMoreMoves"], {}),
     ("YouWin", ["YouWin"], {}),
     ("YouWinBestScore", ["YouWinBestScore"], {}),
     ("YouLose", ["YouLose"], {}),
