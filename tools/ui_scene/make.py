@@ -582,9 +582,9 @@ DEBUG_BG = "#101820d9"
 DEBUG_BUTTON = "#2c3e50ff"
 
 
-def debug_button(name, caption, r, color=DEBUG_BUTTON):
+def debug_button(name, caption, r, color=DEBUG_BUTTON, text_color=WHITE):
     return node(name, [r, image(color=color), {"type": "Button", "clickSound": ""}],
-                [label("Label", caption, rect(**STRETCH), size=20, bold=True, color=WHITE)])
+                [label("Label", caption, rect(**STRETCH), size=20, bold=True, color=text_color)])
 
 
 def debug_templates():
@@ -604,9 +604,13 @@ def debug_templates():
                 ("Close", "closeButton")]
     row = []
     width = 1.0 / len(controls)
-    for i, (caption, _) in enumerate(controls):
+    for i, (caption, field) in enumerate(controls):
+        # The engine-log control is tinted white or green by the panel: its caption is dark.
+        light = field == "deflogButton"
         row.append(debug_button(caption.replace(" ", ""), caption,
-                                rect((i * width, 0), ((i + 1) * width, 1), size=(-6, -6))))
+                                rect((i * width, 0), ((i + 1) * width, 1), size=(-6, -6)),
+                                color=WHITE if light else DEBUG_BUTTON,
+                                text_color="#101820" if light else WHITE))
     group = node("Group", [rect(**STRETCH), {"type": "CanvasGroup"}], [
         node("Back", [rect(**STRETCH), image(color=DEBUG_BG, raycast=False)]),
         node("ControlPanel", [rect((0, 1), (1, 1), pos=(0, -8), size=(-16, 56), pivot=(0.5, 1))],
@@ -614,7 +618,8 @@ def debug_templates():
         node("Categories", [rect((0, 1), (1, 1), pos=(0, -72), size=(-16, 104), pivot=(0.5, 1))]),
         node("Log", [rect((0, 0), (1, 1), pos=(0, -94), size=(-16, -196))]),
     ])
-    unlock = node("UnlockPanel", [rect((1, 1), pos=(-8, -8), size=(120, 56), pivot=(1, 1))],
+    # At the left edge, half way down: clear of the game's corner buttons.
+    unlock = node("UnlockPanel", [rect((0, 0.5), pos=(8, 0), size=(120, 56), pivot=(0, 0.5))],
                   [debug_button("Unlock", "Unlock", rect(**STRETCH), color="#3b6fb6ff")])
     refs = {"lockButton": "Group/ControlPanel/Lock", "clearButton": "Group/ControlPanel/Clear",
             "deflogButton": "Group/ControlPanel/Enginelog",
