@@ -82,7 +82,9 @@ TEST_F(PlainChips, AChipStillWantedByAColourGoalFliesToItsCounterBeforeItCounts)
 
     flying->DestroyChip();
     crumbling->DestroyChip();
-    Frame(8);
+    Frame(2);
+    flying->DestroyChip();  // a second hit while it goes changes nothing
+    Frame(6);
     EXPECT_EQ(CountOf("ChipCrush"), 2);
     bool reached = false;
     for (int i = 0; i < 120 && flyingRef; ++i) {
