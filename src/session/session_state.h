@@ -1,6 +1,7 @@
 // The session: the state of the level being played that the board itself reads and
-// writes — whether the level is in play, the event number, the score, the colour mask,
-// the goal counters per colour, the limits, the chip kinds and the movement-id counter.
+// writes — whether the level is in play, the event and move numbers, the score, the colour
+// mask, the goal counters per colour, the limits, the sugar drops collected, the chip kinds
+// and the movement-id counter.
 #pragma once
 
 #include <array>
@@ -41,6 +42,7 @@ class SessionAssistant : public engine::Component {
     std::vector<ChipInfo> chipInfos;
     int32_t lastMovementId = 0;
     int32_t movesCount = 0;
+    // Moves the player has made (kept swaps); the weed grows after moves.
     int32_t swapEvent = 0;
     // Chips still to collect for a colour goal, indexed by chip colour.
     std::array<int32_t, 6> countOfEachTargetCount{};
