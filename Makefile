@@ -13,6 +13,7 @@ play: bootstrap
 
 test: bootstrap
 	cmake --preset debug
+	ln -sf build/debug/compile_commands.json compile_commands.json
 	cmake --build --preset debug
 	ctest --preset debug -j $(JOBS)
 

@@ -4,10 +4,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/animation_clip.h"
+#include "engine/audio/sound_file.h"
+#include "engine/field_reader.h"
+#include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/scene_loader.h"
+#include "engine/sprite_library.h"
+#include "engine/templates.h"
 #include "level/json_file.h"
 #include "level/level_file.h"
 #include "level/project_parameters.h"
@@ -73,12 +81,95 @@ engine::ContentErrors CheckProjectFile(const fs::path& file, const std::string& 
     return errors;
 }
 
+// Clips and templates are checked a folder at a time, because names must be unique across
+// the files of a folder and one file may use what another defines. Each file then reports
+// the problems found in it. Templates name clips, so the shipped clips are loaded first.
+using FolderLoader = void (*)(const fs::path&, engine::ContentErrors&);
+
+const engine::ContentErrors& LoadFolderOnce(const fs::path& folder, FolderLoader load,
+                                            void (*clear)()) {
+    static std::map<fs::path, engine::ContentErrors> loaded;
+    auto it = loaded.find(folder);
+    if (it != loaded.end()) return it->second;
+    if (clear) clear();
+    engine::ContentErrors errors;
+    load(folder, errors);
+    return loaded.emplace(folder, std::move(errors)).first->second;
+}
+
+void LoadShippedClips() {
+    fs::path clips = engine::Resources::Path("clips");
+    if (fs::is_directory(clips)) LoadFolderOnce(clips, engine::AnimationClips::LoadFolder, nullptr);
+}
+
+void LoadShippedTemplates() {
+    LoadShippedClips();
+    fs::path templates = engine::Resources::Path("templates");
+    if (fs::is_directory(templates))
+        LoadFolderOnce(templates, engine::Templates::LoadFolder, engine::Templates::Clear);
+}
+
+engine::ContentErrors ErrorsOfFile(const engine::ContentErrors& all, const fs::path& file,
+                                   const std::string& shownAs) {
+    engine::ContentErrors mine(shownAs);
+    std::string name = engine::ContentFileName(file);
+    for (auto& e : all.list()) {
+        if (e.file != name) continue;
+        if (e.warning)
+            mine.Warn(e.where, e.reason);
+        else
+            mine.Add(e.where, e.reason);
+    }
+    return mine;
+}
+
+engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& shownAs) {
+    return ErrorsOfFile(LoadFolderOnce(file.parent_path(), engine::AnimationClips::LoadFolder, nullptr),
+                        file, shownAs);
+}
+
+engine::ContentErrors CheckTemplateFile(const fs::path& file, const std::string& shownAs) {
+    LoadShippedClips();
+    return ErrorsOfFile(
+        LoadFolderOnce(file.parent_path(), engine::Templates::LoadFolder, engine::Templates::Clear),
+        file, shownAs);
+}
+
+engine::ContentErrors CheckSceneFile(const fs::path& file, const std::string& shownAs) {
+    LoadShippedTemplates();
+    engine::ContentErrors all;
+    engine::SceneLoader::Check(file, all);
+    return ErrorsOfFile(all, file, shownAs);
+}
+
+engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& shownAs) {
+    engine::SpriteLibrary::SetCacheDir("");  // checking renders nothing and caches nothing
+    engine::SpriteLibrary::Load(file.parent_path());
+    return ErrorsOfFile(engine::SpriteLibrary::errors(), file, shownAs);
+}
+
+engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& shownAs) {
+    engine::ContentErrors errors(shownAs);
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) {
+        errors.Add("", "cannot be read");
+        return errors;
+    }
+    if (auto json = engine::ParseContentJson(*text, errors)) engine::ReadSound(*json, errors);
+    return errors;
+}
+
 }  // namespace
 
 const std::vector<ContentChecker>& ContentCheckers() {
     static const std::vector<ContentChecker> checkers = {
         {"", "project.json", "", CheckProjectFile},
         {"levels", "", ".json", CheckLevelFile},
+        {"clips", "", ".json", CheckClipFile},
+        {"templates", "", ".json", CheckTemplateFile},
+        {"scenes", "", ".json", CheckSceneFile},
+        {"sprites", "index.json", "", CheckSpriteIndex},
+        {"sounds", "", ".json", CheckSoundFile},
     };
     return checkers;
 }
@@ -155,6 +246,8 @@ void CheckPath(const fs::path& path, Tally& tally) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& paths) {
+    // Loaders also log what they find; here every problem is printed once, by the tally.
+    engine::Log::SetEcho(false);
     Tally tally;
     if (paths.empty()) CheckPath(engine::Resources::root(), tally);
     for (auto& p : paths)

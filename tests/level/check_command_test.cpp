@@ -78,3 +78,12 @@ TEST(CheckCommand, AFolderIsCheckedFileByFileAndAMissingPathIsAnError) {
     EXPECT_NE(missing.output.find("/no/such/level.json: no such file or folder"),
               std::string::npos);
 }
+
+TEST(CheckCommand, TemplatesAreCheckedAcrossTheFilesOfTheirFolder) {
+    CheckRun run = Check(std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/templates");
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* part : {"a.json: templates[0].components[0].type: unknown component type 'Nope'",
+                             "b.json: components[0].bogus: unknown field of ContentAssistant",
+                             "b.json: name: template 'Y' is already defined in"})
+        EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+}
