@@ -48,6 +48,13 @@ void Trim(SourceState& s) {
 }
 }  // namespace
 
+Vector2 SpriteSource::SourceSize(const SpriteInfo& info) {
+    constexpr float kPixelsPerUnit = 100;
+    Vector2 s = info.sourceSize;
+    if (s.x <= 0 || s.y <= 0) s = info.size * kPixelsPerUnit;
+    return {std::max(s.x, 1e-3f), std::max(s.y, 1e-3f)};
+}
+
 int SpriteSource::QuantizeSize(float pixels) {
     int p = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
     if (p <= 16) return p;
