@@ -5,7 +5,10 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -30,6 +33,7 @@ struct SourceState {
     std::map<Key, CacheEntry> cache;
     size_t bytes = 0;
     uint64_t clock = 0;
+    std::set<std::string> unknown;
 };
 
 SourceState& State() {
@@ -70,7 +74,14 @@ const SpriteInfo* SpriteSource::Find(const std::string& name) {
         auto it = s.registered.find(name);
         if (it != s.registered.end()) return &it->second.info;
     }
-    return SpriteLibrary::Find(name);
+    const SpriteInfo* info = SpriteLibrary::Find(name);
+    if (!info) {
+        // A name the index does not know draws nothing; say so once per name.
+        SourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.unknown.insert(name).second) Log::Warning("No sprite named \"" + name + "\" in the sprite index");
+    }
+    return info;
 }
 
 ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
