@@ -338,4 +338,47 @@ TEST_F(UiTest, ScrollingListLinesUpClipsAndScrollsWithoutClicking) {
     EXPECT_NEAR(content->anchoredPosition.y, 595 - 200, 1e-3f);
 }
 
+TEST_F(UiTest, PressedButtonLooksDarkerAndSmallerUntilReleased) {
+    int clicks = 0;
+    Button* button = MakeButton("Play", nullptr, {0, 0}, clicks);
+    auto* face = button->GetComponent<Image>();
+    auto faceQuad = [&]() {
+        DrawList list;
+        SceneRenderer::BuildDrawList(scene, list, 540, 960);
+        for (auto& item : list.items)
+            if (item.source == face) return item;
+        return DrawItem{};
+    };
+    Frame();
+    DrawItem normal = faceQuad();
+    EXPECT_NEAR(normal.v[2].position.x - normal.v[0].position.x, 200, 1e-3f);
+    EXPECT_EQ(normal.v[0].color, Color::white());
+
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, {270, 480});
+    Frame();
+    DrawItem pressed = faceQuad();
+    EXPECT_LT(pressed.v[0].color.r, 0.9f);
+    EXPECT_NEAR(pressed.v[2].position.x - pressed.v[0].position.x, 200 * button->pressedScale,
+                1.01f);
+    EXPECT_NEAR((pressed.v[2].position.x + pressed.v[0].position.x) / 2, 270, 0.51f)
+        << "shrinks about its centre";
+
+    // With a pressed picture the button shows it instead of darkening, and gets its own back.
+    button->pressedSprite = "button_green_pressed";
+    face->sprite = "button_green";
+    Input::NewFrame();
+    Frame();
+    EXPECT_EQ(face->sprite, "button_green_pressed");
+    EXPECT_EQ(face->tint, Color::white());
+    Input::NewFrame();
+    Input::OnMouseButton(0, false, {270, 480});
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(face->sprite, "button_green");
+    button->interactable = false;
+    Frame();
+    EXPECT_LT(face->tint.a, 1) << "disabled look";
+}
+
 }  // namespace

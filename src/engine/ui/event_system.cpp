@@ -97,6 +97,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 }
 
 void EventSystem::Press(int id, Vector2 position) {
+    // A pointer pressed again without a release seen: the old press ends first.
+    if (pointers_.count(id)) Release(id, pointers_[id].lastPosition, true);
     PointerState state;
     state.pressPosition = state.lastPosition = position;
     GameObject* hit = RaycastTop(position);
