@@ -163,7 +163,9 @@ void EventSystem::Hover(Vector2 position) {
 }
 
 void EventSystem::Process() {
+    // Collecting the ray targets also lays the interface out for this frame.
     targetsFrame_ = -1;
+    Targets();
     // A touch screen also moves the mouse; while fingers are down the mouse is the same
     // finger again and is left out, so nothing is clicked twice.
     if (Input::mousePresent() && Input::touchCount() == 0) {
