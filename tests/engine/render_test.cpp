@@ -389,3 +389,34 @@ TEST_F(RenderTest, ParticlesPlayOutTheirDurationAndLifetimeTheSameWayForASeed) {
     EXPECT_NE(std::get<1>(run(6)), corners);
 }
 }  // namespace
+
+#include "engine/render/text_renderer.h"
+
+namespace {
+TEST_F(RenderTest, WorldTextStandsAroundItsObjectAtItsWorldSize) {
+    MakeCamera({0, 0, -10}, 5);  // 96 pixels per unit
+    GameObject* o = scene.CreateGameObject("LevelNumber");
+    o->transform()->localPosition = {1, 1, 0};
+    auto* t = o->AddComponent<TextRenderer>();
+    t->text = "12";
+    t->fontSize = 0.5f;  // 48 pixels
+    auto bounds = [&] {
+        DrawList list;
+        SceneRenderer::BuildDrawList(scene, list, 540, 960);
+        for (auto& item : list.items)
+            if (item.source == t)
+                return std::array<float, 4>{item.v[0].position.x, item.v[1].position.y,
+                                            item.v[2].position.x, item.v[0].position.y};
+        return std::array<float, 4>{};
+    };
+    auto b = bounds();
+    // Centred on (1, 1): screen (366, 384) with y down.
+    EXPECT_NEAR((b[0] + b[2]) / 2, 366, 1);
+    EXPECT_NEAR((b[1] + b[3]) / 2, 384, 1);
+    EXPECT_NEAR(b[3] - b[1], 48 * 1.17f, 6) << "a line of a 48-pixel font";
+    t->anchor = TextAnchor::UpperLeft;
+    b = bounds();
+    EXPECT_NEAR(b[0], 366, 0.51f);
+    EXPECT_NEAR(b[1], 384, 0.51f);
+}
+}  // namespace
