@@ -270,11 +270,6 @@ class SessionAssistant : public engine::Component {
         // background of a location.
         std::function<std::vector<int32_t>()> locationLevelNumbers;
         std::function<void(int32_t location)> applyBackground;
-        // Pages and panels, the debug console.
-        std::function<void(const std::string&)> showPage;
-        std::function<bool()> panelsAnimating;
-        std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
-        std::function<void(const std::string&, std::function<void()>)> addDebugAction;
     };
     static thread_local Links links;
 

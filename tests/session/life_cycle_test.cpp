@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "board/field_assistant.h"
+#include "engine/content_error.h"
 #include "engine/preferences.h"
+#include "engine/scene_loader.h"
+#include "engine/templates.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "ui/debug_panel.h"
 #include "level_fixture.h"
 #include "progression/user_profile_utils.h"
 
@@ -218,7 +223,7 @@ TEST_F(LifeCycle, NothingLeavesTheLevelWhilePanelsAnimate) {
     StartLevel();
     Frame();
     pages.clear();
-    panelsAnimating = true;
+    CPanel::uiAnimation = 1;
     session->PlayNextLevel();
     session->RestartLevel();
     Level::LoadLevel(6);
@@ -267,11 +272,22 @@ TEST_F(LifeCycle, PausingTheApplicationShowsThePausePageOnlyDuringALevel) {
     StartLevel();
     pages.clear();
     session->OnApplicationPause(true);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Pause"}));
+    ui->ShowPage("Field");
     session->OnApplicationPause(false);
-    EXPECT_EQ(pages, (std::vector<std::string>{"Pause", "Pause"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Pause", "Field", "Pause"}));
 }
 
-TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevel) {
+TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
+    engine::ContentErrors errors;
+    engine::LoadSharedContent(errors);
+    ASSERT_TRUE(engine::Templates::Instantiate(scene, "DebugCanvas"));
+    ASSERT_TRUE(DebugPanel::main);
+    DebugPanel::main->Unlock();
+    Frame();  // the session registers its actions when it starts
+    for (const char* name : {"Complete the level", "Fail the level", "Add a bomb"})
+        ASSERT_TRUE(DebugPanel::buttons.count(name) && DebugPanel::buttons.at(name)) << name;
+
     struct Case {
         const char* action;
         const char* page;
@@ -282,15 +298,17 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevel) {
         Relay({"GBYB", "RRGR"});
         Profile()["life"] = 4;
         pages.clear();
-        Frame();  // the session registers its actions when it starts
-        ASSERT_TRUE(actions.count(c.action));
         StartLevel();
         Frame();
-        actions[c.action]();
+        DebugPanel::buttons.at(c.action)->onClick.Invoke();
         ASSERT_TRUE(RunUntil([&] { return Shown(c.page); }, 10));
         EXPECT_EQ(Profile()["life"], c.lives);
     }
-    EXPECT_TRUE(actions.count("Add a bomb"));
+    // Outside a level the actions do nothing.
+    pages.clear();
+    DebugPanel::buttons.at("Complete the level")->onClick.Invoke();
+    RunFor(2);
+    EXPECT_TRUE(pages.empty());
 }
 
 }  // namespace
