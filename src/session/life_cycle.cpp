@@ -60,6 +60,11 @@ bool PanelsAnimating() {
     return CPanel::uiAnimation > 0;
 }
 
+bool PageExists(const std::string& name) {
+    UIAssistant* ui = UIAssistant::main.get();
+    return ui && ui->GetPage(name);
+}
+
 void Shot(const std::string& name) {
     if (Chip::onSoundShot)
         Chip::onSoundShot(name);
@@ -204,6 +209,10 @@ Routine SessionAssistant::BaseSession() {
         Status("Base", "Session failed. Clearing.");
         co_await HideFieldRoutine();
         RemoveField();
+        // The lose page is the only way on from here: it must not be asked for while a panel
+        // moves, when it would not be shown.
+        while (PanelsAnimating())
+            co_await NextFrame();
         ShowLosePopup();
         Status("Base", "Session failed. End.");
         co_return;
@@ -226,8 +235,10 @@ Routine SessionAssistant::BaseSession() {
     Status("Base", "Session completed. Clearing.");
     co_await HideFieldRoutine();
     RemoveField();
-    if (levelNumber == 1) {
+    if (levelNumber == 1 && PageExists("SpinWheel")) {
         // The spin wheel comes first; its close button leads on to the win sequence.
+        while (PanelsAnimating())
+            co_await NextFrame();
         ShowPage("SpinWheel");
         ShowWheel(true);
     } else {

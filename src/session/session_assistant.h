@@ -335,7 +335,7 @@ class SessionAssistant : public engine::Component {
     engine::Routine LevelChangeRoutine(int32_t n);
     engine::Routine QuitRoutine();
     engine::Routine WaitForQuiet(float seconds);
-    // Shows the offer page; the limit routine then waits for the player's answer.
-    void OpenOffer(const char* limitation);
+    // The extra-resources offer: its page, then the player's answer.
+    engine::Routine Offer(const char* limitation);
     void AddDebugActions();
 };

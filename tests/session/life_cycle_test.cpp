@@ -3,6 +3,7 @@
 // and the developer's shortcuts.
 #include <gtest/gtest.h>
 
+#include "blockers/jelly.h"
 #include "board/field_assistant.h"
 #include "engine/content_error.h"
 #include "engine/preferences.h"
@@ -129,6 +130,38 @@ TEST_F(LifeCycle, AfterLevelOneTheSpinWheelComesFirstAndItsCloseButtonLeadsToThe
     EXPECT_EQ(Profile().current_level, 2);
 }
 
+// The game never waits on a page it cannot show: without the spin wheel the win page
+// follows at once, without the offer page the offer counts as declined, and the lose page
+// waits for the panels to settle.
+TEST_F(LifeCycle, TheEndOfALevelDoesNotHangOnAMissingOrBusyPage) {
+    auto drop = [&](const std::string& name) {
+        std::erase_if(ui->pages, [&](const Page& p) { return p.name == name; });
+    };
+    drop("SpinWheel");
+    drop("NoMoreMoves");
+
+    UseLevel(1);
+    LayQuietBoard();
+    StartLevel();
+    Frame();
+    session->score = 300;
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 10));
+    EXPECT_EQ(Profile()["life"], 5);
+
+    UseLevel(5);
+    Relay({"GBYB", "RRGR"});
+    StartLevel();
+    Frame();
+    session->movesCount = 0;
+    CPanel::uiAnimation = 1;  // a panel is still moving when the board has gone
+    ASSERT_TRUE(RunUntil([&] { return session->limitationRoutineIsOver; }, 5));
+    EXPECT_FALSE(session->wait);
+    RunFor(1);
+    EXPECT_FALSE(Shown("YouLose"));
+    CPanel::uiAnimation = 0;
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouLose"); }, 1));
+}
+
 // Level 18 ends with a win only when its sugar counter reads "4/4"; its goal routine decides
 // nothing, but running out of the limit loses it as on any other level.
 struct SugarCounterLevel : LevelFixture {
@@ -216,6 +249,29 @@ TEST_F(LifeCycle, TheNextLevelAndARestartGoThroughTheMapToTheLevelPopup) {
         RunFor(3);
         EXPECT_EQ(pages.back(), c.expectedPage);
     }
+}
+
+// The level's routines stop when it is left for another level: they would otherwise go on
+// judging a board that is being removed (a jelly level without its board has no jelly left).
+TEST_F(LifeCycle, ARestartedLevelIsNotJudgedOnItsRemovedBoard) {
+    scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
+    SessionAssistant::links.fieldShowing = [] { return true; };
+    LevelProfile::main->target = FieldTarget::Jelly;
+    LayQuietBoard();
+    At(0, 0)->jelly = At(0, 0)->gameObject()->AddComponent<Jelly>();
+    StartLevel();
+    Frame();
+    session->score = 150;  // enough for the first star, but a jelly is left
+    RunFor(1);
+    ASSERT_TRUE(session->isPlaying);
+
+    session->RestartLevel();
+    ASSERT_TRUE(RunUntil([&] { return Shown("LevelSelectedPopup"); }, 3));
+    EXPECT_FALSE(Slot::folder) << "the board is gone";
+    RunFor(3);
+    EXPECT_FALSE(Shown("TargetIsReached"));
+    EXPECT_FALSE(Shown("YouWin"));
+    EXPECT_EQ(Profile()["life"], 4);
 }
 
 TEST_F(LifeCycle, NothingLeavesTheLevelWhilePanelsAnimate) {
