@@ -23,7 +23,8 @@ void Level::LoadLevel(int key) {
     if (found == all.end()) return;
     LevelProfile::main = found->second;
     ProfileAssistant* keeper = ProfileAssistant::main.get();
-    const int lives = keeper && keeper->local_profile ? keeper->local_profile->GetItemCount("life") : 0;
+    const int lives =
+        keeper && keeper->local_profile ? keeper->local_profile->GetItemCount("life") : 0;
     if (UIAssistant* ui = UIAssistant::main.get())
         ui->ShowPage(lives < 1 ? "NotEnoughLifes" : "LevelSelectedPopup");
 }

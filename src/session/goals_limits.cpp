@@ -13,8 +13,8 @@
 #include "progression/item_counter.h"
 #include "progression/user_profile.h"
 #include "session/life_cycle.h"
-#include "session/session_events.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
 
 using engine::NextFrame;
 using engine::Routine;

@@ -105,7 +105,8 @@ engine::Text* SugarRecord() {
 
 // The field view's hiding slide; over at once without a field view.
 Routine HideFieldRoutine() {
-    if (SessionAssistant::links.hideFieldRoutine) co_await SessionAssistant::links.hideFieldRoutine();
+    if (SessionAssistant::links.hideFieldRoutine)
+        co_await SessionAssistant::links.hideFieldRoutine();
 }
 
 bool FieldShowing() {

@@ -31,9 +31,9 @@ struct LevelFixture : SessionFixture {
 
         // The pages leave the game's speed alone, so the tests keep the clock in hand.
         ui = scene.CreateGameObject("UI")->AddComponent<UIAssistant>();
-        for (const char* name : {"Field", "TargetIsReached", "YouWin", "YouWinBestScore",
-                                 "YouLose", "NoMoreMoves", "SpinWheel", "Pause", "Loading",
-                                 "LevelList", "LevelSelectedPopup", "NotEnoughLifes"}) {
+        for (const char* name : {"Field", "TargetIsReached", "YouWin", "YouWinBestScore", "YouLose",
+                                 "NoMoreMoves", "SpinWheel", "Pause", "Loading", "LevelList",
+                                 "LevelSelectedPopup", "NotEnoughLifes"}) {
             Page page;
             page.name = name;
             page.setTimeScale = false;
@@ -69,10 +69,7 @@ struct LevelFixture : SessionFixture {
 
     // A quiet board with one useful move (the G and the R at the right of the bottom row) and
     // no match.
-    void LayQuietBoard() {
-        Lay({"GBYB",
-             "RRGR"});
-    }
+    void LayQuietBoard() { Lay({"GBYB", "RRGR"}); }
 
     // What the level start does once the board is complete.
     void StartLevel() {

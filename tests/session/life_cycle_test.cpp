@@ -11,9 +11,9 @@
 #include "engine/templates.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "ui/debug_panel.h"
 #include "level_fixture.h"
 #include "progression/user_profile_utils.h"
+#include "ui/debug_panel.h"
 
 using namespace session_test;
 
@@ -160,6 +160,31 @@ TEST_F(LifeCycle, TheEndOfALevelDoesNotHangOnAMissingOrBusyPage) {
     EXPECT_FALSE(Shown("YouLose"));
     CPanel::uiAnimation = 0;
     ASSERT_TRUE(RunUntil([&] { return Shown("YouLose"); }, 1));
+}
+
+TEST_F(LifeCycle, TheWinPageButtonsShowTheBestScorePageOnlyForANewBest) {
+    struct Case {
+        int best, score;
+        const char* page;
+        int bestAfter;
+    };
+    for (Case c : {Case{500, 300, "YouWin", 500}, Case{300, 300, "YouWin", 300},
+                   Case{200, 300, "YouWinBestScore", 300}}) {
+        SCOPED_TRACE(c.best);
+        ui->ShowPage("Loading");
+        pages.clear();
+        Profile().score[5] = c.best;
+        session->score = c.score;
+        session->ShowYouWinPopup();
+        EXPECT_EQ(pages, (std::vector<std::string>{c.page}));
+        EXPECT_EQ(Profile().GetScore(5), c.bestAfter);
+    }
+    ui->ShowPage("Loading");
+    pages.clear();
+    Profile().score[5] = 100;
+    session->WinWheelClose();
+    EXPECT_EQ(pages, (std::vector<std::string>{"YouWinBestScore"}));
+    EXPECT_EQ(Profile().GetScore(5), 300);
 }
 
 // Level 18 ends with a win only when its sugar counter reads "4/4"; its goal routine decides
