@@ -177,6 +177,9 @@ TEST(TemplateErrors, NameTheFileAndTheJsonPath) {
         {R"({"templates": [{"name": "A", "scale": "big"}]})",
          "t.json: templates[0].scale: expected a number, [x, y] or [x, y, z]"},
         {"{\"templates\": [\n  {\"name\": \"A\",}\n]}", "t.json: 2:16: not valid JSON"},
+        // A number beyond every double is refused by the parser in another way.
+        {"{\"templates\": [\n  {\"name\": \"A\", \"rotation\": 1e400}\n]}",
+         "t.json: 2:29: not valid JSON (the number 1e400 is too large)"},
     };
     for (const Case& c : cases) {
         Templates::Clear();
