@@ -208,4 +208,24 @@ TEST(TemplateErrors, ABadTemplateStillGivesAUsableCopy) {
     Templates::Clear();
 }
 
+// Placed twice inside itself, a template would make copies by the billion; the places where
+// it contains itself, directly or through another template, are left out of each copy.
+TEST(TemplateErrors, ATemplateInsideItselfIsLeftOutOfItsCopies) {
+    Templates::Clear();
+    ContentErrors errors;
+    Templates::LoadText(R"({"templates": [
+        {"name": "A", "children": [{"name": "Leaf"}, {"template": "A"}, {"template": "B"}]},
+        {"name": "B", "children": [{"template": "A"}, {"template": "A"}, {"name": "Leaf"}]}]})",
+                        "t.json", errors);
+    EXPECT_TRUE(errors.hasErrors());
+    Scene scene;
+    GameObject* a = Templates::Instantiate("A");
+    ASSERT_TRUE(a);
+    // A: its leaf and one copy of B, whose own copies of A are left out.
+    EXPECT_EQ(scene.objects().size(), 4u);
+    EXPECT_TRUE(scene.Find("A/Leaf"));
+    EXPECT_TRUE(scene.Find("A/B/Leaf"));
+    Templates::Clear();
+}
+
 }  // namespace
