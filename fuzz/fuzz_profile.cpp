@@ -4,11 +4,13 @@
 // profile read must survive the game's own save: written to the device, the store reopened
 // from its file, and read again, it must come back field for field, and every other value
 // of the store must come back too.
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/platform/test_doubles.h"
+#include "engine/platform/services.h"
 #include "engine/preferences.h"
 #include "progression/user_profile.h"
 #include "progression/user_profile_utils.h"
@@ -21,6 +23,19 @@ using engine::Preferences;
 namespace {
 
 fs::path g_file;
+
+// The machine's own time-zone rules (with daylight saving, see LLVMFuzzerInitialize) at a
+// fixed moment, so that a run can be replayed.
+class ZoneClock : public engine::IClock {
+  public:
+    DateTime Now() override {
+        DateTime utc = UtcNow();
+        return {utc.ticks + UtcOffsetAtUtc(utc.ticks), engine::DateTimeKind::Local};
+    }
+    DateTime UtcNow() override {
+        return DateTime::FromCalendar(2026, 3, 29, 1, 30, 0, engine::DateTimeKind::Utc);
+    }
+};
 
 std::string DateText(const DateTime& d) {
     return std::to_string(d.ticks) + "/" + std::to_string(static_cast<int>(d.kind));
@@ -45,9 +60,12 @@ std::string Describe(const UserProfile& p) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    // A fixed clock two hours east of UTC, so that local times really convert.
-    engine::Platform::Install(std::make_unique<engine::ScriptedClock>(
-        DateTime::FromCalendar(2026, 3, 29, 1, 30, 0, engine::DateTimeKind::Utc), 2.0));
+    // Central European time with its summer time, written as a rule so that no zone files
+    // are needed: local times convert, and some fall into the hour that summer time skips
+    // or the hour it repeats.
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    engine::Platform::Install(std::make_unique<ZoneClock>());
     g_file = fuzz::Scratch() / "preferences.txt";
     return 0;
 }
