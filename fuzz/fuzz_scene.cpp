@@ -9,6 +9,7 @@
 #include "engine/scene_loader.h"
 #include "engine/templates.h"
 #include "engine/time.h"
+#include "probe.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Time::Reset();
+    fuzz::Probe::spawnsLeft = 16;
     engine::ContentErrors errors;
     engine::Scene scene;
     engine::SceneLoader::LoadText(fuzz::Text(data, size), "scenes/fuzz.json", scene, errors);

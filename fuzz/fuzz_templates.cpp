@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/time.h"
+#include "probe.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Templates::Clear();
     engine::Time::Reset();
+    fuzz::Probe::spawnsLeft = 16;
     engine::ContentErrors errors;
     engine::Templates::LoadText(fuzz::Text(data, size), "templates/fuzz.json", errors);
     (void)errors.ToString();

@@ -13,7 +13,9 @@ void Probe::Awake() {
 }
 
 void Probe::Start() {
-    if (!spawn.empty()) engine::Templates::Instantiate(spawn, transform());
+    if (spawn.empty() || spawnsLeft <= 0) return;
+    --spawnsLeft;
+    engine::Templates::Instantiate(spawn, transform());
 }
 
 void Probe::Update() {

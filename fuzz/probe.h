@@ -50,6 +50,10 @@ class Probe : public engine::Component, public engine::IAnimatable {
     std::string message;  // sent to the target every frame
     bool destroy = false;  // destroys its object on its first Update
 
+    // Copies all probes may still make for the input being run: a template that spawns
+    // itself would otherwise go on for ever, which says nothing about the engine.
+    static inline int spawnsLeft = 0;
+
     template <typename V>
     void Fields(V& v) {
         v("label", label);
