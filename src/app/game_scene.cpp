@@ -6,10 +6,12 @@
 #include "app/game_content.h"
 #include "app/play.h"
 #include "app/shot.h"
+#include "engine/audio/audio.h"
 #include "engine/component.h"
 #include "engine/content_error.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/ui/button.h"
 #include "ui/ui_assistant.h"
 
 namespace app {
@@ -57,8 +59,13 @@ void UseGameScenes() {
     // then the window opens on the game scene itself.
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
+        // Sound for the window; a machine without a sound device falls back to silence.
+        engine::Audio::InstallSdl();
+        engine::Audio::SetMuted(settings.mute);
         LoadGame(scene, "");
     });
+    // Every button clicks.
+    engine::Button::playSound = [](const std::string& name) { engine::Audio::PlayEffect(name); };
 }
 
 }  // namespace app
