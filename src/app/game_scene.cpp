@@ -34,6 +34,18 @@ class StartPage : public engine::Component {
     const char* typeName() const override { return "StartPage"; }
 };
 
+// Opens the sound device on the window's first frame: only once there is a window, so that
+// a machine without a display gets its one-line message and nothing else. A machine
+// without a sound device plays on in silence.
+class WindowSound : public engine::Component {
+  public:
+    bool mute = false;
+    void Start() override {
+        engine::Audio::InstallSdl();
+        engine::Audio::SetMuted(mute);
+    }
+};
+
 void Report(const engine::ContentErrors& errors) {
     if (!errors.list().empty()) std::fprintf(stderr, "%s\n", errors.ToString().c_str());
 }
@@ -59,10 +71,8 @@ void UseGameScenes() {
     // then the window opens on the game scene itself.
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
-        // Sound for the window; a machine without a sound device falls back to silence.
-        engine::Audio::InstallSdl();
-        engine::Audio::SetMuted(settings.mute);
         LoadGame(scene, "");
+        scene.CreateGameObject("WindowSound")->AddComponent<WindowSound>()->mute = settings.mute;
     });
     // Every button clicks.
     engine::Button::playSound = [](const std::string& name) { engine::Audio::PlayEffect(name); };
