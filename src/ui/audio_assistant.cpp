@@ -102,7 +102,8 @@ void AudioAssistant::FillFromSoundBank() {
             continue;
         }
         Sound s{name, {}};
-        for (int i = 0; i < Audio::ClipCount(name); ++i) s.clips.push_back({name, i});
+        for (int i = 0; i < Audio::ClipCount(name); ++i)
+            s.clips.push_back({name, i});
         sounds.push_back(std::move(s));
     }
 }

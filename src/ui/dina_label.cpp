@@ -16,7 +16,7 @@
 #include "level/project_parameters.h"
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
-#include "session/session_state.h"
+#include "session/session_assistant.h"
 #include "ui/localization_assistant.h"
 
 DEWDROP_COMPONENT(DinaLabel)
@@ -68,23 +68,6 @@ int CountSlots(F holds) {
     return n;
 }
 
-// The session counts the jellies and blocks of the board when the level starts; before
-// it does so, the totals read 0.
-template <typename S>
-int32_t BlockCountTotal(const S& s) {
-    if constexpr (requires { s.blockCountTotal; })
-        return s.blockCountTotal;
-    else
-        return 0;
-}
-template <typename S>
-int32_t JellyCountTotal(const S& s) {
-    if constexpr (requires { s.jellyCountTotal; })
-        return s.jellyCountTotal;
-    else
-        return 0;
-}
-
 std::string ColorCollections() {
     const SessionAssistant* s = Session();
     if (!s) return "";
@@ -133,16 +116,18 @@ void DinaLabel::Initialize() {
              engine::Scene* scene = engine::Scene::current();
              return std::to_string(scene ? scene->FindObjectsOfType<Block>().size() : 0);
          }},
-        {"BlockCountTotal", [] { return OfSession([](auto& s) { return BlockCountTotal(s); }); }},
-        {"JellyCount", [] { return std::to_string(CountSlots([](Slot& s) { return bool(s.jelly); })); }},
-        {"JellyCountTotal", [] { return OfSession([](auto& s) { return JellyCountTotal(s); }); }},
+        {"BlockCountTotal", [] { return OfSession([](auto& s) { return s.blockCountTotal; }); }},
+        {"JellyCount",
+         [] { return std::to_string(CountSlots([](Slot& s) { return bool(s.jelly); })); }},
+        {"JellyCountTotal", [] { return OfSession([](auto& s) { return s.jellyCountTotal; }); }},
         {"JamCount",
          [] {
              return std::to_string(CountSlots([](Slot& s) { return Jam::GetType(&s) == "Jam A"; }));
          }},
         {"JamCountTotal", [] { return std::to_string(CountSlots([](Slot&) { return true; })); }},
         {"SugarCount", [] { return OfSession([](auto& s) { return s.targetSugarDropsCount; }); }},
-        {"SugarCountTotal", [] { return OfLevel([](auto& l) { return l.targetSugarDropsCount; }); }},
+        {"SugarCountTotal",
+         [] { return OfLevel([](auto& l) { return l.targetSugarDropsCount; }); }},
         {"CurrentMoves", [] { return OfSession([](auto& s) { return s.movesCount; }); }},
         {"CurrentTime",
          [] {

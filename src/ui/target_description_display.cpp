@@ -46,8 +46,9 @@ std::string TargetDescriptionDisplay::Describe(const LevelProfile& level) {
                               level, [](const SlotSettings& s) { return s.jelly_level > 0; })));
             break;
         case FieldTarget::Block:
-            d = Format(d, std::to_string(CountSettings(
-                              level, [](const SlotSettings& s) { return s.block_type == "Block"; })));
+            d = Format(d, std::to_string(CountSettings(level, [](const SlotSettings& s) {
+                           return s.block_type == "Block";
+                       })));
             break;
         case FieldTarget::SugarDrop:
             d = Format(d, std::to_string(level.targetSugarDropsCount));

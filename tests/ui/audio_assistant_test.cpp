@@ -2,9 +2,9 @@
 // rule of sound effects, music fades and mute, and the volume sliders.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "chips/chip.h"
 #include "engine/audio/audio.h"
@@ -85,7 +85,8 @@ TEST_F(AudioAssistantTest, StoredSettingsAreRestored) {
 TEST_F(AudioAssistantTest, ASoundStartsOncePerWindow) {
     Start();
     driver.Step();
-    for (int i = 0; i < 10; ++i) AudioAssistant::Shot("ChipCrush");
+    for (int i = 0; i < 10; ++i)
+        AudioAssistant::Shot("ChipCrush");
     AudioAssistant::Shot("BlockHit");
     AudioAssistant::Shot("NoSuchSound");
     EXPECT_EQ(out().Count("ChipCrush"), 1);
@@ -166,7 +167,8 @@ TEST(AudioSettings, PersistAcrossRestarts) {
     fs::path dir = fs::temp_directory_path() / ("dewdrop_audio_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / Preferences::fileName;
-    const char* scene = R"({"objects": [{"name": "Audio", "components": [{"type": "AudioAssistant"}]}]})";
+    const char* scene =
+        R"({"objects": [{"name": "Audio", "components": [{"type": "AudioAssistant"}]}]})";
     {
         Preferences::Open(file);
         headless::Driver driver(1);

@@ -17,7 +17,7 @@
 #include "level/level_profile.h"
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
-#include "session/session_state.h"
+#include "session/session_assistant.h"
 #include "ui/dina_label.h"
 #include "ui/limitation_mask.h"
 #include "ui/localization_assistant.h"
@@ -91,7 +91,8 @@ TEST_F(LabelsTest, TokensAreReplacedByTheirWords) {
         {"{a}/{b}", {{"a", "CurrentMoves"}, {"b", "CurrentLevel"}}, "7/12"},
     };
     session->movesCount = 7;
-    for (auto& c : cases) EXPECT_EQ(Shown(MakeLabel(c.text, c.masks)), c.shown) << c.text;
+    for (auto& c : cases)
+        EXPECT_EQ(Shown(MakeLabel(c.text, c.masks)), c.shown) << c.text;
 
     DinaLabel* phrase = MakeLabel("", {{"0", "CurrentLevel"}});
     phrase->localized = true;
@@ -129,8 +130,8 @@ TEST_F(LabelsTest, NextLifeTimerShowsMinutesAndSecondsOrFull) {
         double secondsLeft;
         const char* shown;
     } cases[] = {
-        {4, 95, "01:35"}, {4, 0, "00:00"}, {4, -30, "00:00"}, {4, 75 * 60, "15:00"},
-        {5, 95, "Full"},
+        {4, 95, "01:35"},      {4, 0, "00:00"}, {4, -30, "00:00"},
+        {4, 75 * 60, "15:00"}, {5, 95, "Full"},
     };
     for (auto& c : cases) {
         profile.SetItemCount("life", c.lives);

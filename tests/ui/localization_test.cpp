@@ -2,11 +2,11 @@
 // language menu's switch, and what `dewdrop check` says about language files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/check.h"
 #include "engine/headless/driver.h"
@@ -39,7 +39,8 @@ TEST(PhraseFile, IsReadByAttributeOrderWithLaterPhrasesWinning) {
         {"first attribute is the key, whatever the names",
          R"(<any><phrase text="Play" key="play_button"/></any>)",
          {{"Play", "play_button"}}},
-        {"later duplicate wins", R"(<r><phrase k="a" v="1"/><phrase k="a" v="2"/></r>)",
+        {"later duplicate wins",
+         R"(<r><phrase k="a" v="1"/><phrase k="a" v="2"/></r>)",
          {{"a", "2"}}},
         {"other children, deeper phrases and comments are ignored",
          R"(<r><!-- <phrase k="c" v="x"/> --><note k="n" v="x"/>
@@ -102,7 +103,8 @@ class LocalizationTest : public ::testing::Test {
     LocalizationAssistant* Start(const std::string& fields) {
         ContentErrors errors;
         EXPECT_TRUE(driver.LoadSceneText(R"({"objects": [{"name": "Managers", "components": [
-            {"type": "LocalizationAssistant", )" + fields + R"(}]}]})",
+            {"type": "LocalizationAssistant", )" +
+                                             fields + R"(}]}]})",
                                          errors))
             << errors.ToString();
         return LocalizationAssistant::main.get();
@@ -144,7 +146,8 @@ TEST_F(LocalizationTest, StartLanguageFollowsChoiceThenDeviceThenFallbacks) {
         LocalizationAssistant* l = Start(c.fields);
         ASSERT_TRUE(l) << c.what;
         EXPECT_EQ(l->current_language, c.expected) << c.what;
-        EXPECT_EQ(Preferences::GetString("Language"), LocalizationAssistant::LanguageName(c.expected))
+        EXPECT_EQ(Preferences::GetString("Language"),
+                  LocalizationAssistant::LanguageName(c.expected))
             << c.what;
         EXPECT_EQ((*l)["pause_title"], c.expected == SystemLanguage::Russian ? "Пауза" : "Paused")
             << c.what;
@@ -207,7 +210,8 @@ class LanguageCheckTest : public ::testing::Test {
         std::ofstream out(dir / (name + ".xml"));
         for (std::string line; std::getline(in, line);) {
             bool drop = false;
-            for (auto& key : dropped) drop |= line.find("\"" + key + "\"") != std::string::npos;
+            for (auto& key : dropped)
+                drop |= line.find("\"" + key + "\"") != std::string::npos;
             if (!drop) out << line << "\n";
         }
     }
@@ -222,7 +226,8 @@ class LanguageCheckTest : public ::testing::Test {
 TEST_F(LanguageCheckTest, ShippedLanguagesAreComplete) {
     ASSERT_TRUE(checker);
     for (const char* name : {"English", "Russian"}) {
-        ContentErrors found = checker->check(Resources::Path(std::string("languages/") + name + ".xml"), name);
+        ContentErrors found =
+            checker->check(Resources::Path(std::string("languages/") + name + ".xml"), name);
         EXPECT_TRUE(found.list().empty()) << found.ToString();
     }
 }
@@ -240,7 +245,8 @@ TEST_F(LanguageCheckTest, ListsKeysALanguageLacksAndKeysNoFileDefines) {
     ContentErrors russian = Check("Russian");
     EXPECT_EQ(russian.list().size(), 3u) << russian.ToString();
     int warnings = 0;
-    for (auto& e : russian.list()) warnings += e.warning;
+    for (auto& e : russian.list())
+        warnings += e.warning;
     EXPECT_EQ(warnings, 2) << russian.ToString();
 }
 
