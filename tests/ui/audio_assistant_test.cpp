@@ -6,15 +6,19 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_content.h"
 #include "chips/chip.h"
 #include "engine/audio/audio.h"
+#include "engine/game_object.h"
 #include "engine/headless/driver.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "level/project_parameters.h"
 #include "ui/audio_assistant.h"
+#include "ui/ui_assistant.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -195,3 +199,28 @@ TEST(AudioSettings, PersistAcrossRestarts) {
 }
 
 }  // namespace
+
+// The shipped game scene: the map's music starts with the first page, and the pause
+// popup's music button mutes it and swaps its icon.
+TEST_F(AudioAssistantTest, TheGameScenePlaysTheMapThemeAndItsMusicButtonMutes) {
+    ContentErrors errors;
+    app::LoadGameContent(errors, false);
+    ASSERT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
+    Settle();
+    EXPECT_EQ(out().music, "MapTheme");
+
+    ASSERT_TRUE(UIAssistant::main);
+    UIAssistant::main->ShowPage("Pause", true);
+    GameObject* music = driver.scene().Find("Canvas/Pages/Pause/Window/Music");
+    ASSERT_TRUE(music);
+    GameObject* iconObject = driver.scene().Find("Canvas/Pages/Pause/Window/Music/Icon");
+    ASSERT_TRUE(iconObject);
+    auto* icon = iconObject->GetComponent<Image>();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->sprite, "icon_music");
+    music->GetComponent<Button>()->Click();
+    Settle();
+    EXPECT_EQ(out().music, "");
+    EXPECT_EQ(icon->sprite, "icon_music_off");
+    EXPECT_EQ(Preferences::GetInt("Mute"), 1);
+}

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/check.h"
+#include "app/game_content.h"
+#include "engine/game_object.h"
 #include "engine/headless/driver.h"
 #include "engine/log.h"
 #include "engine/platform/services.h"
@@ -22,6 +24,7 @@
 #include "ui/dina_label.h"
 #include "ui/languages_dropdown_menu.h"
 #include "ui/localization_assistant.h"
+#include "ui/ui_assistant.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -251,3 +254,27 @@ TEST_F(LanguageCheckTest, ListsKeysALanguageLacksAndKeysNoFileDefines) {
 }
 
 }  // namespace
+
+// The shipped game scene speaks the device's language on every page and switches at once.
+TEST_F(LocalizationTest, TheGameSpeaksTheDeviceLanguageUntilThePlayerPicksAnother) {
+    device->language = "Russian";
+    ContentErrors errors;
+    app::LoadGameContent(errors, false);
+    ASSERT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
+    driver.Step();
+    auto textOf = [&](const char* path) {
+        GameObject* o = driver.scene().Find(path);
+        return o ? o->GetComponent<Text>()->text : std::string("(no ") + path + ")";
+    };
+    const char* title = "Canvas/Pages/LevelListPanel/Logo/Text";
+    EXPECT_EQ(textOf(title), "Росистый луг");
+
+    ASSERT_TRUE(UIAssistant::main);
+    UIAssistant::main->ShowPage("Settings", true);
+    GameObject* menu = driver.scene().Find("Canvas/Pages/Settings/Window/Language");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->GetComponent<Dropdown>()->value, 1);
+    menu->GetComponent<Dropdown>()->SetValue(0);
+    EXPECT_EQ(textOf(title), "Dewdrop Meadow");
+    EXPECT_EQ(Preferences::GetString("Language"), "English");
+}
