@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/animation_clip.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_file.h"
+#include "engine/component_registry.h"
 #include "engine/field_reader.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -21,6 +23,9 @@
 #include "level/level_file.h"
 #include "level/project_parameters.h"
 #include "session/session_content.h"
+#include "ui/dina_label.h"
+#include "ui/i_need_localization.h"
+#include "ui/localization_assistant.h"
 
 namespace fs = std::filesystem;
 
@@ -228,6 +233,81 @@ engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& sh
     return errors;
 }
 
+// The phrase keys the game asks for: those its code always asks for, and those of the
+// components in the shipped scenes and templates (a label's own key, the keys a component
+// declares). Each component is made from its authored fields, as the game would make it.
+void CollectPhraseKeys(const nlohmann::json& j, std::set<std::string>& keys) {
+    if (j.is_array()) {
+        for (auto& item : j) CollectPhraseKeys(item, keys);
+        return;
+    }
+    if (!j.is_object()) return;
+    if (j.contains("type") && j["type"].is_string()) {
+        if (auto* type = engine::ComponentRegistry::Find(j["type"].get<std::string>())) {
+            std::unique_ptr<engine::Component> c = type->create();
+            engine::ContentErrors ignored;
+            engine::PendingRefs refs;
+            engine::FieldReader reader(j, "", ignored, refs);
+            type->read(*c, reader);
+            if (auto* needs = dynamic_cast<INeedLocalization*>(c.get()))
+                for (auto& k : needs->RequriedLocalizationKeys()) keys.insert(k);
+            if (auto* label = dynamic_cast<DinaLabel*>(c.get()); label && label->localized)
+                keys.insert(label->key);
+        }
+    }
+    for (auto& [key, value] : j.items()) CollectPhraseKeys(value, keys);
+}
+
+const std::set<std::string>& PhraseKeysTheGameAsksFor() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k = {"full"};  // the life timer with every life there
+        for (const char* folder : {"scenes", "templates"}) {
+            fs::path dir = engine::Resources::Path(folder);
+            std::error_code ec;
+            for (auto& entry : fs::directory_iterator(dir, ec)) {
+                if (entry.path().extension() != ".json") continue;
+                engine::ContentErrors ignored;
+                if (auto text = engine::Resources::ReadFile(entry.path()))
+                    if (auto json = engine::ParseContentJson(*text, ignored))
+                        CollectPhraseKeys(*json, k);
+            }
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// A language file: readable phrases, and every key the game asks for. A key this language
+// lacks shows as the key itself (a warning); a key no language file defines is an error.
+engine::ContentErrors CheckLanguageFile(const fs::path& file, const std::string& shownAs) {
+    engine::ContentErrors errors(shownAs);
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) {
+        errors.Add("", "cannot be read");
+        return errors;
+    }
+    LocalizationAssistant::Phrases phrases = LocalizationAssistant::Parse(*text, &errors);
+    if (errors.hasErrors()) return errors;
+    std::vector<LocalizationAssistant::Phrases> others;
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().extension() != ".xml" || fs::equivalent(entry.path(), file, ec)) continue;
+        if (auto other = engine::Resources::ReadFile(entry.path()))
+            others.push_back(LocalizationAssistant::Parse(*other));
+    }
+    for (const std::string& key : PhraseKeysTheGameAsksFor()) {
+        if (phrases.count(key)) continue;
+        bool elsewhere = std::any_of(others.begin(), others.end(),
+                                     [&](auto& o) { return o.count(key) > 0; });
+        if (elsewhere)
+            errors.Warn("", "lacks the phrase \"" + key + "\" (its key is shown instead)");
+        else
+            errors.Add("", "no language file defines the phrase \"" + key +
+                               "\" that the game asks for");
+    }
+    return errors;
+}
+
 }  // namespace
 
 const std::vector<ContentChecker>& ContentCheckers() {
@@ -239,6 +319,7 @@ const std::vector<ContentChecker>& ContentCheckers() {
         {"scenes", "", ".json", CheckSceneFile},
         {"sprites", "index.json", "", CheckSpriteIndex},
         {"sounds", "", ".json", CheckSoundFile},
+        {"languages", "", ".xml", CheckLanguageFile},
     };
     return checkers;
 }
