@@ -11,7 +11,6 @@
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
-#include "engine/audio/audio.h"
 #include "engine/preferences.h"
 #include "level/level.h"
 #include "progression/item_counter.h"
@@ -19,6 +18,7 @@
 #include "progression/user_profile_utils.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
+#include "ui/audio_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/debug_panel.h"
 #include "ui/ui_assistant.h"
@@ -65,11 +65,12 @@ bool PageExists(const std::string& name) {
     return ui && ui->GetPage(name);
 }
 
+// Through the chips' sound hook, which the sound manager fills (and tests listen on).
 void Shot(const std::string& name) {
     if (Chip::onSoundShot)
         Chip::onSoundShot(name);
     else
-        engine::Audio::PlayEffect(name);
+        AudioAssistant::Shot(name);
 }
 
 void DebugValue(const std::string& name, const std::string& value) {
