@@ -35,10 +35,9 @@ void SessionAssistant::Awake() {
 }
 
 void SessionAssistant::SortCombinations() {
-    std::stable_sort(combinations.begin(), combinations.end(),
-                     [](const Combinations& a, const Combinations& b) {
-                         return a.priority < b.priority;
-                     });
+    std::stable_sort(
+        combinations.begin(), combinations.end(),
+        [](const Combinations& a, const Combinations& b) { return a.priority < b.priority; });
 }
 
 void SessionAssistant::OnDestroy() {

@@ -164,8 +164,8 @@ class SessionAssistant : public engine::Component {
     bool targetRoutineIsOver = false;
     bool limitationRoutineIsOver = false;
     bool wait = false;
-    bool swaping = false;     // a player swap is running
-    bool iteraction = true;   // the player may act; cleared once the goal is reached
+    bool swaping = false;    // a player swap is running
+    bool iteraction = true;  // the player may act; cleared once the goal is reached
 
     // Working values of the hint loop and the shuffle watcher.
     int32_t hintOrder = 0;
@@ -253,6 +253,31 @@ class SessionAssistant : public engine::Component {
     }
 
   private:
+    // The cells by coordinate while a board-wide search runs (move search, the board scan):
+    // the analyses then find them by index instead of asking the registry each time.
+    struct CellIndex {
+        std::vector<Slot*> order;  // the live cells in the registry's order
+        std::vector<int2> coords;  // their coordinates
+        std::vector<Slot*> cells;
+        int2 min;
+        int width = 0, height = 0;
+        int depth = 0;  // searches running; the index is live while above 0
+    };
+    class SearchScope {
+      public:
+        explicit SearchScope(SessionAssistant& s) : s_(s) { s_.BeginSearch(); }
+        ~SearchScope() { s_.EndSearch(); }
+        SearchScope(const SearchScope&) = delete;
+        SearchScope& operator=(const SearchScope&) = delete;
+
+      private:
+        SessionAssistant& s_;
+    };
+    void BeginSearch();
+    void EndSearch();
+    // The cell at a coordinate, or none.
+    Slot* CellAt(int2 coord) const;
+
     std::optional<Solution> UniversalAnaliz(Slot* slot, Chip* chip, bool runs);
     bool SwapAllowed(Chip* a, Chip* b, bool byAI) const;
     // A level is loaded and the field assistant's object is active.
@@ -260,6 +285,8 @@ class SessionAssistant : public engine::Component {
     // ... and the board has cells.
     bool BoardLive() const;
     void BreakUp(const std::vector<Slot*>& slots, const std::vector<Solution>& found);
+
+    CellIndex cellIndex_;
     void ResolveSolution(Solution& solution, const std::string& jam);
     void CreateSpecialChip(const Solution& solution);
 };

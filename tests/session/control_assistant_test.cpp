@@ -71,9 +71,12 @@ TEST_F(Control, ADragLongerThanOneTwentiethOfTheScreenSwapsTowardsItsSide) {
     };
     // The screen is 960 pixels high: a drag must be longer than 48 pixels.
     const Case cases[] = {
-        {{60, 0}, {Side::Right}},       {{0, 60}, {Side::Top}},
-        {{-60, 0}, {Side::Left}},       {{0, -60}, {Side::Bottom}},
-        {{60, 25}, {Side::Right}},      {{45, 0}, {}},
+        {{60, 0}, {Side::Right}},
+        {{0, 60}, {Side::Top}},
+        {{-60, 0}, {Side::Left}},
+        {{0, -60}, {Side::Bottom}},
+        {{60, 25}, {Side::Right}},
+        {{45, 0}, {}},
         {{50, 50}, {Side::Top, Side::Right}},  // a diagonal is offered to both sides
     };
     for (const Case& c : cases) {

@@ -66,17 +66,19 @@ TEST_F(Matching, ShapesFromOneCell) {
 }
 
 TEST_F(Matching, ASolutionListsTheOriginThenRightLeftUpDownAndSumsPotentials) {
-    Lay({"..R..",
-         "..R..",
-         "RRRRR",
-         "..R..",
-         "..R.."});
+    Lay({
+        "..R..",
+        "..R..",
+        "RRRRR",
+        "..R..",
+        "..R..",
+    });
     ChipAt(3, 2)->GetComponent<TestKind>()->potential = 5;
     auto s = session->MatchAnaliz(At(2, 2));
     ASSERT_TRUE(s);
-    EXPECT_EQ(Chips(*s), (std::vector<Chip*>{ChipAt(2, 2), ChipAt(3, 2), ChipAt(4, 2),
-                                             ChipAt(1, 2), ChipAt(0, 2), ChipAt(2, 3),
-                                             ChipAt(2, 4), ChipAt(2, 1), ChipAt(2, 0)}));
+    EXPECT_EQ(Chips(*s), (std::vector<Chip*>{ChipAt(2, 2), ChipAt(3, 2), ChipAt(4, 2), ChipAt(1, 2),
+                                             ChipAt(0, 2), ChipAt(2, 3), ChipAt(2, 4), ChipAt(2, 1),
+                                             ChipAt(2, 0)}));
     // Under the goal None a chip is worth 1 + its kind's own value.
     EXPECT_EQ(s->potential, 8 * 2 + (1 + 5));
 }
@@ -90,9 +92,11 @@ TEST_F(Matching, SquaresNeedTheSwitch) {
 }
 
 TEST_F(Matching, TheUniversalColourJoinsAnyRunAndTakesTheBestColourAtTheOrigin) {
-    Lay({"..B..",
-         "GGUBB",
-         "..B.."});
+    Lay({
+        "..B..",
+        "GGUBB",
+        "..B..",
+    });
     auto green = session->MatchAnaliz(At(0, 1));
     ASSERT_TRUE(green);
     EXPECT_EQ(green->count, 3);
@@ -128,10 +132,12 @@ TEST_F(Matching, ARunStopsBeforeAChipStillFallingIntoItsCell) {
 
 // The L outranks the lines it is made of; the blue row shares no chip and goes too.
 TEST_F(Matching, OverlappingSolutionsResolveOnlyTheBetterOne) {
-    Lay({"R...",
-         "R...",
-         "RRRG",
-         "BBBG"});
+    Lay({
+        "R...",
+        "R...",
+        "RRRG",
+        "BBBG",
+    });
     auto found = session->FindSolutions();
     EXPECT_EQ(found.size(), 8u);
     session->MatchSolutions(found);
@@ -225,9 +231,11 @@ TEST_F(Matching, AMatchOfSpecialChipsMakesNoSpecialChip) {
 // beside several chips of one match loses one level: blocks take one hit per event). A
 // matched chip in a blocked cell hits that blocker instead and stays.
 TEST_F(Matching, AMatchHitsTheBlockersBesideIt) {
-    Lay({"...",
-         "GGG",
-         "..."});
+    Lay({
+        "...",
+        "GGG",
+        "...",
+    });
     PutBlock(At(2, 1));
     std::vector<std::tuple<int2, bool, bool>> crushes;
     FieldAssistant::links.blockCrush = [&](int2 c, bool radius, bool force) {
@@ -253,9 +261,11 @@ TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
 }
 
 TEST_F(Matching, AStaleSolutionEndsThePass) {
-    Lay({"RRR",
-         "GGG",
-         "BBB"});
+    Lay({
+        "RRR",
+        "GGG",
+        "BBB",
+    });
     session->squareCombination = false;
     std::vector<Solution> list = {*session->MatchAnaliz(At(0, 0)), *session->MatchAnaliz(At(0, 1)),
                                   *session->MatchAnaliz(At(0, 2))};
@@ -273,10 +283,8 @@ TEST_F(Matching, AStaleSolutionEndsThePass) {
 TEST_F(Matching, TheScanWaitsForMovementThenAFifthOfASecond) {
     Lay({"RRR"});
     std::vector<std::tuple<int, int, int>> resolved;  // count, row, column
-    SessionEvents::main().onMatch.push_back(
-        [&](int, int, int, int count, int h, int v, bool, int, int) {
-            resolved.emplace_back(count, h, v);
-        });
+    SessionEvents::main().onMatch.push_back([&](int, int, int, int count, int h, int v, bool, int,
+                                                int) { resolved.emplace_back(count, h, v); });
     session->StartRoutine(session->FindingSolutionsRoutine());
     Frame(60);
     EXPECT_TRUE(resolved.empty());  // nothing has moved: no scan

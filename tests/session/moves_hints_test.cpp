@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "engine/random.h"
 #include "session_fixture.h"
 
 using namespace session_test;
@@ -137,4 +138,57 @@ TEST_F(Moves, AMovingBoardPutsTheHintOff) {
     EXPECT_TRUE(Flashing().empty());
     Frame(70);
     EXPECT_FALSE(Flashing().empty());
+}
+
+// Move search and the board scan skip cells where no match can be; on random boards they
+// must find exactly what trying every swap and analysing every cell finds.
+TEST_F(Moves, TheSearchesFindWhatTryingEverythingFinds) {
+    engine::Random::InitState(3);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> rows;
+        const std::string kinds = round % 2 ? "RGBY" : "RGBUS.";
+        for (int y = 0; y < 6; ++y) {
+            std::string row;
+            for (int x = 0; x < 7; ++x)
+                row += kinds[static_cast<size_t>(
+                    engine::Random::Range(0, static_cast<int>(kinds.size())))];
+            rows.push_back(row);
+        }
+        Relay(rows);
+        if (round % 3 == 0) At(3, 2)->SetWall(Side::Left);
+        session->squareCombination = round % 4 != 1;
+
+        // Every swap tried in place, as the rules describe it.
+        std::vector<std::tuple<int2, int2, int>> expected;
+        for (Side direction : {Side::Right, Side::Top})
+            for (auto& [coord, ref] : Slot::all) {
+                Slot* n = (*ref)[direction];
+                Chip* a = ref->chip();
+                Chip* b = n ? n->chip() : nullptr;
+                if (!a || !b || a->id == b->id) continue;
+                SessionAssistant::Move move{coord, n->coord, std::nullopt, 0};
+                session->AnalizSwap(move);
+                int value = 0;
+                for (Slot* s : {ref.get(), n}) {
+                    auto run = session->MatchAnaliz(s);
+                    auto square = session->MatchSquareAnaliz(s);
+                    auto& best =
+                        square && (!run || square->potential > run->potential) ? square : run;
+                    if (best) value += best->potential;
+                }
+                session->AnalizSwap(move);
+                if (value > 0) expected.emplace_back(coord, n->coord, value);
+            }
+        std::vector<std::tuple<int2, int2, int>> found;
+        for (auto& m : session->FindMoves())
+            found.emplace_back(m.from, m.to, m.potencial);
+        EXPECT_EQ(found, expected);
+
+        size_t cells = 0;
+        for (auto& [coord, ref] : Slot::all)
+            cells +=
+                (session->MatchAnaliz(ref) ? 1 : 0) + (session->MatchSquareAnaliz(ref) ? 1 : 0);
+        EXPECT_EQ(session->FindSolutions().size(), cells);
+    }
 }

@@ -50,7 +50,8 @@ TEST(SessionContent, ProblemsInTheTablesNameTheirPlace) {
          "chipInfos[0].colour: unknown field of a chip kind\n"
          "chipInfos[1]: expected an object, found 7\n"
          "chipInfos: the plain chip kind \"SimpleChip\" is missing\n"},
-        {"blockInfos", R"([{"name": "Block"}, {"name": "Block", "contentName": "B", "levelCount": -1}])",
+        {"blockInfos",
+         R"([{"name": "Block"}, {"name": "Block", "contentName": "B", "levelCount": -1}])",
          "blockInfos[0].contentName: the template key of the blocker is needed\n"
          "blockInfos[1].name: \"Block\" is listed twice\n"
          "blockInfos[1].levelCount: a blocker cannot have fewer than 0 levels\n"},

@@ -42,7 +42,8 @@ struct SessionFixture : BoardFixture {
         session->combinations.clear();
         session->mixes.clear();
         session->chipInfos.clear();
-        for (const std::string& kind : kSpecialKinds) session->chipInfos.push_back({kind, kind, true, ""});
+        for (const std::string& kind : kSpecialKinds)
+            session->chipInfos.push_back({kind, kind, true, ""});
         session->movesCount = 20;
         SessionEvents::main().onSpecial.push_back(
             [this](const std::string& kind, int x, int y, int id) {

@@ -33,9 +33,8 @@ class MixReceiver : public engine::Component {
   public:
     std::vector<Chip*> received;
     void Awake() override {
-        RegisterMessage("SimpleMix", [this](const std::any& a) {
-            received.push_back(std::any_cast<Chip*>(a));
-        });
+        RegisterMessage("SimpleMix",
+                        [this](const std::any& a) { received.push_back(std::any_cast<Chip*>(a)); });
     }
 };
 
