@@ -4,7 +4,9 @@
 // the routines that watch the board while the level runs: the match scan, the hint loop and
 // the shuffle watcher. The player's swap comes in here too.
 //
-// One class, split into files by concern: matching.cpp (match analysis and resolution),
+// One class, split into files by concern: life_cycle.cpp (start, the end-of-level judge,
+// win, loss and the ways between levels), goals_limits.cpp (goal and limit routines, the
+// extra-resources offer, stars), matching.cpp (match analysis and resolution),
 // moves_hints.cpp (move search and hints), shuffle.cpp, swap.cpp (the player's swap and
 // the raw exchange), mixes.cpp (the pairs of special chips that mix).
 #pragma once
@@ -246,6 +248,75 @@ class SessionAssistant : public engine::Component {
     // Runs the mix of two special chips after a has flown onto b.
     void MixChips(Chip* a, Chip* b);
 
+    // --- the level's life: start, judge, win and loss, between levels (life_cycle.cpp);
+    // --- goals, limits, the extra-resources offer and stars (goals_limits.cpp) ---
+
+    // Where the session reaches parts of the game that are built around it. Each does
+    // nothing while it is empty (a missing map means location 0, a missing field view is
+    // never showing).
+    struct Links {
+        // The game camera and field view: its place, shown at once, hidden at once, the
+        // hiding slide, and whether the field is showing.
+        std::function<void(engine::Vector3 position, float size)> placeCamera;
+        std::function<void()> showField;
+        std::function<void()> hideField;
+        std::function<engine::Routine()> hideFieldRoutine;
+        std::function<bool()> fieldShowing;
+        // The end-of-level bonus: the moves or seconds left turn into bombs that go off.
+        std::function<engine::Routine(SessionAssistant&)> burnLastMovesToPowerups;
+        // The level map: the number of levels below each location, in map order, and the
+        // background of a location.
+        std::function<std::vector<int32_t>()> locationLevelNumbers;
+        std::function<void(int32_t location)> applyBackground;
+        // Pages and panels, the debug console.
+        std::function<void(const std::string&)> showPage;
+        std::function<bool()> panelsAnimating;
+        std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
+        std::function<void(const std::string&, std::function<void()>)> addDebugAction;
+    };
+    static thread_local Links links;
+
+    // Back to the start of a level: counters, flags, moves (limit + 20) and seconds. Run
+    // while the session component is disabled, before the board is built.
+    static void Reset();
+    // Starts the level's routines once its board is complete.
+    void StartSession(FieldTarget sessionType, Limitation limitationType);
+    // The win sequence: the life back, the next level open, the best score, "YouWin".
+    void YouWin();
+    void ShowLosePopup();
+    void ShowYouWinPopup();
+    void WinWheelClose();
+    // Closes the spin wheel shown after level 1 and goes on to the win sequence.
+    void Close();
+    void PlayNextLevel();
+    void RestartLevel();
+    // Abandons the level in play and returns to the map.
+    void Quit();
+
+    // The goal routine: watches the goal test and the score until the level is won or the
+    // limit is used up. `failed` may be empty.
+    engine::Routine TargetSession(std::function<bool()> success, std::function<bool()> failed);
+    // The limit routines: count the moves or seconds and, once they are used up, offer more.
+    engine::Routine MovesLimitation();
+    engine::Routine TimeLimitation();
+    // The goal test of a level goal, read from the board each time it is called.
+    std::function<bool()> GoalTest(FieldTarget target) const;
+    // Share of the limit left: above 1 at the start of a move-limited level.
+    float GetResource() const;
+    // The offer's buttons: 5 more moves or 15 more seconds for an item, or no thanks.
+    void AddExtraMoves();
+    void AddExtraTime();
+    void Continue();
+    // The score display reports the score it shows; the stars follow it and never go back.
+    void RaiseStars(int32_t shownScore);
+    // Of the map's locations (the number of levels below each), the one that holds level n.
+    static int32_t FindLocation(const std::vector<int32_t>& locationLevelNumbers, int32_t n);
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    // --- end of the life cycle and goals block ---
+
     const char* typeName() const override { return "SessionAssistant"; }
     template <typename V>
     void Fields(V& v) {
@@ -289,4 +360,14 @@ class SessionAssistant : public engine::Component {
     CellIndex cellIndex_;
     void ResolveSolution(Solution& solution, const std::string& jam);
     void CreateSpecialChip(const Solution& solution);
+
+    // Life cycle and goals.
+    engine::Routine BaseSession();
+    engine::Routine YouWinRoutine();
+    engine::Routine LevelChangeRoutine(int32_t n);
+    engine::Routine QuitRoutine();
+    engine::Routine WaitForQuiet(float seconds);
+    // Shows the offer page; the limit routine then waits for the player's answer.
+    void OpenOffer(const char* limitation);
+    void AddDebugActions();
 };
