@@ -4,6 +4,10 @@
 
 #include <tuple>
 
+#include "blockers/block.h"
+#include "blockers/branch.h"
+#include "blockers/jelly.h"
+#include "chips/stone_chip.h"
 #include "session_fixture.h"
 
 using namespace session_test;
@@ -227,25 +231,38 @@ TEST_F(Matching, AMatchOfSpecialChipsMakesNoSpecialChip) {
     EXPECT_TRUE(made.empty());
 }
 
-// Each matched chip outside a blocked cell hits the cells beside it (unforced, so a block
-// beside several chips of one match loses one level: blocks take one hit per event). A
-// matched chip in a blocked cell hits that blocker instead and stays.
-TEST_F(Matching, AMatchHitsTheBlockersBesideIt) {
+// A match wears down what is beside it: a block beside two chips of one match loses one
+// level (blocks take one unforced hit per event), a stone beside it breaks, the jelly under
+// a matched chip loses a layer. A matched chip in a blocked cell hits that blocker instead
+// and stays (a branch, which the cells beside it cannot wear down).
+TEST_F(Matching, AMatchHitsTheBlockersBesideItOncePerMatch) {
     Lay({
-        "...",
-        "GGG",
-        "...",
+        "..G.",
+        "..G.",
+        "GGGY",
     });
-    PutBlock(At(2, 1));
-    std::vector<std::tuple<int2, bool, bool>> crushes;
-    FieldAssistant::links.blockCrush = [&](int2 c, bool radius, bool force) {
-        crushes.emplace_back(c, radius, force);
-    };
+    auto* block = At(1, 1)->gameObject()->AddComponent<Block>();
+    block->slot = At(1, 1);
+    block->level = 3;
+    At(1, 1)->block = block;
+    block->Initialize();
+    engine::Ref<Chip> stone = AddChip<StoneChip>({3, 1}, Chip::uncoloredId);
+    auto* jelly = At(0, 0)->gameObject()->AddComponent<Jelly>();
+    jelly->level = 2;
+    At(0, 0)->jelly = jelly;
+    Chip* caged = ChipAt(2, 2);
+    auto* branch = At(2, 2)->gameObject()->AddComponent<Branch>();
+    branch->slot = At(2, 2);
+    At(2, 2)->block = branch;
+    branch->Initialize();
+
     session->MatchSolutions(session->FindSolutions());
-    EXPECT_EQ(crushes, (std::vector<std::tuple<int2, bool, bool>>{{{0, 1}, true, false},
-                                                                  {{1, 1}, true, false}}));
-    EXPECT_EQ(static_cast<TestBlock*>(At(2, 1)->block.get())->crushes, 1);
-    EXPECT_FALSE(ChipAt(2, 1)->destroying);
+    EXPECT_EQ(session->eventCount, 1);
+    EXPECT_EQ(block->level, 2);
+    EXPECT_TRUE(stone->destroying);
+    EXPECT_EQ(jelly->level, 1);
+    EXPECT_FALSE(At(2, 2)->block);  // the branch broke, its chip is free now
+    EXPECT_FALSE(caged->destroying);
 }
 
 TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {

@@ -10,9 +10,9 @@ using namespace session_test;
 
 namespace {
 
-struct Moves : SessionFixture {
+struct MoveSearch : SessionFixture {
     // The one move of this board: (2, 0) with (3, 0) makes the red row.
-    Moves() { Lay(kOneMove); }
+    MoveSearch() { Lay(kOneMove); }
     static inline const std::vector<std::string> kOneMove = {"GYBG", "BGYB", "RRGR"};
 
     // Everything about a chip that move search must leave as it found it.
@@ -37,7 +37,7 @@ struct Moves : SessionFixture {
 
 }  // namespace
 
-TEST_F(Moves, FindMovesTriesEverySwapInPlaceAndLeavesTheBoardAsItWas) {
+TEST_F(MoveSearch, FindMovesTriesEverySwapInPlaceAndLeavesTheBoardAsItWas) {
     auto before = Snapshot();
     int ids = session->lastMovementId;
     auto moves = session->FindMoves();
@@ -54,7 +54,7 @@ TEST_F(Moves, FindMovesTriesEverySwapInPlaceAndLeavesTheBoardAsItWas) {
               (std::vector<Chip*>{ChipAt(3, 0), ChipAt(1, 0), ChipAt(0, 0)}));
 }
 
-TEST_F(Moves, NoMoveBetweenChipsOfOneColourOrThroughWallsAndBlocks) {
+TEST_F(MoveSearch, NoMoveBetweenChipsOfOneColourOrThroughWallsAndBlocks) {
     struct Case {
         const char* name;
         std::vector<std::string> picture;
@@ -74,7 +74,7 @@ TEST_F(Moves, NoMoveBetweenChipsOfOneColourOrThroughWallsAndBlocks) {
     }
 }
 
-TEST_F(Moves, APairThatMixesIsAMoveWithoutAMatch) {
+TEST_F(MoveSearch, APairThatMixesIsAMoveWithoutAMatch) {
     SessionAssistant::Mix mix;
     mix.pair = {"SimpleBomb", "CrossBomb"};
     mix.function = "SimpleMix";
@@ -95,7 +95,7 @@ TEST_F(Moves, APairThatMixesIsAMoveWithoutAMatch) {
     EXPECT_TRUE(Flashing().empty());
 }
 
-TEST_F(Moves, NoMovesWithoutABoardInPlay) {
+TEST_F(MoveSearch, NoMovesWithoutABoardInPlay) {
     field->gameObject()->SetActive(false);
     EXPECT_TRUE(session->FindMoves().empty());
     field->gameObject()->SetActive(true);
@@ -104,7 +104,7 @@ TEST_F(Moves, NoMovesWithoutABoardInPlay) {
     EXPECT_TRUE(session->FindMoves().empty());
 }
 
-TEST_F(Moves, AHintComesOncePerEventAfterFiveQuietSeconds) {
+TEST_F(MoveSearch, AHintComesOncePerEventAfterFiveQuietSeconds) {
     const std::vector<Chip*> move = {ChipAt(0, 0), ChipAt(1, 0), ChipAt(3, 0)};  // board order
     session->EventCounter();  // the level has started
     session->StartRoutine(session->ShowingHintRoutine());
@@ -127,7 +127,7 @@ TEST_F(Moves, AHintComesOncePerEventAfterFiveQuietSeconds) {
     EXPECT_TRUE(Flashing().empty());
 }
 
-TEST_F(Moves, AMovingBoardPutsTheHintOff) {
+TEST_F(MoveSearch, AMovingBoardPutsTheHintOff) {
     session->EventCounter();
     session->StartRoutine(session->ShowingHintRoutine());
     Frame(60 + 240);
@@ -142,7 +142,7 @@ TEST_F(Moves, AMovingBoardPutsTheHintOff) {
 
 // Move search and the board scan skip cells where no match can be; on random boards they
 // must find exactly what trying every swap and analysing every cell finds.
-TEST_F(Moves, TheSearchesFindWhatTryingEverythingFinds) {
+TEST_F(MoveSearch, TheSearchesFindWhatTryingEverythingFinds) {
     engine::Random::InitState(3);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);

@@ -78,7 +78,8 @@ struct SessionFixture : BoardFixture {
 
     // A new board in place of the old one.
     void Relay(const std::vector<std::string>& rows) {
-        engine::DestroyImmediate(folder);
+        // The old board may already be gone (a level that ended removes it).
+        if (engine::GameObject* old = Slot::folder.get()) engine::DestroyImmediate(old);
         folder = scene.CreateGameObject("Slots");
         Slot::folder = folder;
         Slot::all.clear();
