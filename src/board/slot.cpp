@@ -21,23 +21,37 @@ std::function<void(int, engine::Transform*, int)> Slot::onScoreBubble;
 
 // --- registry ------------------------------------------------------------------------------
 
-Slot* SlotRegistry::Find(int2 coord) const {
+long SlotRegistry::Position(int2 coord) const {
+    if (InWindow(coord)) {
+        if (window_.empty()) return -1;
+        return static_cast<long>(window_[WindowCell(coord)]) - 1;
+    }
     auto it = index_.find(coord);
-    return it == index_.end() ? nullptr : entries_[it->second].second.get();
+    return it == index_.end() ? -1 : static_cast<long>(it->second);
+}
+
+Slot* SlotRegistry::Find(int2 coord) const {
+    long at = Position(coord);
+    return at < 0 ? nullptr : entries_[static_cast<size_t>(at)].second.get();
 }
 
 void SlotRegistry::Set(int2 coord, Slot* slot) {
-    auto it = index_.find(coord);
-    if (it != index_.end()) {
-        entries_[it->second].second = slot;
+    if (long at = Position(coord); at >= 0) {
+        entries_[static_cast<size_t>(at)].second = slot;
         return;
     }
-    index_.emplace(coord, entries_.size());
+    if (InWindow(coord)) {
+        if (window_.empty()) window_.assign(static_cast<size_t>(kWindowSize * kWindowSize), 0);
+        window_[WindowCell(coord)] = static_cast<int32_t>(entries_.size() + 1);
+    } else {
+        index_.emplace(coord, entries_.size());
+    }
     entries_.emplace_back(coord, slot);
 }
 
 void SlotRegistry::clear() {
     entries_.clear();
+    window_.clear();
     index_.clear();
 }
 
@@ -79,10 +93,6 @@ void Slot::Initialize() {
     }
 }
 
-Chip* Slot::chip() const {
-    return chip_.get();
-}
-
 void Slot::SetChip(Chip* value) {
     if (!value) {
         if (Chip* old = chip_.get()) old->slot.Reset();
@@ -99,7 +109,15 @@ void Slot::SetChip(Chip* value) {
 
 void Slot::TradeChips(Slot* a, Slot* b) {
     if (!a || !b || a == b) return;
+    Chip* ca = a->chip_.get();
+    Chip* cb = b->chip_.get();
     std::swap(a->chip_, b->chip_);
+    // Two chips that point back at their cells trade those links as they are (no new
+    // handles: move search trades hundreds of times).
+    if (ca && cb && ca->slot.get() == a && cb->slot.get() == b) {
+        std::swap(ca->slot, cb->slot);
+        return;
+    }
     if (Chip* c = a->chip_.get()) c->slot = a;
     if (Chip* c = b->chip_.get()) c->slot = b;
 }

@@ -62,7 +62,7 @@ class SlotRegistry {
 
     // The slot registered at `coord`, or none (also when it has been destroyed).
     Slot* Find(int2 coord) const;
-    bool contains(int2 coord) const { return index_.count(coord) > 0; }
+    bool contains(int2 coord) const { return Position(coord) >= 0; }
     // Registers or replaces the slot at `coord`; a replaced entry keeps its place.
     void Set(int2 coord, Slot* slot);
     void clear();
@@ -72,7 +72,22 @@ class SlotRegistry {
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
   private:
+    // Match search looks cells up by coordinate hundreds of times per move search, so the
+    // coordinates a board uses are found by index in a window; others go through a map.
+    static constexpr int kWindowMin = -8;
+    static constexpr int kWindowSize = 32;
+    static bool InWindow(int2 c) {
+        return c.x >= kWindowMin && c.x < kWindowMin + kWindowSize && c.y >= kWindowMin &&
+               c.y < kWindowMin + kWindowSize;
+    }
+    static size_t WindowCell(int2 c) {
+        return static_cast<size_t>((c.y - kWindowMin) * kWindowSize + (c.x - kWindowMin));
+    }
+    // The entry index of `coord`, or -1.
+    long Position(int2 coord) const;
+
     std::vector<Entry> entries_;
+    std::vector<int32_t> window_;  // entry index + 1 per window cell; 0 for none
     std::unordered_map<int2, size_t> index_;
 };
 
@@ -112,7 +127,7 @@ class Slot : public engine::Component {
     // The linked neighbour in that direction, or none.
     Slot* operator[](Side side) const { return nearSlot[side].get(); }
 
-    Chip* chip() const;
+    Chip* chip() const { return chip_.get(); }
     // Puts a chip into this cell (none empties it). The chip leaves its previous cell, its
     // `slot` points back here and its object hangs under this cell, keeping its place in
     // the world so that it travels to the centre by itself.

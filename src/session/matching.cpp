@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
 #include "engine/scene.h"
 #include "level/level_profile.h"
+#include "session/match_filter.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 
@@ -24,10 +26,14 @@ namespace {
 // A board is at most 12 cells wide, so a run from one cell is at most 11 chips long.
 constexpr size_t kLongestRun = 12;
 
+// Left uninitialised beyond `size`: the analyses run hundreds of times per move search.
 struct Run {
-    std::array<Chip*, kLongestRun> chips{};
+    std::array<Chip*, kLongestRun> chips;
     size_t size = 0;
 };
+
+// Steps of the straight sides, in the order of straightSides: Top, Bottom, Right, Left.
+constexpr std::array<int2, 4> kStraightSteps = {int2{0, 1}, int2{0, -1}, int2{1, 0}, int2{-1, 0}};
 
 // Whether `c` can join a match of colour `id`.
 bool Joins(Chip* c, int32_t id) {
@@ -36,11 +42,12 @@ bool Joins(Chip* c, int32_t id) {
 
 // The chips beside `origin` in one direction, found by coordinate so that walls do not
 // break a run.
-void Walk(Slot* origin, Side side, int32_t id, Run& run) {
+template <typename Cells>
+void Walk(const Cells& cellAt, Slot* origin, int2 step, int32_t id, Run& run) {
     int2 at = origin->coord;
     while (run.size < kLongestRun) {
-        at = at + side;
-        Slot* s = Slot::GetSlot(at);
+        at = at + step;
+        Slot* s = cellAt(at);
         Chip* c = s ? s->chip() : nullptr;
         if (!Joins(c, id)) return;
         run.chips[run.size++] = c;
@@ -97,7 +104,9 @@ class Occupancy {
     bool Inside(int2 c) const {
         return !cells_.empty() && c.IsItHit(min_.x, min_.y, max_.x, max_.y);
     }
-    size_t Index(int2 c) const { return static_cast<size_t>((c.y - min_.y) * width_ + c.x - min_.x); }
+    size_t Index(int2 c) const {
+        return static_cast<size_t>((c.y - min_.y) * width_ + c.x - min_.x);
+    }
 
     int2 min_, max_;
     int width_ = 0;
@@ -108,6 +117,47 @@ class Occupancy {
 
 // --- analysis --------------------------------------------------------------------------------
 
+void SessionAssistant::BeginSearch() {
+    CellIndex& index = cellIndex_;
+    if (index.depth++ > 0) return;
+    bool any = false;
+    int2 max;
+    for (auto& [coord, ref] : Slot::all) {
+        if (!ref) continue;
+        if (!any) index.min = max = coord;
+        any = true;
+        index.min = {std::min(index.min.x, coord.x), std::min(index.min.y, coord.y)};
+        max = {std::max(max.x, coord.x), std::max(max.y, coord.y)};
+    }
+    index.width = any ? max.x - index.min.x + 1 : 0;
+    index.height = any ? max.y - index.min.y + 1 : 0;
+    index.cells.assign(static_cast<size_t>(index.width * index.height), nullptr);
+    index.order.clear();
+    index.coords.clear();
+    for (auto& [coord, ref] : Slot::all)
+        if (Slot* s = ref.get()) {
+            index.cells[static_cast<size_t>((coord.y - index.min.y) * index.width + coord.x -
+                                            index.min.x)] = s;
+            index.order.push_back(s);
+            index.coords.push_back(coord);
+        }
+}
+
+void SessionAssistant::EndSearch() {
+    if (--cellIndex_.depth > 0) return;
+    cellIndex_.cells.clear();
+    cellIndex_.order.clear();
+    cellIndex_.coords.clear();
+}
+
+Slot* SessionAssistant::CellAt(int2 c) const {
+    const CellIndex& index = cellIndex_;
+    if (index.depth == 0) return Slot::GetSlot(c);
+    int x = c.x - index.min.x, y = c.y - index.min.y;
+    if (x < 0 || y < 0 || x >= index.width || y >= index.height) return nullptr;
+    return index.cells[static_cast<size_t>(y * index.width + x)];
+}
+
 std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
     Chip* chip = slot ? slot->chip() : nullptr;
     if (!chip || !chip->IsMatcheble()) return std::nullopt;
@@ -115,8 +165,9 @@ std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
 
     // In the order of straightSides: Top, Bottom, Right, Left.
     std::array<Run, 4> runs;
+    auto cellAt = [this](int2 c) { return CellAt(c); };
     for (size_t d = 0; d < runs.size(); ++d)
-        Walk(slot, Utils::straightSides[d], chip->id, runs[d]);
+        Walk(cellAt, slot, kStraightSteps[d], chip->id, runs[d]);
     const Run &top = runs[0], &bottom = runs[1], &right = runs[2], &left = runs[3];
     size_t across = right.size + left.size;
     size_t upright = top.size + bottom.size;
@@ -145,14 +196,21 @@ std::optional<Solution> SessionAssistant::MatchSquareAnaliz(Slot* slot) {
     if (!chip || !chip->IsMatcheble()) return std::nullopt;
     if (chip->IsUniversalColor()) return UniversalAnaliz(slot, chip, false);
 
-    // The other three cells of each of the four 2 × 2 squares that hold the origin.
-    std::array<Chip*, 8> set{};
+    // The other three cells of each of the four 2 × 2 squares that hold the origin: for
+    // each straight side, that side and the next two clockwise.
+    static constexpr Side kSquares[4][3] = {
+        {Side::Top, Side::TopRight, Side::Right},
+        {Side::Bottom, Side::BottomLeft, Side::Left},
+        {Side::Right, Side::BottomRight, Side::Bottom},
+        {Side::Left, Side::TopLeft, Side::Top},
+    };
+    std::array<Chip*, 8> set;
     size_t size = 0;
-    for (Side s : Utils::straightSides) {
-        std::array<Chip*, 3> square{};
+    for (const auto& sides : kSquares) {
+        std::array<Chip*, 3> square;
         size_t found = 0;
         for (; found < 3; ++found) {
-            Slot* n = (*slot)[Utils::RotateSide(s, static_cast<int>(found))];
+            Slot* n = (*slot)[sides[found]];
             Chip* c = n ? n->chip() : nullptr;
             if (!Joins(c, chip->id)) break;
             square[found] = c;
@@ -191,12 +249,18 @@ std::optional<Solution> SessionAssistant::UniversalAnaliz(Slot* slot, Chip* chip
 }
 
 std::vector<Solution> SessionAssistant::FindSolutions() {
+    SearchScope search(*this);
+    const match_filter::Colours colours(cellIndex_.cells, cellIndex_.min, cellIndex_.width,
+                                        cellIndex_.height);
     std::vector<Solution> found;
-    for (auto& [coord, ref] : Slot::all) {
-        Slot* slot = ref.get();
-        if (!slot) continue;
-        if (auto s = MatchAnaliz(slot)) found.push_back(std::move(*s));
-        if (auto s = MatchSquareAnaliz(slot)) found.push_back(std::move(*s));
+    for (Slot* slot : cellIndex_.order) {
+        Chip* chip = slot->chip();
+        if (!chip) continue;
+        const auto maybe = colours.MayMatch(slot->coord, squareCombination);
+        if (maybe.run)
+            if (auto s = MatchAnaliz(slot)) found.push_back(std::move(*s));
+        if (maybe.square)
+            if (auto s = MatchSquareAnaliz(slot)) found.push_back(std::move(*s));
     }
     return found;
 }
@@ -269,17 +333,19 @@ void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
     }
 
     // 3, 5, 8, 13, 23 ... points per chip for matches of 3, 4, 5, 6, 7 ...
-    const float share = std::pow(2.0f, static_cast<float>(s.count - 3)) / static_cast<float>(s.count);
+    const float share =
+        std::pow(2.0f, static_cast<float>(s.count - 3)) / static_cast<float>(s.count);
+    FieldAssistant* field = FieldAssistant::main.get();
     for (auto& ref : s.chips) {
         Chip* c = ref.get();
         if (!c || (c->id != s.id && !c->IsUniversalColor())) continue;
         Slot* slot = c->slot.get();
         if (!slot) continue;
         c->SetScore(share);
-        if (!slot->block && onBlockCrush) onBlockCrush(slot->coord, true, false);
+        if (!slot->block && field) field->BlockCrush(slot->coord, true, false);
         c->jamType = jam;
         c->DestroyChip();
-        if (slot->jelly && onJellyCrush) onJellyCrush(slot->coord);
+        if (slot->jelly && field) field->JellyCrush(slot->coord);
     }
     SessionEvents::Fire(&SessionEvents::onMatch, s.x, s.y, s.id, s.count, across, upright, s.q,
                         s.potential, score);
@@ -305,9 +371,10 @@ void SessionAssistant::CreateSpecialChip(const Solution& s) {
             Chip* c = ref.get();
             if (!c || c->chipType != "SimpleChip" || !c->slot) continue;
             Slot* slot = c->slot.get();
-            Chip* made = onGetNewBomb ? onGetNewBomb(slot->coord, rule.chip,
-                                                     slot->transform()->position(), s.id)
-                                      : nullptr;
+            FieldAssistant* field = FieldAssistant::main.get();
+            Chip* made = field ? field->GetNewBomb(slot->coord, rule.chip,
+                                                   slot->transform()->position(), s.id)
+                               : nullptr;
             if (made)
                 SessionEvents::Fire(&SessionEvents::onSpecial, rule.chip, slot->coord.x,
                                     slot->coord.y, made->id);

@@ -1,10 +1,12 @@
 // Move search and hints: every swap of two neighbouring chips that would match or mix, found
 // by trying each one in place, and the flash of one of them after a quiet spell.
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
 #include "engine/random.h"
 #include "level/level_profile.h"
+#include "session/match_filter.h"
 #include "session/session_assistant.h"
 
 using engine::NextFrame;
@@ -22,43 +24,64 @@ constexpr int32_t kMixValue = 100;
 
 std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
     std::vector<Move> moves;
-    if (!LevelProfile::main) return moves;
-    if (onFieldActive && !onFieldActive()) return moves;
+    if (!FieldLive()) return moves;
+    SearchScope search(*this);
+    moves.reserve(64);
 
+    // Cells where the exchange cannot make a match are not analysed.
+    match_filter::Colours colours(cellIndex_.cells, cellIndex_.min, cellIndex_.width,
+                                  cellIndex_.height);
     // The better match a swap makes at one of its cells: the run match, unless the square
     // match there is worth strictly more.
-    auto bestAt = [this](Slot* slot) {
-        std::optional<Solution> best = MatchAnaliz(slot);
-        std::optional<Solution> square = MatchSquareAnaliz(slot);
+    auto bestAt = [this](Slot* slot, match_filter::Colours::Maybe maybe) {
+        std::optional<Solution> best, square;
+        if (maybe.run) best = MatchAnaliz(slot);
+        if (maybe.square) square = MatchSquareAnaliz(slot);
         if (square && (!best || square->potential > best->potential)) best = std::move(square);
         return best;
     };
 
+    const bool anyMix = !mixes.empty();
     for (Side direction : {Side::Right, Side::Top}) {
-        for (auto& [coord, ref] : Slot::all) {
-            Slot* slot = ref.get();
-            if (!slot || slot->block) continue;
-            Slot* n = (*slot)[direction];
-            if (!n || n->block) continue;
+        const int2 step = direction == Side::Right ? int2{1, 0} : int2{0, 1};
+        for (size_t i = 0; i < cellIndex_.order.size(); ++i) {
+            const int2 p = cellIndex_.coords[i], q = p + step;
+            // Two chips of one colour never make a move, whatever their kinds; nor do cells
+            // without a chip or with a blocker.
+            const int32_t idA = colours.Id(p), idB = colours.Id(q);
+            if (idA == match_filter::kNoChip || idB == match_filter::kNoChip || idA == idB)
+                continue;
+            if (colours.Blocked(p) || colours.Blocked(q)) continue;
+            colours.Trade(p, q);
+            const auto atHere = colours.MayMatch(p, squareCombination);
+            const auto atThere = colours.MayMatch(q, squareCombination);
+            colours.Trade(p, q);
+            if (!atHere && !atThere && !anyMix) continue;
+            Slot* slot = cellIndex_.order[i];
+            Slot* n = (*slot)[direction];  // none when a wall stands between them
+            if (!n) continue;
             Chip* a = slot->chip();
             Chip* b = n->chip();
-            // Two chips of one colour never make a move, whatever their kinds.
-            if (!a || !b || a->id == b->id) continue;
 
             Move move;
-            move.from = slot->coord;
-            move.to = n->coord;
-            AnalizSwap(move);
-            std::optional<Solution> here = bestAt(slot);
-            std::optional<Solution> there = bestAt(n);
-            AnalizSwap(move);
+            move.from = p;
+            move.to = q;
+            std::optional<Solution> here, there;
+            if (atHere || atThere) {
+                // The exchange itself, in place (AnalizSwap without the look-ups).
+                Slot::TradeChips(slot, n);
+                if (atHere) here = bestAt(slot, atHere);
+                if (atThere) there = bestAt(n, atThere);
+                Slot::TradeChips(slot, n);
+            }
 
             move.potencial = (here ? here->potential : 0) + (there ? there->potential : 0);
             if (here && (!there || here->potential > there->potential))
                 move.solution = std::move(here);
             else if (there)
                 move.solution = std::move(there);
-            if (Mix::ContainsThisMix(a->chipType, b->chipType)) move.potencial += kMixValue;
+            if (anyMix && Mix::ContainsThisMix(a->chipType, b->chipType))
+                move.potencial += kMixValue;
             if (move.potencial > 0) moves.push_back(std::move(move));
         }
     }
@@ -76,7 +99,8 @@ void SessionAssistant::ShowHint() {
     if (!isPlaying) return;
     std::vector<Move> moves = FindMoves();
     if (moves.empty()) return;
-    const Move& move = moves[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(moves.size())))];
+    const Move& move =
+        moves[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(moves.size())))];
     // A move that only starts a mix has no match to show.
     if (!move.solution) return;
     for (auto& c : move.solution->chips)

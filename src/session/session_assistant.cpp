@@ -12,11 +12,6 @@ DEWDROP_COMPONENT(SessionAssistant)
 
 thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
 thread_local std::function<void()> SessionAssistant::onShowLosePopup;
-thread_local std::function<void(SessionAssistant::int2, bool, bool)> SessionAssistant::onBlockCrush;
-thread_local std::function<void(SessionAssistant::int2)> SessionAssistant::onJellyCrush;
-thread_local std::function<Chip*(SessionAssistant::int2, const std::string&, engine::Vector3, int32_t)>
-    SessionAssistant::onGetNewBomb;
-thread_local std::function<bool()> SessionAssistant::onFieldActive;
 
 void SessionAssistant::Awake() {
     main = this;
@@ -38,10 +33,9 @@ void SessionAssistant::Awake() {
 }
 
 void SessionAssistant::SortCombinations() {
-    std::stable_sort(combinations.begin(), combinations.end(),
-                     [](const Combinations& a, const Combinations& b) {
-                         return a.priority < b.priority;
-                     });
+    std::stable_sort(
+        combinations.begin(), combinations.end(),
+        [](const Combinations& a, const Combinations& b) { return a.priority < b.priority; });
 }
 
 void SessionAssistant::OnDestroy() {

@@ -130,22 +130,10 @@ class SessionAssistant : public engine::Component {
     // One scoring step is worth this many points.
     static constexpr int32_t scoreC = 10;
 
-    // Where the session reaches parts of the game that are built around it. Each does
-    // nothing until its owner sets it. What happens in the level is told through
-    // SessionEvents (session_events.h).
-    // The lose sequence of the level (sound, page); a shuffle that finds no playable board
-    // calls it.
+    // The lose sequence of the level (sound, page), which the life cycle provides; a
+    // shuffle that finds no playable board calls it. Does nothing while it is empty. What
+    // happens in the level is told through SessionEvents (session_events.h).
     static thread_local std::function<void()> onShowLosePopup;
-    // Blockers: hit what stands at a cell and, with `radius`, the cells beside it.
-    static thread_local std::function<void(int2 coord, bool radius, bool force)> onBlockCrush;
-    // Jelly: hit the jelly of a cell once.
-    static thread_local std::function<void(int2 coord)> onJellyCrush;
-    // The piece factory: a new special chip of a kind in a cell, or none.
-    static thread_local std::function<Chip*(int2 coord, const std::string& kind, engine::Vector3 position,
-                               int32_t id)>
-        onGetNewBomb;
-    // Whether a board is built and live (the field assistant's object is active).
-    static thread_local std::function<bool()> onFieldActive;
 
     // --- state, in the order the level's life cycle lists it ---
     int32_t blockCountTotal = 0;
@@ -178,8 +166,8 @@ class SessionAssistant : public engine::Component {
     bool targetRoutineIsOver = false;
     bool limitationRoutineIsOver = false;
     bool wait = false;
-    bool swaping = false;     // a player swap is running
-    bool iteraction = true;   // the player may act; cleared once the goal is reached
+    bool swaping = false;    // a player swap is running
+    bool iteraction = true;  // the player may act; cleared once the goal is reached
 
     // Working values of the hint loop and the shuffle watcher.
     int32_t hintOrder = 0;
@@ -321,11 +309,40 @@ class SessionAssistant : public engine::Component {
     }
 
   private:
+    // The cells by coordinate while a board-wide search runs (move search, the board scan):
+    // the analyses then find them by index instead of asking the registry each time.
+    struct CellIndex {
+        std::vector<Slot*> order;  // the live cells in the registry's order
+        std::vector<int2> coords;  // their coordinates
+        std::vector<Slot*> cells;
+        int2 min;
+        int width = 0, height = 0;
+        int depth = 0;  // searches running; the index is live while above 0
+    };
+    class SearchScope {
+      public:
+        explicit SearchScope(SessionAssistant& s) : s_(s) { s_.BeginSearch(); }
+        ~SearchScope() { s_.EndSearch(); }
+        SearchScope(const SearchScope&) = delete;
+        SearchScope& operator=(const SearchScope&) = delete;
+
+      private:
+        SessionAssistant& s_;
+    };
+    void BeginSearch();
+    void EndSearch();
+    // The cell at a coordinate, or none.
+    Slot* CellAt(int2 coord) const;
+
     std::optional<Solution> UniversalAnaliz(Slot* slot, Chip* chip, bool runs);
     bool SwapAllowed(Chip* a, Chip* b, bool byAI) const;
-    // A board is built, live and has cells.
+    // A level is loaded and the field assistant's object is active.
+    static bool FieldLive();
+    // ... and the board has cells.
     bool BoardLive() const;
     void BreakUp(const std::vector<Slot*>& slots, const std::vector<Solution>& found);
+
+    CellIndex cellIndex_;
     void ResolveSolution(Solution& solution, const std::string& jam);
     void CreateSpecialChip(const Solution& solution);
 

@@ -39,10 +39,10 @@ const std::set<std::string>& KnownChipKinds() {
 // The mix handlers and the kind whose component provides each.
 const std::map<std::string, std::string>& MixHandlers() {
     static const std::map<std::string, std::string> handlers = {
-        {"SimpleMix", "SimpleBomb"},    {"CrossMix", "CrossBomb"},
+        {"SimpleMix", "SimpleBomb"},     {"CrossMix", "CrossBomb"},
         {"CrossSimpleMix", "CrossBomb"}, {"LineMix", "CrossBomb"},
-        {"ColorMix", "ColorBomb"},      {"UltraColorMix", "UltraColorBomb"},
-        {"RainbowMix", "RainbowHeart"}, {"LadybirdsMix", "Ladybird"},
+        {"ColorMix", "ColorBomb"},       {"UltraColorMix", "UltraColorBomb"},
+        {"RainbowMix", "RainbowHeart"},  {"LadybirdsMix", "Ladybird"},
     };
     return handlers;
 }
@@ -85,9 +85,8 @@ void ReadCombinations(const nlohmann::json& section,
         // Rules of one priority are tried in no fixed order, so which one wins is luck.
         auto [it, fresh] = priorities.emplace(rule.priority, i);
         if (!fresh)
-            errors.Warn(at + ".priority",
-                        fmt::format("combinations[{}] has the same priority {}", it->second,
-                                    rule.priority));
+            errors.Warn(at + ".priority", fmt::format("combinations[{}] has the same priority {}",
+                                                      it->second, rule.priority));
     }
 }
 
@@ -105,8 +104,7 @@ void ReadChipInfos(const nlohmann::json& section, std::vector<SessionAssistant::
         errors.Add("chipInfos", "the plain chip kind \"SimpleChip\" is missing");
 }
 
-void ReadBlockInfos(const nlohmann::json& section,
-                    std::vector<SessionAssistant::BlockInfo>& out,
+void ReadBlockInfos(const nlohmann::json& section, std::vector<SessionAssistant::BlockInfo>& out,
                     engine::ContentErrors& errors) {
     ReadList(section, "blockInfos", out, errors);
     std::set<std::string> seen;

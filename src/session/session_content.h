@@ -29,5 +29,4 @@ void ReadMixes(const nlohmann::json& section, std::vector<SessionAssistant::Mix>
                engine::ContentErrors& errors);
 
 // The four sections of a project file; a missing section is an empty table.
-SessionContent LoadSessionContent(const std::filesystem::path& file,
-                                  engine::ContentErrors& errors);
+SessionContent LoadSessionContent(const std::filesystem::path& file, engine::ContentErrors& errors);

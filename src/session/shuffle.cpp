@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
@@ -63,9 +64,13 @@ std::vector<Solution> Breakable(std::vector<Solution> found) {
 
 }  // namespace
 
+bool SessionAssistant::FieldLive() {
+    FieldAssistant* field = FieldAssistant::main.get();
+    return LevelProfile::main && field && field->gameObject()->activeInHierarchy();
+}
+
 bool SessionAssistant::BoardLive() const {
-    if (!LevelProfile::main || !Slot::folder) return false;
-    if (onFieldActive && !onFieldActive()) return false;
+    if (!FieldLive() || !Slot::folder) return false;
     for (auto& [coord, ref] : Slot::all)
         if (ref) return true;
     return false;
@@ -143,17 +148,20 @@ Routine SessionAssistant::Shuffle(bool f) {
 
 // Trades one movable chip of every ready-made match with a chip of another colour taken
 // from a random cell.
-void SessionAssistant::BreakUp(const std::vector<Slot*>& slots, const std::vector<Solution>& found) {
+void SessionAssistant::BreakUp(const std::vector<Slot*>& slots,
+                               const std::vector<Solution>& found) {
     if (slots.empty()) return;
     for (const Solution& s : found) {
-        Slot* slot = slots[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(slots.size()) - 1))];
+        Slot* slot = slots[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(slots.size()) - 1))];
         Chip* other = slot->chip();
         if (!Movable(other) || other->id == s.id) continue;
         std::vector<Chip*> candidates;
         for (auto& c : s.chips)
             if (Movable(c)) candidates.push_back(c);
         if (candidates.empty()) continue;
-        Swap(candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))],
+        Swap(candidates[static_cast<size_t>(
+                 engine::Random::Range(0, static_cast<int>(candidates.size())))],
              other);
     }
 }
@@ -162,7 +170,8 @@ void SessionAssistant::RawShuffle(const std::vector<Slot*>& slots) {
     EventCounter();
     for (size_t i = 0; i < slots.size(); ++i) {
         // Never the cell just before: partners come from 0 … i − 2.
-        size_t j = i < 2 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) - 1));
+        size_t j =
+            i < 2 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) - 1));
         Chip* a = slots[i] ? slots[i]->chip() : nullptr;
         Chip* b = slots[j] ? slots[j]->chip() : nullptr;
         if (a && b && a->chipType != "Sugar" && b->chipType != "Sugar") Swap(a, b);

@@ -4,6 +4,10 @@
 
 #include <tuple>
 
+#include "blockers/block.h"
+#include "blockers/branch.h"
+#include "blockers/jelly.h"
+#include "chips/stone_chip.h"
 #include "session_fixture.h"
 
 using namespace session_test;
@@ -66,17 +70,19 @@ TEST_F(Matching, ShapesFromOneCell) {
 }
 
 TEST_F(Matching, ASolutionListsTheOriginThenRightLeftUpDownAndSumsPotentials) {
-    Lay({"..R..",
-         "..R..",
-         "RRRRR",
-         "..R..",
-         "..R.."});
+    Lay({
+        "..R..",
+        "..R..",
+        "RRRRR",
+        "..R..",
+        "..R..",
+    });
     ChipAt(3, 2)->GetComponent<TestKind>()->potential = 5;
     auto s = session->MatchAnaliz(At(2, 2));
     ASSERT_TRUE(s);
-    EXPECT_EQ(Chips(*s), (std::vector<Chip*>{ChipAt(2, 2), ChipAt(3, 2), ChipAt(4, 2),
-                                             ChipAt(1, 2), ChipAt(0, 2), ChipAt(2, 3),
-                                             ChipAt(2, 4), ChipAt(2, 1), ChipAt(2, 0)}));
+    EXPECT_EQ(Chips(*s), (std::vector<Chip*>{ChipAt(2, 2), ChipAt(3, 2), ChipAt(4, 2), ChipAt(1, 2),
+                                             ChipAt(0, 2), ChipAt(2, 3), ChipAt(2, 4), ChipAt(2, 1),
+                                             ChipAt(2, 0)}));
     // Under the goal None a chip is worth 1 + its kind's own value.
     EXPECT_EQ(s->potential, 8 * 2 + (1 + 5));
 }
@@ -90,9 +96,11 @@ TEST_F(Matching, SquaresNeedTheSwitch) {
 }
 
 TEST_F(Matching, TheUniversalColourJoinsAnyRunAndTakesTheBestColourAtTheOrigin) {
-    Lay({"..B..",
-         "GGUBB",
-         "..B.."});
+    Lay({
+        "..B..",
+        "GGUBB",
+        "..B..",
+    });
     auto green = session->MatchAnaliz(At(0, 1));
     ASSERT_TRUE(green);
     EXPECT_EQ(green->count, 3);
@@ -128,10 +136,12 @@ TEST_F(Matching, ARunStopsBeforeAChipStillFallingIntoItsCell) {
 
 // The L outranks the lines it is made of; the blue row shares no chip and goes too.
 TEST_F(Matching, OverlappingSolutionsResolveOnlyTheBetterOne) {
-    Lay({"R...",
-         "R...",
-         "RRRG",
-         "BBBG"});
+    Lay({
+        "R...",
+        "R...",
+        "RRRG",
+        "BBBG",
+    });
     auto found = session->FindSolutions();
     EXPECT_EQ(found.size(), 8u);
     session->MatchSolutions(found);
@@ -221,23 +231,38 @@ TEST_F(Matching, AMatchOfSpecialChipsMakesNoSpecialChip) {
     EXPECT_TRUE(made.empty());
 }
 
-// Each matched chip outside a blocked cell hits the cells beside it (unforced, so a block
-// beside several chips of one match loses one level: blocks take one hit per event). A
-// matched chip in a blocked cell hits that blocker instead and stays.
-TEST_F(Matching, AMatchHitsTheBlockersBesideIt) {
-    Lay({"...",
-         "GGG",
-         "..."});
-    PutBlock(At(2, 1));
-    std::vector<std::tuple<int2, bool, bool>> crushes;
-    SessionAssistant::onBlockCrush = [&](int2 c, bool radius, bool force) {
-        crushes.emplace_back(c, radius, force);
-    };
+// A match wears down what is beside it: a block beside two chips of one match loses one
+// level (blocks take one unforced hit per event), a stone beside it breaks, the jelly under
+// a matched chip loses a layer. A matched chip in a blocked cell hits that blocker instead
+// and stays (a branch, which the cells beside it cannot wear down).
+TEST_F(Matching, AMatchHitsTheBlockersBesideItOncePerMatch) {
+    Lay({
+        "..G.",
+        "..G.",
+        "GGGY",
+    });
+    auto* block = At(1, 1)->gameObject()->AddComponent<Block>();
+    block->slot = At(1, 1);
+    block->level = 3;
+    At(1, 1)->block = block;
+    block->Initialize();
+    engine::Ref<Chip> stone = AddChip<StoneChip>({3, 1}, Chip::uncoloredId);
+    auto* jelly = At(0, 0)->gameObject()->AddComponent<Jelly>();
+    jelly->level = 2;
+    At(0, 0)->jelly = jelly;
+    Chip* caged = ChipAt(2, 2);
+    auto* branch = At(2, 2)->gameObject()->AddComponent<Branch>();
+    branch->slot = At(2, 2);
+    At(2, 2)->block = branch;
+    branch->Initialize();
+
     session->MatchSolutions(session->FindSolutions());
-    EXPECT_EQ(crushes, (std::vector<std::tuple<int2, bool, bool>>{{{0, 1}, true, false},
-                                                                  {{1, 1}, true, false}}));
-    EXPECT_EQ(static_cast<TestBlock*>(At(2, 1)->block.get())->crushes, 1);
-    EXPECT_FALSE(ChipAt(2, 1)->destroying);
+    EXPECT_EQ(session->eventCount, 1);
+    EXPECT_EQ(block->level, 2);
+    EXPECT_TRUE(stone->destroying);
+    EXPECT_EQ(jelly->level, 1);
+    EXPECT_FALSE(At(2, 2)->block);  // the branch broke, its chip is free now
+    EXPECT_FALSE(caged->destroying);
 }
 
 TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
@@ -253,9 +278,11 @@ TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
 }
 
 TEST_F(Matching, AStaleSolutionEndsThePass) {
-    Lay({"RRR",
-         "GGG",
-         "BBB"});
+    Lay({
+        "RRR",
+        "GGG",
+        "BBB",
+    });
     session->squareCombination = false;
     std::vector<Solution> list = {*session->MatchAnaliz(At(0, 0)), *session->MatchAnaliz(At(0, 1)),
                                   *session->MatchAnaliz(At(0, 2))};
@@ -273,10 +300,8 @@ TEST_F(Matching, AStaleSolutionEndsThePass) {
 TEST_F(Matching, TheScanWaitsForMovementThenAFifthOfASecond) {
     Lay({"RRR"});
     std::vector<std::tuple<int, int, int>> resolved;  // count, row, column
-    SessionEvents::main().onMatch.push_back(
-        [&](int, int, int, int count, int h, int v, bool, int, int) {
-            resolved.emplace_back(count, h, v);
-        });
+    SessionEvents::main().onMatch.push_back([&](int, int, int, int count, int h, int v, bool, int,
+                                                int) { resolved.emplace_back(count, h, v); });
     session->StartRoutine(session->FindingSolutionsRoutine());
     Frame(60);
     EXPECT_TRUE(resolved.empty());  // nothing has moved: no scan
