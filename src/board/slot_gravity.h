@@ -1,5 +1,6 @@
 // The gravity of one cell: which way its chip falls, which neighbour feeds it, and whether
-// a generator reaches it by straight falling. Each frame it lets a resting chip fall on.
+// a generator reaches it by straight falling. Each frame it lets a resting chip fall on, or
+// slide diagonally past a resting chip into a cell no generator fills from above.
 #pragma once
 
 #include "board/slot.h"
@@ -12,17 +13,30 @@ class SlotGravity : public engine::Component {
     Side gravityDirection = Side::Bottom;
     // From this cell back to the cell that feeds it; Null when none does.
     Side fallingDirection = Side::Null;
-    // No generator reaches this cell by straight falling.
+    // No generator reaches this cell by straight falling (or through a teleport).
     bool shadow = false;
 
     void Awake() override;
     void Update() override;
 
-    // Moves this cell's chip on by one cell when it can fall.
+    // Moves this cell's chip on by one cell when it can fall or slide. A disabled gravity
+    // (a branch holds the chip in its cage) moves nothing.
     void GravityReaction();
+    // One diagonal slide past the resting chip below, turning left or right of the gravity.
+    bool SlideLeft();
+    bool SlideRight();
+
+    // Marks as lit every cell that chips from a generator reach by straight falling, and
+    // through teleports; every other cell is in shadow. Run when the board is complete and
+    // whenever a blocker leaves a cell.
+    static void Reshading();
 
     const char* typeName() const override { return "SlotGravity"; }
     // The gravity of a cell comes from the level data, not from the template.
     template <typename V>
     void Fields(V&) {}
+
+  private:
+    // r = +1 turns clockwise (SlideLeft), r = −1 counter-clockwise (SlideRight).
+    bool Slide(int r);
 };
