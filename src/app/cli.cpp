@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
 #include "app/check.h"
+#include "app/play.h"
+#include "app/shot.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -76,8 +78,31 @@ int RunCommandLine(int argc, char** argv) {
 
     if (*simulate) return NotBuiltYet("simulate");
     if (*check) return RunCheck(checkPaths);
-    if (*shot) return NotBuiltYet("shot");
-    return NotBuiltYet("the windowed game (play)");
+    if (*shot) {
+        ShotOptions options;
+        if (!ParseSize(shotSize, options.width, options.height)) {
+            std::fprintf(stderr, "dewdrop shot: --size wants WxH, e.g. 540x960 (got '%s')\n", shotSize.c_str());
+            return 1;
+        }
+        options.out = out;
+        options.seconds = seconds;
+        options.page = page;
+        options.level = shotLevel;
+        options.levelFile = shotFile;
+        return RunShot(options, ShotSceneBuilder());
+    }
+    PlaySettings settings;
+    if (!ParseSize(play.size, settings.width, settings.height)) {
+        std::fprintf(stderr, "dewdrop play: --size wants WxH, e.g. 540x960 (got '%s')\n", play.size.c_str());
+        return 1;
+    }
+    settings.fullscreen = play.fullscreen;
+    settings.mute = play.mute;
+    settings.level = play.level;
+    settings.dataDir = play.dataDir;
+    settings.lang = play.lang;
+    settings.seed = play.seed;
+    return RunPlay(settings, GetPlaySceneBuilder());
 }
 
 }  // namespace app

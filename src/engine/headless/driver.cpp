@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render/frame.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
@@ -25,8 +27,10 @@ void Driver::FreshScene() {
 }
 
 void Driver::Step() {
-    Time::Advance(kFrameTime);
-    scene_->Step();
+    // The frame as every backend runs it (clock, interface layout and pointer routing, the
+    // scene); input fed between two steps belongs to the next frame.
+    RunFrame(*scene_, kFrameTime);
+    Input::NewFrame();
     ++frames_;
     if (auto index = SceneLoader::TakeRequest()) {
         FreshScene();

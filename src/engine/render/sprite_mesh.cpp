@@ -1,0 +1,142 @@
+#include "engine/render/sprite_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/sprite_source.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+namespace {
+struct Piece {
+    Rect rect;
+    UVRect uv;
+};
+
+void Flip(std::vector<Piece>& pieces, const Rect& whole, bool flipX, bool flipY) {
+    for (Piece& p : pieces) {
+        if (flipX) {
+            p.rect.x = whole.xMin() + whole.xMax() - p.rect.xMax();
+            std::swap(p.uv.u0, p.uv.u1);
+        }
+        if (flipY) {
+            p.rect.y = whole.yMin() + whole.yMax() - p.rect.yMax();
+            std::swap(p.uv.v0, p.uv.v1);
+        }
+    }
+}
+
+// Splits [a, b] at the two borders: pieces of local size and of texture fraction.
+int Split(float a, float b, float lo, float hi, float tlo, float thi, float pos[4], float tex[4]) {
+    float length = b - a;
+    if (lo + hi > length && lo + hi > 0) {
+        float k = length / (lo + hi);
+        lo *= k;
+        hi *= k;
+    }
+    pos[0] = a;
+    pos[1] = a + lo;
+    pos[2] = b - hi;
+    pos[3] = b;
+    tex[0] = 0;
+    tex[1] = tlo;
+    tex[2] = 1 - thi;
+    tex[3] = 1;
+    return 3;
+}
+
+// Keeps the part of each piece inside the crop (fractions of the whole rect).
+void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
+    if (c.u0 <= 0 && c.v0 <= 0 && c.u1 >= 1 && c.v1 >= 1) return;
+    float x0 = whole.x + whole.width * c.u0, x1 = whole.x + whole.width * c.u1;
+    float y0 = whole.y + whole.height * c.v0, y1 = whole.y + whole.height * c.v1;
+    std::vector<Piece> out;
+    for (Piece p : pieces) {
+        float px0 = std::max(p.rect.xMin(), x0), px1 = std::min(p.rect.xMax(), x1);
+        float py0 = std::max(p.rect.yMin(), y0), py1 = std::min(p.rect.yMax(), y1);
+        if (px1 <= px0 || py1 <= py0) continue;
+        auto lerpU = [&](float x) {
+            return p.uv.u0 + (p.uv.u1 - p.uv.u0) * (x - p.rect.xMin()) / p.rect.width;
+        };
+        // v runs from the top of the picture, y from the bottom of the rect.
+        auto lerpV = [&](float y) {
+            return p.uv.v1 + (p.uv.v0 - p.uv.v1) * (y - p.rect.yMin()) / p.rect.height;
+        };
+        Piece q;
+        q.rect = {px0, py0, px1 - px0, py1 - py0};
+        q.uv = {lerpU(px0), lerpV(py1), lerpU(px1), lerpV(py0)};
+        out.push_back(q);
+    }
+    pieces = std::move(out);
+}
+}  // namespace
+
+bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
+    if (m.rect.width == 0 || m.rect.height == 0) return true;
+    Vector3 scale = t->lossyScale();
+    float sx = std::abs(scale.x) * ctx.pixelsPerUnit(),
+          sy = std::abs(scale.y) * ctx.pixelsPerUnit();
+    float rw = std::abs(m.rect.width), rh = std::abs(m.rect.height);
+
+    ImageRef image;
+    std::vector<Piece> pieces;
+    if (m.sprite.empty()) {
+        // No picture: a plain rectangle in the colour.
+        pieces.push_back({m.rect, {}});
+    } else {
+        const SpriteInfo* info = SpriteSource::Find(m.sprite);
+        if (!info) return false;
+        Vector2 source = info->size * SpriteSource::kPixelsPerUnit;  // source pixels
+        float tileW = source.x * m.unitsPerSourcePixel, tileH = source.y * m.unitsPerSourcePixel;
+        bool sliced =
+            m.mode == SpriteDrawMode::Sliced && (info->border[0] > 0 || info->border[1] > 0 ||
+                                                 info->border[2] > 0 || info->border[3] > 0);
+        if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
+            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
+                                         static_cast<int>(std::ceil(rh * sy - 0.01f)));
+            pieces.push_back({m.rect, {}});
+        } else if (m.mode == SpriteDrawMode::Sliced) {
+            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+            float xs[4], us[4], ys[4], vs[4];
+            float u = m.unitsPerSourcePixel;
+            Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * u, info->border[2] * u,
+                  info->border[0] / source.x, info->border[2] / source.x, xs, us);
+            Split(m.rect.yMin(), m.rect.yMax(), info->border[1] * u, info->border[3] * u,
+                  info->border[1] / source.y, info->border[3] / source.y, ys, vs);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    if (i == 1 && j == 1 && !m.fillCenter) continue;
+                    Rect r{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    if (r.width <= 0 || r.height <= 0) continue;
+                    // ys go up from the bottom, v goes down from the top.
+                    pieces.push_back({r, {us[i], 1 - vs[j + 1], us[i + 1], 1 - vs[j]}});
+                }
+        } else {
+            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+            if (tileW <= 0 || tileH <= 0) return false;
+            constexpr int kMaxTiles = 4096;
+            int nx = static_cast<int>(std::ceil(rw / tileW)),
+                ny = static_cast<int>(std::ceil(rh / tileH));
+            if (static_cast<long>(nx) * ny > kMaxTiles) return false;
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    float x0 = m.rect.xMin() + i * tileW, y0 = m.rect.yMin() + j * tileH;
+                    float w = std::min(tileW, m.rect.xMax() - x0),
+                          h = std::min(tileH, m.rect.yMax() - y0);
+                    pieces.push_back({{x0, y0, w, h}, {0, 1 - h / tileH, w / tileW, 1}});
+                }
+        }
+        if (!image) return false;
+    }
+    Flip(pieces, m.rect, m.flipX, m.flipY);
+    Crop(pieces, m.rect, m.crop);
+    for (const Piece& p : pieces)
+        ctx.AddRect(t, p.rect, image, p.uv, m.color);
+    return true;
+}
+
+}  // namespace engine

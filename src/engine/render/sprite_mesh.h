@@ -1,0 +1,36 @@
+// The quads of one sprite drawn into a local rectangle: whole and stretched, nine-sliced
+// (corners kept, edges and centre stretched) or tiled. Shared by world sprites and
+// interface images; they differ only in how many local units one source pixel is.
+#pragma once
+
+#include <string>
+
+#include "engine/field_reader.h"
+#include "engine/render/draw_context.h"
+
+namespace engine {
+
+enum class SpriteDrawMode { Simple, Sliced, Tiled };
+template <>
+struct EnumNames<SpriteDrawMode> {
+    static constexpr std::pair<const char*, SpriteDrawMode> items[] = {
+        {"Simple", SpriteDrawMode::Simple},
+        {"Sliced", SpriteDrawMode::Sliced},
+        {"Tiled", SpriteDrawMode::Tiled}};
+};
+
+struct SpriteMesh {
+    std::string sprite;
+    Rect rect;  // local units
+    SpriteDrawMode mode = SpriteDrawMode::Simple;
+    float unitsPerSourcePixel = 0.01f;  // 1/100 in the world, 1 on a canvas
+    Color color;
+    bool flipX = false, flipY = false;
+    bool fillCenter = true;
+    UVRect crop;  // part of the whole rect (and picture) that is drawn (fill amount)
+};
+
+// False when the sprite is unknown or has no picture.
+bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& mesh);
+
+}  // namespace engine

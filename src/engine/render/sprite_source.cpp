@@ -1,0 +1,177 @@
+#include "engine/render/sprite_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+struct Registered {
+    SpriteInfo info;
+    ImageRef image;
+};
+
+struct CacheEntry {
+    ImageRef image;
+    uint64_t lastUse = 0;
+};
+
+using Key = std::tuple<std::string, int, int>;
+
+constexpr size_t kCacheBudgetBytes = 192u << 20;
+
+struct SourceState {
+    std::mutex mutex;
+    std::map<std::string, Registered> registered;
+    std::map<Key, CacheEntry> cache;
+    size_t bytes = 0;
+    uint64_t clock = 0;
+};
+
+SourceState& State() {
+    static SourceState state;
+    return state;
+}
+
+void Trim(SourceState& s) {
+    while (s.bytes > kCacheBudgetBytes && !s.cache.empty()) {
+        auto oldest = std::min_element(s.cache.begin(), s.cache.end(), [](auto& a, auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        s.bytes -= oldest->second.image ? oldest->second.image->rgba.size() : 0;
+        s.cache.erase(oldest);
+    }
+}
+}  // namespace
+
+int SpriteSource::QuantizeSize(float pixels) {
+    int p = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
+    if (p <= 16) return p;
+    if (p <= 256) return (p + 3) / 4 * 4;
+    return std::min(4096, (p + 15) / 16 * 16);
+}
+
+const SpriteInfo* SpriteSource::Find(const std::string& name) {
+    if (name.empty()) return nullptr;
+    {
+        SourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        auto it = s.registered.find(name);
+        if (it != s.registered.end()) return &it->second.info;
+    }
+    return SpriteLibrary::Find(name);
+}
+
+ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
+    if (name.empty() || width <= 0 || height <= 0) return nullptr;
+    width = QuantizeSize(static_cast<float>(width));
+    height = QuantizeSize(static_cast<float>(height));
+    SourceState& s = State();
+    ImageRef registered;
+    {
+        std::lock_guard lock(s.mutex);
+        Key key{name, width, height};
+        if (auto it = s.cache.find(key); it != s.cache.end()) {
+            it->second.lastUse = ++s.clock;
+            return it->second.image;
+        }
+        if (auto it = s.registered.find(name); it != s.registered.end())
+            registered = it->second.image;
+    }
+    ImageRef image;
+    if (registered) {
+        image = registered->width == width && registered->height == height
+                    ? registered
+                    : std::make_shared<SpriteImage>(ResampleImage(*registered, width, height));
+    } else {
+        image = SpriteLibrary::Raster(name, width, height);
+    }
+    if (!image) return nullptr;
+    std::lock_guard lock(s.mutex);
+    auto& entry = s.cache[Key{name, width, height}];
+    if (!entry.image) s.bytes += image->rgba.size();
+    entry.image = image;
+    entry.lastUse = ++s.clock;
+    Trim(s);
+    return image;
+}
+
+void SpriteSource::Register(SpriteInfo info, ImageRef image) {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::string name = info.name;
+    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    s.registered[name] = {std::move(info), std::move(image)};
+}
+
+void SpriteSource::Unregister(const std::string& name) {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    s.registered.erase(name);
+}
+
+void SpriteSource::ClearCache() {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+    s.bytes = 0;
+}
+
+SpriteImage ResampleImage(const SpriteImage& src, int width, int height) {
+    SpriteImage out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    if (src.width <= 0 || src.height <= 0) return out;
+    float sx = static_cast<float>(src.width) / width, sy = static_cast<float>(src.height) / height;
+    for (int y = 0; y < height; ++y) {
+        float fy0 = y * sy, fy1 = (y + 1) * sy;
+        for (int x = 0; x < width; ++x) {
+            float fx0 = x * sx, fx1 = (x + 1) * sx;
+            double acc[4] = {0, 0, 0, 0}, area = 0;
+            // Area-weighted average of the source pixels under this one; for enlargement
+            // the footprint is smaller than a pixel and this becomes bilinear-like.
+            float cx0 = fx0, cx1 = fx1, cy0 = fy0, cy1 = fy1;
+            if (sx < 1) {
+                float c = (fx0 + fx1) * 0.5f;
+                cx0 = c - 0.5f;
+                cx1 = c + 0.5f;
+            }
+            if (sy < 1) {
+                float c = (fy0 + fy1) * 0.5f;
+                cy0 = c - 0.5f;
+                cy1 = c + 0.5f;
+            }
+            for (int py = std::max(0, static_cast<int>(std::floor(cy0)));
+                 py < std::min(src.height, static_cast<int>(std::ceil(cy1))); ++py) {
+                float wy = std::min(cy1, py + 1.0f) - std::max(cy0, static_cast<float>(py));
+                if (wy <= 0) continue;
+                for (int px = std::max(0, static_cast<int>(std::floor(cx0)));
+                     px < std::min(src.width, static_cast<int>(std::ceil(cx1))); ++px) {
+                    float wx = std::min(cx1, px + 1.0f) - std::max(cx0, static_cast<float>(px));
+                    if (wx <= 0) continue;
+                    const uint8_t* p = &src.rgba[(static_cast<size_t>(py) * src.width + px) * 4];
+                    double w = wx * wy, a = p[3] / 255.0;
+                    acc[0] += p[0] * a * w;
+                    acc[1] += p[1] * a * w;
+                    acc[2] += p[2] * a * w;
+                    acc[3] += a * w;
+                    area += w;
+                }
+            }
+            uint8_t* o = &out.rgba[(static_cast<size_t>(y) * width + x) * 4];
+            if (area <= 0 || acc[3] <= 0) continue;
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<uint8_t>(std::clamp(acc[c] / acc[3] + 0.5, 0.0, 255.0));
+            o[3] = static_cast<uint8_t>(std::clamp(acc[3] / area * 255.0 + 0.5, 0.0, 255.0));
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/sdl/sdl_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Uint8 To8(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Gives fully transparent pixels the colour of their visible neighbours, so that the GPU's
+// linear filtering does not pull a dark rim into the edges of straight-alpha pictures.
+std::vector<uint8_t> BleedColour(const SpriteImage& img) {
+    std::vector<uint8_t> out = img.rgba;
+    int w = img.width, h = img.height;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<uint8_t> src = out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                if (src[i + 3] != 0) continue;
+                int sum[3] = {0, 0, 0}, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
+                        if (src[j + 3] == 0 && !(pass > 0 && (src[j] | src[j + 1] | src[j + 2])))
+                            continue;
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += src[j + c];
+                        ++n;
+                    }
+                if (n == 0) continue;
+                for (int c = 0; c < 3; ++c)
+                    out[i + c] = static_cast<uint8_t>(sum[c] / n);
+            }
+    }
+    return out;
+}
+}  // namespace
+
+SdlPainter::~SdlPainter() {
+    for (auto& [key, e] : textures_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
+    auto it = textures_.find(image.get());
+    if (it != textures_.end()) {
+        if (it->second.image.lock() == image) {
+            it->second.lastUse = paintCount_;
+            return it->second.texture;
+        }
+        SDL_DestroyTexture(it->second.texture);  // a new picture at a freed one's address
+        textures_.erase(it);
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image->width, image->height);
+    if (!t) return nullptr;
+    std::vector<uint8_t> pixels = BleedColour(*image);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), image->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures_[image.get()] = {image, t, paintCount_};
+    return t;
+}
+
+void SdlPainter::Flush() {
+    if (!vertices_.empty())
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlPainter::Evict() {
+    // Pictures no longer alive, or not drawn for a long while, give their texture back.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.image.expired() || paintCount_ - it->second.lastUse > 600) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlPainter::Paint(const DrawList& list) {
+    ++paintCount_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    batchTexture_ = nullptr;
+    for (const DrawItem& item : list.items) {
+        if (item.kind == DrawKind::Clear) {
+            Flush();
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            batchClipped_ = false;
+            const Color& c = item.clearColor;
+            SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), 255);
+            SDL_RenderClear(renderer_);
+            continue;
+        }
+        SDL_Texture* tex = item.image ? TextureFor(item.image) : nullptr;
+        if (item.image && !tex) continue;
+        SDL_Rect clip{0, 0, 0, 0};
+        if (item.clipped) {
+            int x0 = static_cast<int>(std::lround(item.clip[0])), y0 = static_cast<int>(std::lround(item.clip[1]));
+            clip = {x0, y0, static_cast<int>(std::lround(item.clip[2])) - x0,
+                    static_cast<int>(std::lround(item.clip[3])) - y0};
+        }
+        bool clipChanged = item.clipped != batchClipped_ ||
+                           (item.clipped && (clip.x != batchClip_.x || clip.y != batchClip_.y ||
+                                             clip.w != batchClip_.w || clip.h != batchClip_.h));
+        if (tex != batchTexture_ || clipChanged) {
+            Flush();
+            batchTexture_ = tex;
+        }
+        if (clipChanged) {
+            batchClipped_ = item.clipped;
+            batchClip_ = clip;
+            SDL_RenderSetClipRect(renderer_, item.clipped ? &clip : nullptr);
+        }
+        int base = static_cast<int>(vertices_.size());
+        for (const DrawVertex& v : item.v)
+            vertices_.push_back({{v.position.x, v.position.y},
+                                 {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)},
+                                 {v.uv.x, v.uv.y}});
+        for (int i : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(base + i);
+    }
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    batchClipped_ = false;
+    if (paintCount_ % 120 == 0) Evict();
+}
+
+}  // namespace engine

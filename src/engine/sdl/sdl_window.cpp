@@ -1,0 +1,345 @@
+#include "engine/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render/frame.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/sprite_source.h"
+#include "engine/scene.h"
+#include "engine/sdl/image_file.h"
+#include "engine/sdl/sdl_painter.h"
+
+namespace engine {
+
+namespace {
+thread_local bool g_closeRequested = false;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// Frames that look the same as the one on the screen, in a row, before the loop sleeps.
+constexpr int kIdleAfterFrames = 10;
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        default:
+            return KeyCode::None;
+    }
+}
+
+int MapButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+class WindowLoop {
+  public:
+    WindowLoop(Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
+
+    WindowResult Run(std::string* error, WindowStats* stats);
+
+  private:
+    bool Open(std::string* error);
+    void Close();
+    void Handle(const SDL_Event& e);
+    void UpdateSize();
+    Vector2 MousePoint(int x, int y) const;
+    int FingerIndex(SDL_FingerID id, bool create);
+    void SetFocus(bool focused);
+    void Capture();
+
+    Scene& scene_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    int pixelW_ = 0, pixelH_ = 0;  // drawable size
+    float pointScale_ = 1;         // pixels per window point
+    bool running_ = true;
+    bool focused_ = true;
+    bool forceRedraw_ = true;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+bool WindowLoop::Open(std::string* error) {
+    // Fingers come as touches and also move the mouse, so mouse-driven desktop input works
+    // on a touch screen; the event system does not count them twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; unless someone asked
+    // for one of them by name, that is no window.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Verbose(std::string("Renderer: ") + info.name);
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    UpdateSize();
+    Screen::SetSize(pixelW_, pixelH_);
+    return true;
+}
+
+void WindowLoop::Close() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowLoop::UpdateSize() {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    pixelW_ = std::max(1, pw);
+    pixelH_ = std::max(1, ph);
+    pointScale_ = w > 0 ? static_cast<float>(pw) / w : 1.0f;
+}
+
+Vector2 WindowLoop::MousePoint(int x, int y) const {
+    return {x * pointScale_, pixelH_ - y * pointScale_};
+}
+
+// SDL's finger ids are large numbers; the game sees 0, 1, 2 ... in the order fingers
+// went down, the lowest free one first.
+int WindowLoop::FingerIndex(SDL_FingerID id, bool create) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int index = 0;
+    for (bool taken = true; taken; ++index) {
+        taken = false;
+        for (auto& [sdlId, i] : fingers_)
+            taken |= i == index;
+        if (!taken) break;
+    }
+    fingers_[id] = index;
+    return index;
+}
+
+void WindowLoop::Capture() {
+    SpriteImage image;
+    image.width = pixelW_;
+    image.height = pixelH_;
+    image.rgba.resize(static_cast<size_t>(pixelW_) * pixelH_ * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             pixelW_ * 4) != 0)
+        return;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
+    SavePng(image, options_.capturePath);
+}
+
+void WindowLoop::SetFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    scene_.BroadcastApplicationPause(!focused);
+    forceRedraw_ = true;
+}
+
+void WindowLoop::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateSize();
+                    Input::OnResize(pixelW_, pixelH_);
+                    forceRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    forceRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetFocus(true);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            Input::OnMouseMove(MousePoint(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (int b = MapButton(e.button.button); b >= 0)
+                Input::OnMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                     MousePoint(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Input::OnMouseWheel({e.wheel.preciseX * sign, e.wheel.preciseY * sign});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vector2 p{e.tfinger.x * pixelW_, (1 - e.tfinger.y) * pixelH_};
+            int id = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) {
+                Input::OnTouchDown(id, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                Input::OnTouchMove(id, p);
+            } else {
+                Input::OnTouchUp(id, p);
+                fingers_.erase(e.tfinger.fingerId);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) Input::OnKey(MapKey(e.key.keysym.sym), true);
+            break;
+        case SDL_KEYUP:
+            Input::OnKey(MapKey(e.key.keysym.sym), false);
+            break;
+        default:
+            break;
+    }
+}
+
+WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
+    if (!Open(error)) {
+        bool noDisplay = !window_;
+        Close();
+        return noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
+    }
+    g_closeRequested = false;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 start = SDL_GetPerformanceCounter(), last = start;
+    uint64_t shownHash = 0;
+    int sameFrames = 0;
+    DrawList list;
+    WindowStats counts;
+    while (running_ && !g_closeRequested) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
+        Input::NewFrame();
+        SDL_Event e;
+        if (idle && SDL_WaitEventTimeout(&e, static_cast<int>(options_.idleTickSeconds * 1000)))
+            Handle(e);
+        while (SDL_PollEvent(&e))
+            Handle(e);
+        if (!running_) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        RunFrame(scene_, static_cast<float>((now - last) / freq));
+        last = now;
+        ++counts.frames;
+
+        SceneRenderer::BuildDrawList(scene_, list, pixelW_, pixelH_);
+        uint64_t hash = list.Hash();
+        if (hash != shownHash || forceRedraw_) {
+            painter_->Paint(list);
+            if (!options_.capturePath.empty()) Capture();
+            SDL_RenderPresent(renderer_);
+            ++counts.presented;
+            shownHash = hash;
+            forceRedraw_ = false;
+            sameFrames = 0;
+        } else {
+            ++sameFrames;
+        }
+        if (Input::hadEvents()) sameFrames = 0;
+        if (options_.maxSeconds > 0 && (now - start) / freq >= options_.maxSeconds) break;
+
+        // Hold 60 frames per second while anything moves.
+        bool willIdle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
+        if (!willIdle) {
+            double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
+            if (spent < kFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        }
+    }
+    if (stats) *stats = counts;
+    Close();
+    return WindowResult::Closed;
+}
+}  // namespace
+
+WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error,
+                       WindowStats* stats) {
+    WindowLoop loop(scene, options);
+    return loop.Run(error, stats);
+}
+
+void RequestWindowClose() {
+    g_closeRequested = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// The game in a desktop window: a resizable window (portrait 540 x 960 by default), a
+// frame loop at 60 frames per second on the real clock, input from mouse, touch and
+// keyboard, and a low-power mode: when a frame would look exactly like the one on the
+// screen and no input came, the loop stops drawing and sleeps until an event arrives or
+// a slow tick (10 per second) lets timers run, so an idle screen costs next to nothing.
+// Losing the focus (or being minimised) tells the scene the application is paused and
+// slows the loop to that tick. This header needs no SDL include.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Scene;
+
+struct WindowOptions {
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    std::string title = "Dewdrop Meadow";
+    bool lowPower = true;
+    float idleTickSeconds = 0.1f;
+    // Close after this many seconds of real time (0: run until closed); for tests.
+    float maxSeconds = 0;
+    // When set, the last frame drawn before closing is also saved there as PNG (tests).
+    std::string capturePath;
+};
+
+enum class WindowResult { Closed, NoDisplay, Failed };
+
+struct WindowStats {
+    int64_t frames = 0;     // game frames run
+    int64_t presented = 0;  // frames drawn to the screen
+};
+
+// Runs until the window is closed or RequestWindowClose is called. `error` says why on
+// NoDisplay and Failed.
+WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error = nullptr,
+                       WindowStats* stats = nullptr);
+// Asks the running window loop to end after the current frame (the device's Quit).
+void RequestWindowClose();
+
+}  // namespace engine

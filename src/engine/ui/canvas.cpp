@@ -1,0 +1,231 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/component_registry.h"
+#include "engine/input.h"
+#include "engine/render/layers.h"
+#include "engine/scene.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* p = transform()->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* p = transform()->parent(); p; p = p->parent())
+        if (Canvas* c = p->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) return 1;
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(w / rw, h / rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(w / rw, h / rh);
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            // Blend in log space, so halfway between two scales is their geometric mean.
+            float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+            return std::exp(Mathf::LerpUnclamped(std::log(w / rw), std::log(h / rh), t));
+        }
+    }
+    return 1;
+}
+
+Rect Canvas::rect() const {
+    if (renderMode == RenderMode::WorldSpace) {
+        if (auto* rt = GetComponent<RectTransform>()) {
+            Vector2 s = rt->sizeDelta;
+            return {-rt->pivot.x * s.x, -rt->pivot.y * s.y, s.x, s.y};
+        }
+        return {};
+    }
+    float k = scaleFactor();
+    float w = Screen::width() / k, h = Screen::height() / k;
+    return {-w * 0.5f, -h * 0.5f, w, h};
+}
+
+Camera* Canvas::camera() const {
+    if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
+    if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
+    if (!cameraName.empty()) {
+        if (GameObject* o = scene()->Find(cameraName))
+            if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+    }
+    return Camera::main();
+}
+
+int Canvas::sortingLayerID() const {
+    return SortingLayers::IndexOf(sortingLayerName);
+}
+
+void Canvas::UpdateRootTransform() {
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+    Transform* t = transform();
+    float k = scaleFactor();
+    if (Camera* cam = camera()) {
+        float ppu = cam->pixelsPerUnit();
+        Vector3 eye = cam->transform()->position();
+        t->SetPosition({eye.x, eye.y, eye.z + planeDistance});
+        t->SetRotation(cam->transform()->rotation());
+        float s = ppu > 0 ? k / ppu : 1;
+        t->localScale = {s, s, s};
+    } else {
+        t->SetPosition({Screen::width() * 0.5f, Screen::height() * 0.5f, 0});
+        t->SetRotation(0);
+        t->localScale = {k, k, k};
+    }
+}
+
+namespace {
+struct WalkState {
+    DrawContext* ctx = nullptr;
+    std::vector<RaycastTarget>* targets = nullptr;
+    const Camera* camera = nullptr;
+    bool clipped = false;
+    Rect clip;  // screen pixels, y up
+};
+
+// The screen rectangle (pixels, y up) that an element's rectangle covers.
+Rect ScreenBounds(const RectTransform* rt, const Camera* camera) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& c : rt->GetWorldCorners()) {
+        Vector3 s = camera ? camera->WorldToScreenPoint(c) : c;
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
+    if (!ctx) return;
+    ctx->clipped = clipped;
+    float h = static_cast<float>(ctx->list().height);
+    ctx->clip[0] = r.xMin();
+    ctx->clip[1] = h - r.yMax();
+    ctx->clip[2] = r.xMax();
+    ctx->clip[3] = h - r.yMin();
+}
+
+void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
+    if (!o->activeInHierarchy()) return;
+    if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->ApplyLayout();
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+        blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
+    }
+    float savedScale = 1;
+    Vector2 savedOffset;
+    bool scaled = false;
+    if (w.ctx) {
+        Selectable* s = o->GetComponent<Selectable>();
+        RectTransform* rt = o->GetComponent<RectTransform>();
+        if (s && rt && s->isPressed() && s->enabled() && s->pressedScale != 1) {
+            // Shrink the pressed widget about its centre, after projection.
+            savedScale = w.ctx->screenScale;
+            savedOffset = w.ctx->screenOffset;
+            Rect r = rt->rect();
+            w.ctx->screenScale = 1;
+            w.ctx->screenOffset = {};
+            Vector2 c =
+                w.ctx->ToScreen(o->transform()->TransformPoint({r.center().x, r.center().y, 0}));
+            float k = s->pressedScale;
+            w.ctx->screenScale = savedScale * k;
+            w.ctx->screenOffset = c * (savedScale * (1 - k)) + savedOffset;
+            scaled = true;
+        }
+    }
+    for (Graphic* g : o->GetComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        if (w.ctx && alpha > 0) {
+            w.ctx->alpha = alpha;
+            w.ctx->source = g;
+            g->Draw(*w.ctx);
+        }
+        if (w.targets && blocks && g->raycastTarget)
+            w.targets->push_back({g, w.camera, w.clipped, w.clip});
+    }
+    bool savedClipped = w.clipped;
+    Rect savedClip = w.clip;
+    RectMask2D* mask = o->GetComponent<RectMask2D>();
+    if (RectTransform* rt = o->GetComponent<RectTransform>(); mask && mask->enabled() && rt) {
+        Rect bounds = ScreenBounds(rt, w.camera);
+        w.clip = w.clipped ? Intersect(w.clip, bounds) : bounds;
+        w.clipped = true;
+        SetContextClip(w.ctx, true, w.clip);
+    }
+    for (Transform* child : o->transform()->children())
+        WalkObject(child->gameObject(), w, alpha, blocks);
+    if (w.clipped != savedClipped || !(w.clip == savedClip)) {
+        w.clipped = savedClipped;
+        w.clip = savedClip;
+        SetContextClip(w.ctx, savedClipped, savedClip);
+    }
+    if (scaled) {
+        w.ctx->screenScale = savedScale;
+        w.ctx->screenOffset = savedOffset;
+    }
+}
+}  // namespace
+
+void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {
+    UpdateRootTransform();
+    WalkState w;
+    w.ctx = ctx;
+    w.targets = targets;
+    w.camera = renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : camera();
+    if (renderMode == RenderMode::WorldSpace)
+        w.camera = seenBy ? seenBy : ctx ? ctx->camera() : Camera::main();
+    bool snap = ctx && ctx->pixelSnap;
+    if (ctx) ctx->pixelSnap = renderMode != RenderMode::WorldSpace;
+    WalkObject(gameObject(), w, 1, true);
+    if (ctx) {
+        ctx->alpha = 1;
+        ctx->pixelSnap = snap;
+        ctx->clipped = false;
+    }
+}
+
+Camera* CanvasCamera(const GameObject* object) {
+    Canvas* canvas = object ? object->GetComponentInParent<Canvas>() : nullptr;
+    if (!canvas) return nullptr;
+    canvas = canvas->rootCanvas();
+    if (canvas->renderMode == RenderMode::WorldSpace) return Camera::main();
+    return canvas->camera();
+}
+
+Vector2 ScreenToLocalPoint(const Transform* t, Vector2 screen) {
+    Camera* cam = CanvasCamera(t->gameObject());
+    Vector3 world =
+        cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vector3{screen.x, screen.y, 0};
+    world.z = t->position().z;
+    return t->InverseTransformPoint(world).xy();
+}
+
+DEWDROP_COMPONENT(Canvas)
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/component_registry.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+namespace {
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+}  // namespace
+
+RectTransform* RectTransform::parentRectTransform() const {
+    Transform* p = transform()->parent();
+    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+    Transform* p = transform()->parent();
+    if (!p) return {};
+    if (Canvas* c = p->gameObject()->GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return c->rect();
+    if (RectTransform* rt = p->gameObject()->GetComponent<RectTransform>()) return rt->rect();
+    return {};
+}
+
+Rect RectTransform::rect() const {
+    if (Canvas* c = GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return c->rect();
+    Vector2 size = sizeDelta;
+    if (parentRectTransform() ||
+        (transform()->parent() && transform()->parent()->gameObject()->GetComponent<Canvas>())) {
+        Rect p = parentRect();
+        size = Mul(p.size(), anchorMax - anchorMin) + sizeDelta;
+    }
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    Rect r = rect();
+    const Transform* t = transform();
+    return {t->TransformPoint({r.xMin(), r.yMin(), 0}), t->TransformPoint({r.xMin(), r.yMax(), 0}),
+            t->TransformPoint({r.xMax(), r.yMax(), 0}), t->TransformPoint({r.xMax(), r.yMin(), 0})};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Rect p = parentRect();
+    if (axis == Axis::Horizontal)
+        sizeDelta.x = size - p.width * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - p.height * (anchorMax.y - anchorMin.y);
+}
+
+void RectTransform::StretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+}
+
+void RectTransform::ApplyLayout() {
+    Transform* parent = transform()->parent();
+    if (!parent) return;
+    bool underCanvas = parentRectTransform() || parent->gameObject()->GetComponent<Canvas>();
+    if (!underCanvas) return;
+    Vector3& local = transform()->localPosition;
+    // Something moved the transform since the last layout: keep the move.
+    if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
+    Rect p = parentRect();
+    Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
+    Vector2 at = reference + anchoredPosition;
+    local.x = at.x;
+    local.y = at.y;
+    written_ = at;
+    hasWritten_ = true;
+}
+
+DEWDROP_COMPONENT(RectTransform)
+
+}  // namespace engine

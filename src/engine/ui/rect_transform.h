@@ -1,0 +1,57 @@
+// The layout rectangle of an interface element: where it sits and how big it is relative
+// to its parent's rectangle. Anchors (fractions of the parent rectangle) fix its corners or
+// its reference point; `sizeDelta` adds to the anchored size; `anchoredPosition` moves its
+// pivot from the anchors' reference point. The layout writes the object's local position,
+// so an element also has a world position; a move made to the transform directly (an
+// animation clip) is kept by folding it into `anchoredPosition`.
+#pragma once
+
+#include <array>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/render/draw_context.h"
+
+namespace engine {
+
+class RectTransform : public Component {
+  public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition;
+    Vector2 sizeDelta{100, 100};
+
+    template <typename V>
+    void Fields(V& v) {
+        v("anchorMin", anchorMin);
+        v("anchorMax", anchorMax);
+        v("pivot", pivot);
+        v("anchoredPosition", anchoredPosition);
+        v("sizeDelta", sizeDelta);
+    }
+    const char* typeName() const override { return "RectTransform"; }
+
+    enum class Axis { Horizontal, Vertical };
+
+    // The rectangle in the element's own local units, relative to its pivot.
+    Rect rect() const;
+    // The parent's rectangle in the parent's local units (the canvas for a canvas's child).
+    Rect parentRect() const;
+    RectTransform* parentRectTransform() const;
+    // World corners: bottom-left, top-left, top-right, bottom-right.
+    std::array<Vector3, 4> GetWorldCorners() const;
+    // Sets the size along one axis, keeping the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Stretches to the whole parent rectangle.
+    void StretchToParent();
+
+    // Writes the local position from the anchors; called by the canvas before drawing.
+    void ApplyLayout();
+
+  private:
+    Vector2 written_;
+    bool hasWritten_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// A label on the interface: a title, a counter, a button's caption. Laid out in its
+// rectangle by `alignment`, wrapped at its width, optionally shrunk to fit; rasterised at
+// the screen's real pixel size so it is sharp at every resolution. DejaVu Sans for body
+// text, DejaVu Sans Bold for titles and numbers; Cyrillic and other scripts of the fonts
+// are drawn.
+#pragma once
+
+#include <string>
+
+#include "engine/field_reader.h"
+#include "engine/render/text_engine.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+template <>
+struct EnumNames<HorizontalWrapMode> {
+    static constexpr std::pair<const char*, HorizontalWrapMode> items[] = {
+        {"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}};
+};
+enum class VerticalWrapMode { Truncate, Overflow };
+template <>
+struct EnumNames<VerticalWrapMode> {
+    static constexpr std::pair<const char*, VerticalWrapMode> items[] = {
+        {"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}};
+};
+
+class Text : public Graphic {
+  public:
+    std::string text;
+    FontStyle font = FontStyle::Normal;
+    int fontSize = 28;  // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+    float lineSpacing = 1;
+
+    template <typename V>
+    void Fields(V& v) {
+        v("text", text);
+        v("font", font);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("horizontalOverflow", horizontalOverflow);
+        v("verticalOverflow", verticalOverflow);
+        v("resizeTextForBestFit", resizeTextForBestFit);
+        v("resizeTextMinSize", resizeTextMinSize);
+        v("resizeTextMaxSize", resizeTextMaxSize);
+        v("lineSpacing", lineSpacing);
+        GraphicFields(v);
+    }
+    const char* typeName() const override { return "Text"; }
+
+    Text() { raycastTarget = false; }
+
+    // Size the text takes at its font size, in canvas units (no wrapping for the width).
+    float preferredWidth() const;
+    float preferredHeight() const;
+    void Draw(DrawContext& ctx) override;
+
+  private:
+    TextSettings Settings(float pixelScale) const;
+    const TextLayout& Layout(const TextSettings& s);
+
+    std::string cachedText_;
+    TextSettings cachedSettings_;
+    TextLayout cachedLayout_;
+    bool cached_ = false;
+};
+
+}  // namespace engine

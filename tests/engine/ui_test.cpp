@@ -1,0 +1,271 @@
+// Interface layout and pointer routing.
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/render/frame.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+
+using namespace engine;
+
+namespace {
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Time::Reset();
+        Input::Reset();
+        Screen::SetSize(540, 960);
+        GameObject* c = scene.CreateGameObject("Canvas");
+        c->AddComponent<RectTransform>();
+        canvas = c->AddComponent<Canvas>();
+        events = scene.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+    }
+    RectTransform* Element(const char* name, Transform* parent, Vector2 anchorMin,
+                           Vector2 anchorMax, Vector2 pos, Vector2 size,
+                           Vector2 pivot = {0.5f, 0.5f}) {
+        GameObject* o = scene.CreateGameObject(name, parent ? parent : canvas->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        rt->pivot = pivot;
+        return rt;
+    }
+    Button* MakeButton(const char* name, Transform* parent, Vector2 pos, int& clicks) {
+        RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {200, 100});
+        rt->gameObject()->AddComponent<Image>();
+        auto* b = rt->gameObject()->AddComponent<Button>();
+        b->onClick.AddListener([&clicks] { ++clicks; });
+        return b;
+    }
+    void Frame() { RunFrame(scene, 1 / 60.0f); }
+    // A press and a release at a screen point, one frame each.
+    void Click(Vector2 p) {
+        Input::NewFrame();
+        Input::OnMouseButton(0, true, p);
+        Frame();
+        Input::NewFrame();
+        Input::OnMouseButton(0, false, p);
+        Frame();
+    }
+    // Screen rectangle (pixels, y up) of an element.
+    static Rect ScreenRect(RectTransform* rt) {
+        auto c = rt->GetWorldCorners();
+        return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    }
+    Scene scene;
+    Canvas* canvas = nullptr;
+    EventSystem* events = nullptr;
+};
+
+TEST_F(UiTest, LayoutKeepsPortraitProportionsOnEveryScreen) {
+    RectTransform* topRight =
+        Element("Coins", nullptr, {1, 1}, {1, 1}, {-20, -20}, {100, 50}, {1, 1});
+    RectTransform* stretched =
+        Element("Header", nullptr, {0, 1}, {1, 1}, {0, 0}, {-40, 80}, {0.5f, 1});
+    RectTransform* panel =
+        Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    struct Case {
+        int w, h;
+        float scale;
+    } cases[] = {{540, 960, 1}, {720, 1280, 4 / 3.0f}, {1080, 1920, 2}, {1280, 720, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        Frame();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+        Rect coins = ScreenRect(topRight);
+        EXPECT_NEAR(coins.xMax(), c.w - 20 * c.scale, 0.01f);
+        EXPECT_NEAR(coins.yMax(), c.h - 20 * c.scale, 0.01f);
+        EXPECT_NEAR(coins.width, 100 * c.scale, 0.01f);
+        EXPECT_NEAR(coins.height, 50 * c.scale, 0.01f);
+        Rect header = ScreenRect(stretched);
+        EXPECT_NEAR(header.xMin(), 20 * c.scale, 0.01f);
+        EXPECT_NEAR(header.width, c.w - 40 * c.scale, 0.01f);
+        EXPECT_NEAR(header.yMax(), c.h, 0.01f);
+        // The reference-sized panel is never cut: it fits inside the screen and keeps 9:16.
+        Rect p = ScreenRect(panel);
+        EXPECT_GE(p.xMin(), -0.01f);
+        EXPECT_GE(p.yMin(), -0.01f);
+        EXPECT_LE(p.xMax(), c.w + 0.01f);
+        EXPECT_LE(p.yMax(), c.h + 0.01f);
+        EXPECT_NEAR(p.width / p.height, 540 / 960.0f, 1e-4f);
+    }
+}
+
+TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
+    // An animation clip that slides a panel moves its transform; the layout keeps the move.
+    RectTransform* panel =
+        Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200});
+    Frame();
+    panel->transform()->localPosition.y += 120;
+    Frame();
+    EXPECT_NEAR(panel->anchoredPosition.y, 120, 1e-4f);
+    EXPECT_NEAR(panel->transform()->position().y, 480 + 120, 1e-3f);
+    panel->anchoredPosition = {0, -50};
+    Frame();
+    EXPECT_NEAR(panel->transform()->position().y, 480 - 50, 1e-3f);
+}
+
+TEST_F(UiTest, ClickGoesToTheTopmostInteractableButtonOnly) {
+    int under = 0, over = 0;
+    MakeButton("Under", nullptr, {0, 0}, under);
+    Button* top = MakeButton("Over", nullptr, {50, 0}, over);  // overlaps the right half
+    Click({270 + 80, 480});                                    // in both
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 0);
+    Click({270 - 80, 480});  // only in the lower one
+    EXPECT_EQ(under, 1);
+
+    // A non-interactable button still catches the click: nothing passes through it.
+    top->interactable = false;
+    Click({270 + 80, 480});
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 1);
+
+    // Press on one button, release on the other: no click at all.
+    top->interactable = true;
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, {270 - 80, 480});
+    Frame();
+    Input::NewFrame();
+    Input::OnMouseButton(0, false, {270 + 130, 480});
+    Frame();
+    EXPECT_EQ(under + over, 2);
+}
+
+TEST_F(UiTest, CanvasGroupsBlockOrPassTheClick) {
+    int clicks = 0;
+    Button* button = MakeButton("Play", nullptr, {0, 0}, clicks);
+    // A popup over the button: its backdrop takes the click.
+    RectTransform* popup = Element("Popup", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    popup->gameObject()->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+    auto* group = popup->gameObject()->AddComponent<CanvasGroup>();
+    Click({270, 480});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+
+    group->blocksRaycasts = false;
+    Click({270, 480});
+    EXPECT_EQ(clicks, 1);
+
+    // A group around the button that is not interactable keeps it from reacting.
+    RectTransform* holder = Element("Holder", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* holderGroup = holder->gameObject()->AddComponent<CanvasGroup>();
+    holderGroup->interactable = false;
+    button->transform()->SetParent(holder->transform(), false);
+    Click({270, 480});
+    EXPECT_EQ(clicks, 1);
+    holderGroup->interactable = true;
+    Click({270, 480});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, PointerOverInterfaceForMouseAndFingers) {
+    RectTransform* bar = Element("Bar", nullptr, {0, 1}, {1, 1}, {0, 0}, {0, 100}, {0.5f, 1});
+    bar->gameObject()->AddComponent<Image>();
+    Input::NewFrame();
+    Input::OnMouseMove({100, 930});
+    Frame();
+    EXPECT_TRUE(events->IsPointerOverGameObject(-1));
+    EXPECT_FALSE(events->IsPointerOverGameObject(0)) << "no finger is down";
+    Input::NewFrame();
+    Input::OnMouseMove({100, 500});
+    Input::OnTouchDown(0, {100, 900});
+    Frame();
+    EXPECT_FALSE(events->IsPointerOverGameObject(-1));
+    EXPECT_TRUE(events->IsPointerOverGameObject(0));
+    // An inactive element and a graphic that does not catch rays do not count.
+    bar->gameObject()->GetComponent<Image>()->raycastTarget = false;
+    Frame();
+    EXPECT_FALSE(events->IsPointerOverGameObject(0));
+}
+
+TEST_F(UiTest, SliderFillFollowsItsValue) {
+    RectTransform* bar = Element("Bar", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    bar->gameObject()->AddComponent<Image>();
+    RectTransform* fill = Element("Fill", bar->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* slider = bar->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    std::vector<float> seen;
+    slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    slider->SetValue(0.25f);
+    slider->SetValue(0.25f);  // no change, no call
+    slider->SetValue(7);      // clamped
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 1}));
+    slider->value = 0.5f;  // written directly, as the score bar does
+    Frame();
+    EXPECT_NEAR(fill->rect().width, 200, 1e-3f);
+    // Dragging an interactable slider sets the value under the pointer.
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, {270 - 100, 480});
+    Frame();
+    EXPECT_NEAR(slider->value, 0.25f, 1e-3f);
+}
+
+TEST_F(UiTest, DropdownChoosesAnOptionFromItsList) {
+    RectTransform* box =
+        Element("Language", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {300, 60});
+    box->gameObject()->AddComponent<Image>();
+    auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
+    dropdown->itemHeight = 50;
+    dropdown->AddOptions({"English", "Русский", "Deutsch"});
+    int chosen = -1;
+    dropdown->onValueChanged.AddListener([&](int v) { chosen = v; });
+    Click({270, 680});
+    ASSERT_TRUE(dropdown->isExpanded());
+    Frame();
+    // The list opens under the box: item 0 at 650-4-25, item 1 at 50 below it.
+    Click({270, 680 - 30 - 4 - 25 - 50});
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(dropdown->value, 1);
+    EXPECT_FALSE(dropdown->isExpanded());
+    // Clicking beside an open list closes it without a choice.
+    Frame();
+    Click({270, 680});
+    Frame();
+    Click({30, 30});
+    EXPECT_FALSE(dropdown->isExpanded());
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(UiTest, CameraCanvasElementsHaveWorldPositionsAndTakeClicks) {
+    GameObject* camObject = scene.CreateGameObject("Game Camera");
+    camObject->transform()->localPosition = {0, 0, -10};
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 5;  // 96 pixels per unit
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->cameraName = "Game Camera";
+    int clicks = 0;
+    Button* button = MakeButton("Start", nullptr, {0, 200}, clicks);
+    Frame();
+    Vector3 p = button->transform()->position();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.y, 200 / 96.0f, 1e-4f);
+    EXPECT_NEAR(p.z, -10 + canvas->planeDistance, 1e-4f);
+    Vector3 screen = cam->WorldToScreenPoint(p);
+    EXPECT_NEAR(screen.x, 270, 1e-2f);
+    EXPECT_NEAR(screen.y, 680, 1e-2f);
+    Click({270, 680});
+    EXPECT_EQ(clicks, 1);
+    // The canvas moves with its camera: the button stays where it is on the screen.
+    camObject->transform()->localPosition = {3, -1, -10};
+    Frame();
+    EXPECT_NEAR(button->transform()->position().x, 3, 1e-4f);
+    Click({270, 680});
+    EXPECT_EQ(clicks, 2);
+    Click({270, 480});
+    EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
