@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -13,6 +14,14 @@ class IBlock : public engine::Component {
   public:
     engine::Ref<Slot> slot;  // the cell it occupies
     int32_t level = 1;       // hits still needed
+    // The session's event number at which the blocker was placed or last hit.
+    int32_t eventCountBorn = 0;
+    // Its destruction has begun; it takes no more hits.
+    bool destroying = false;
+
+    // Recomputes which cells generators reach by straight falling; called whenever a
+    // blocker leaves its cell. Does nothing until the gravity code sets it.
+    static std::function<void()> onReshading;
 
     // One hit; an unforced hit counts at most once per event.
     virtual void BlockCrush(bool force) = 0;
@@ -23,4 +32,15 @@ class IBlock : public engine::Component {
     // The cell may hold a chip under the blocker.
     virtual bool CanItContainChip() = 0;
     virtual int32_t GetLevels() = 0;
+
+    // The session's current event number (0 without a session).
+    static int32_t CurrentEvent();
+
+  protected:
+    // The per-event guard: false when the hit is to be ignored (the blocker is going, or
+    // was already hit in this event and the hit is not forced); otherwise the hit is
+    // taken and remembered under the current event.
+    bool TakeHit(bool force);
+    // Empties the cell it occupies and lets gravity recompute the lit cells.
+    void LeaveSlot();
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "blockers/jam.h"
 #include "board/slot_gravity.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
@@ -290,9 +291,15 @@ void Chip::DestroyChip() {
 
 Routine Chip::DestroyRoutine() {
     // The chip leaves its jam behind: its own type, or else its cell's.
+    // The hooks stand in for the jam of the board where a test wants to watch it.
     Slot* s = slot.get();
-    if (jamType.empty() && s && onGetJamType) jamType = onGetJamType(s);
-    if (s && onJamIt) onJamIt(s, jamType);
+    if (jamType.empty() && s) jamType = onGetJamType ? onGetJamType(s) : Jam::GetType(s);
+    if (s) {
+        if (onJamIt)
+            onJamIt(s, jamType);
+        else
+            Jam::JamIt(s, jamType);
+    }
 
     if (IChipLogic* kind = logic()) co_await kind->Destroying();
 

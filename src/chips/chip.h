@@ -71,7 +71,8 @@ class Chip : public engine::Component, public IAnimateChip {
     static std::function<void(Chip*, Chip*, bool, bool)> onSwapByPlayer;
     // A sound effect by name.
     static std::function<void(const std::string&)> onSoundShot;
-    // The jam type of a cell, and jam of a type laid on a cell.
+    // The jam type of a cell, and jam of a type laid on a cell; while unset, the board's
+    // own jam (Jam::GetType, Jam::JamIt) is used.
     static std::function<std::string(Slot*)> onGetJamType;
     static std::function<void(Slot*, const std::string&)> onJamIt;
 
