@@ -24,7 +24,7 @@ void SlotTeleport::Initialize() {
     if (!enabled()) return;
     target = Slot::GetSlot(target_postion);
     if (!target) {
-        if (slot && slot->slotTeleport == this) slot->slotTeleport.Reset();
+        if (slot && slot->slotTeleport.get() == this) slot->slotTeleport.Reset();
         engine::Destroy(this);
         return;
     }
@@ -56,21 +56,18 @@ engine::Routine SlotTeleport::Transfer(engine::Ref<Chip> chip, engine::Ref<Slot>
     target->SetChip(chip.get());
     chip->SetBusy(true);
 
+    // Shrinks where it stands, shows up at the target and grows back.
     engine::Transform* t = chip->transform();
     while (t->localScale.x != 0) {
         t->localScale = Vector3::MoveTowards(t->localScale, Vector3(0, 0, 1),
                                              kScaleSpeed * engine::Time::deltaTime);
-        if (t->localScale.x == 0) break;
         co_await engine::NextFrame();
-        if (!chip) co_return;
     }
     t->localPosition = Vector3::zero();
     while (t->localScale.x != 1) {
         t->localScale = Vector3::MoveTowards(t->localScale, Vector3::one(),
                                              kScaleSpeed * engine::Time::deltaTime);
-        if (t->localScale.x == 1) break;
         co_await engine::NextFrame();
-        if (!chip) co_return;
     }
     chip->SetBusy(false);
 }
