@@ -1,22 +1,17 @@
 #include "app/cli.h"
 
 #include "app/check.h"
+#include "app/simulate.h"
 #include "app/play.h"
 #include "app/shot.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace app {
-
-namespace {
-int NotBuiltYet(const char* what) {
-    std::fprintf(stderr, "dewdrop: %s is not built yet.\n", what);
-    return 2;
-}
-}  // namespace
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App cli{"Dewdrop Meadow, a match-three puzzle game in a morning meadow."};
@@ -76,7 +71,20 @@ int RunCommandLine(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
 
-    if (*simulate) return NotBuiltYet("simulate");
+    if (*simulate) {
+        SimulateOptions options;
+        options.level = simLevel;
+        options.levelFile = levelFile;
+        options.all = all;
+        options.runs = runs;
+        options.seed = simSeed;
+        options.bot = BotKindByName(bot).value_or(BotKind::Greedy);
+        options.jobs = jobs;
+        options.trace = trace;
+        options.json = json;
+        options.maxSeconds = maxSeconds;
+        return RunSimulate(options, std::cout, std::cerr);
+    }
     if (*check) return RunCheck(checkPaths);
     if (*shot) {
         ShotOptions options;
