@@ -52,8 +52,7 @@ int32_t Field::NewRandomColor(int2 cell) const {
     for (int32_t id = 1; id <= colorCount; ++id)
         candidates.push_back(id);
     for (Side side : Utils::straightSides)
-        if (const SlotSettings* n = slots.Find(cell + side))
-            std::erase(candidates, n->color_id);
+        if (const SlotSettings* n = slots.Find(cell + side)) std::erase(candidates, n->color_id);
     if (!candidates.empty())
         return candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
     return engine::Random::Range(1, colorCount + 1);

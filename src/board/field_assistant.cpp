@@ -31,7 +31,7 @@ using Tamsel::Utils::Utils;
 
 DEWDROP_COMPONENT(FieldAssistant)
 
-FieldAssistant::Links FieldAssistant::links;
+thread_local FieldAssistant::Links FieldAssistant::links;
 
 namespace {
 
@@ -237,13 +237,12 @@ Routine FieldAssistant::CreateWallPictures() {
             s = ref.get();
             if (!s) break;
             int2 d = Utils::SideOffset(side);
-            GameObject* o = ContentAssistant::main ? ContentAssistant::main->GetItem("Wall")
-                                                   : nullptr;
+            GameObject* o =
+                ContentAssistant::main ? ContentAssistant::main->GetItem("Wall") : nullptr;
             if (o) {
                 o->name = std::string("Wall_") + Tamsel::Utils::SideName(side);
                 o->transform()->SetParent(s->transform(), false);
-                o->transform()->localPosition =
-                    Vector3(d.x * kWallOffset, d.y * kWallOffset, 0);
+                o->transform()->localPosition = Vector3(d.x * kWallOffset, d.y * kWallOffset, 0);
                 if (d.y != 0) o->transform()->localRotation = 90;
             }
             drawn.insert(wall);
@@ -313,8 +312,7 @@ Chip* FieldAssistant::GetNewStone(int2 coord, Vector3 position) {
     return CreateChip(coord, "Stone", "Stone", position);
 }
 
-Chip* FieldAssistant::GetNewBomb(int2 coord, const std::string& powerup, Vector3 position,
-                                 int id) {
+Chip* FieldAssistant::GetNewBomb(int2 coord, const std::string& powerup, Vector3 position, int id) {
     const SessionAssistant::ChipInfo* info = FindChipInfo(powerup);
     if (!info) return nullptr;
     std::string key = ChipKey(*info, std::clamp(id, 0, 5));

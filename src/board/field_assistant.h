@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/ui/text.h"
 
 class Chip;
 
@@ -28,18 +29,19 @@ class FieldAssistant : public engine::Component {
         std::function<void(engine::Vector3)> placeGameCamera;
         // Releases the start-up boosters chosen for this level onto the new board.
         std::function<void()> generateStartBoosters;
-        // Makes a jelly object the cell's jelly.
+        // The blockers plug in here: making a new jelly object the cell's jelly, and the
+        // hits of a jelly layer at a cell and of the blocker at a cell (with radius, also
+        // those beside it). Until they do, no jelly is taken and hits do nothing.
         std::function<void(Slot*, engine::GameObject*)> takeJelly;
-        // The blockers' hits: a jelly layer at a cell; the blocker at a cell and, with
-        // radius, those beside it.
         std::function<void(int2)> jellyCrush;
         std::function<void(int2, bool, bool)> blockCrush;
         // One debug-console line: name, category, value.
         std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
     };
-    static Links links;
+    static thread_local Links links;
 
-    static inline engine::Ref<FieldAssistant> main;
+    // The field assistant of this thread's scene.
+    static inline thread_local engine::Ref<FieldAssistant> main;
 
     // Shown at the start of level 1.
     engine::Ref<engine::GameObject> OnIntro;
@@ -51,8 +53,8 @@ class FieldAssistant : public engine::Component {
     engine::Ref<engine::GameObject> WheelWin2;
     engine::Ref<engine::GameObject> RewardClose;
     engine::Ref<engine::GameObject> RewardClose2;
-    // The element that shows the sugar-drop count.
-    engine::Ref<engine::GameObject> SugarRecord;
+    // The label that shows the sugar-drop count.
+    engine::Ref<engine::Text> SugarRecord;
 
     void Awake() override;
 
@@ -82,7 +84,8 @@ class FieldAssistant : public engine::Component {
     void SpinWheelLevel();
     void SpinWheelOff();
 
-    // Hits of blockers and jelly by matches, bombs, mixes and boosters.
+    // Hits of blockers and jelly by matches, bombs, mixes and boosters; they go to the
+    // blockers through `links`.
     void BlockCrush(int2 coord, bool radius, bool force);
     void JellyCrush(int2 coord);
 

@@ -15,8 +15,8 @@ using Tamsel::Utils::Utils;
 
 DEWDROP_COMPONENT(Slot)
 
-SlotRegistry Slot::all;
-engine::Ref<engine::GameObject> Slot::folder;
+thread_local SlotRegistry Slot::all;
+thread_local engine::Ref<engine::GameObject> Slot::folder;
 std::function<void(int, engine::Transform*, int)> Slot::onScoreBubble;
 
 // --- registry ------------------------------------------------------------------------------

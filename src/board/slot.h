@@ -91,10 +91,11 @@ class Slot : public engine::Component {
     bool sugarDropSlot = false;
 
     // Every slot of the current board; cleared when a new board is built, so between two
-    // levels it still names the destroyed cells (they read as absent).
-    static SlotRegistry all;
+    // levels it still names the destroyed cells (they read as absent). One board per thread:
+    // levels simulated in parallel each have their own.
+    static thread_local SlotRegistry all;
     // The object all cells of the current board hang under ("Slots").
-    static engine::Ref<engine::GameObject> folder;
+    static thread_local engine::Ref<engine::GameObject> folder;
     // Shows a number of points floating up from a place (the score bubble); colour id −1
     // for an uncoloured bubble. Does nothing until the score display sets it.
     static std::function<void(int score, engine::Transform* at, int colorId)> onScoreBubble;

@@ -53,13 +53,13 @@ void SlotGenerator::Update() {
 
     FieldAssistant* field = FieldAssistant::main.get();
     if (!field) return;
-    Side from = here->slotGravity ? Utils::MirrorSide(here->slotGravity->gravityDirection)
-                                  : Side::Top;
+    Side from =
+        here->slotGravity ? Utils::MirrorSide(here->slotGravity->gravityDirection) : Side::Top;
     int2 offset = Utils::SideOffset(from);
-    engine::Vector3 spawn = transform()->position() +
-                            engine::Vector3(static_cast<float>(offset.x),
-                                            static_cast<float>(offset.y), 0) *
-                                kSpawnDistance;
+    engine::Vector3 spawn =
+        transform()->position() +
+        engine::Vector3(static_cast<float>(offset.x), static_cast<float>(offset.y), 0) *
+            kSpawnDistance;
 
     const LevelProfile* profile = LevelProfile::main.get();
     if (profile && profile->target == FieldTarget::SugarDrop &&

@@ -25,19 +25,19 @@ void SlotMarks::Show() {
     Set(dark, !even);
 
     Side gravity = slot->slotGravity ? slot->slotGravity->gravityDirection : Side::Bottom;
-    // The sprout stands on the side new chips come from and points away from the cell;
-    // the pictures point up (sprout) and right (arrow) when not turned.
-    Set(generatorMark, slot->generator);
-    if (generatorMark && slot->generator) {
-        Side from = gravity == Side::Null ? Side::Top : Utils::MirrorSide(gravity);
-        int2 d = Utils::SideOffset(from);
-        engine::Transform* t = generatorMark->transform();
-        t->localPosition = engine::Vector3(d.x * generatorOffset, d.y * generatorOffset, 0);
-        t->localRotation = Utils::SideToAngle(from) - 90;
-    }
-    Set(teleportIn, slot->slotTeleport && slot->slotTeleport->target);
-    Set(teleportOut, slot->teleportTarget);
+    // Drawn for chips falling down: the sprout over the top edge, the teleport swirls on the
+    // bottom (entry) and top (exit) edges, the arrow pointing right. Each is turned about the
+    // cell's centre to the cell's own gravity.
+    float turn = gravity == Side::Null ? 0 : Utils::SideToAngle(gravity) + 90;
+    auto place = [turn](const engine::Ref<engine::GameObject>& mark, bool on) {
+        Set(mark, on);
+        if (mark && on) mark->transform()->localRotation = turn;
+    };
+    place(generatorMark, slot->generator);
+    place(teleportIn, slot->slotTeleport && slot->slotTeleport->target);
+    place(teleportOut, slot->teleportTarget);
     bool turned = gravity != Side::Bottom && gravity != Side::Null;
     Set(gravityArrow, turned);
-    if (gravityArrow && turned) gravityArrow->transform()->localRotation = Utils::SideToAngle(gravity);
+    if (gravityArrow && turned)
+        gravityArrow->transform()->localRotation = Utils::SideToAngle(gravity);
 }

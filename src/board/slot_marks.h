@@ -16,8 +16,6 @@ class SlotMarks : public engine::Component {
     engine::Ref<engine::GameObject> teleportIn;
     engine::Ref<engine::GameObject> teleportOut;
     engine::Ref<engine::GameObject> gravityArrow;
-    // Distance from the cell's centre at which the sprout stands.
-    float generatorOffset = 0.3f;
 
     // Shows the marks for the cell's settings; run once the board's cells are linked.
     void Show();
@@ -31,6 +29,5 @@ class SlotMarks : public engine::Component {
         v("teleportIn", teleportIn);
         v("teleportOut", teleportOut);
         v("gravityArrow", gravityArrow);
-        v("generatorOffset", generatorOffset);
     }
 };

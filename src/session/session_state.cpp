@@ -3,10 +3,11 @@
 #include "chips/chip.h"
 #include "engine/component_registry.h"
 #include "level/level_profile.h"
+#include "session/session_events.h"
 
 DEWDROP_COMPONENT(SessionAssistant)
 
-engine::Ref<SessionAssistant> SessionAssistant::main;
+thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
 
 void SessionAssistant::Awake() {
     main = this;
@@ -33,14 +34,14 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation) {
     StopAllRoutines();
     isPlaying = true;
     const LevelProfile* profile = LevelProfile::main.get();
-    if (!profile) return;
-    if (sessionType == FieldTarget::Color)
+    if (profile && sessionType == FieldTarget::Color)
         for (int i = 0; i < 6; ++i)
             countOfEachTargetCount[colorMask[i]] = profile->GetTargetCount(i);
-    if (sessionType == FieldTarget::SugarDrop) {
+    if (profile && sessionType == FieldTarget::SugarDrop) {
         targetSugarDropsCount = 0;
         creatingSugarDropsCount = profile->targetSugarDropsCount;
     }
+    SessionEvents::Fire(&SessionEvents::onStart, movesCount, timeLeft, eventCount);
 }
 
 bool SessionAssistant::CanIWait() const {

@@ -32,8 +32,8 @@ class SessionAssistant : public engine::Component {
         }
     };
 
-    // The session of this scene; reads as absent once its object is gone.
-    static engine::Ref<SessionAssistant> main;
+    // The session of this thread's scene; reads as absent once its object is gone.
+    static thread_local engine::Ref<SessionAssistant> main;
     // One scoring step is worth this many points.
     static constexpr int32_t scoreC = 10;
 

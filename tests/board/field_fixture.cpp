@@ -2,6 +2,7 @@
 
 #include "board/content_assistant.h"
 #include "board/slot_gravity.h"
+#include "engine/animation_clip.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -64,6 +65,9 @@ FieldFixture::FieldFixture() {
     engine::Random::InitState(11);
     engine::Templates::Clear();
     engine::ContentErrors errors;
+    // The board's clips stay loaded: another file's copy of them would be a duplicate.
+    if (!engine::AnimationClips::Find("GeneratorSway"))
+        engine::AnimationClips::LoadFile(engine::Resources::Path("clips/board.json"), errors);
     engine::Templates::LoadFile(engine::Resources::Path("templates/board.json"), errors);
     engine::Templates::LoadText(TestTemplates(), "field_test.json", errors);
     EXPECT_FALSE(errors.hasErrors()) << errors.ToString();

@@ -216,10 +216,8 @@ struct GoalCase {
 
 TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
     const GoalCase cases[] = {
-        {FieldTarget::None, false, false, false},
-        {FieldTarget::Jelly, true, false, false},
-        {FieldTarget::Jam, false, true, false},
-        {FieldTarget::SugarDrop, false, false, true},
+        {FieldTarget::None, false, false, false},  {FieldTarget::Jelly, true, false, false},
+        {FieldTarget::Jam, false, true, false},    {FieldTarget::SugarDrop, false, false, true},
         {FieldTarget::Block, false, false, false},
     };
     for (const GoalCase& c : cases) {
@@ -243,7 +241,8 @@ TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
 
         Slot* slot = Slot::GetSlot({0, 0});
         if (c.jelly)
-            EXPECT_EQ(jellies, (std::vector<std::string>{"Slot_0x0:Jelly_0x0", "Slot_1x0:Jelly_1x0"}));
+            EXPECT_EQ(jellies,
+                      (std::vector<std::string>{"Slot_0x0:Jelly_0x0", "Slot_1x0:Jelly_1x0"}));
         else
             EXPECT_TRUE(jellies.empty());
         EXPECT_EQ(jams.size(), c.jam ? 1u : 0u);
