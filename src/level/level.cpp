@@ -2,6 +2,7 @@
 
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "progression/profile_assistant.h"
 
 bool Level::Register(std::shared_ptr<LevelProfile> profile, int number) {
     if (!profile) return false;
@@ -12,4 +13,14 @@ bool Level::Register(std::shared_ptr<LevelProfile> profile, int number) {
 void Level::Awake() {
     Register(profile, transform()->GetSiblingIndex() + 1);
     engine::Destroy(gameObject());
+}
+
+void Level::LoadLevel(int key) {
+    if (onPanelsAnimating && onPanelsAnimating()) return;
+    auto found = all.find(key);
+    if (found == all.end()) return;
+    LevelProfile::main = found->second;
+    ProfileAssistant* keeper = ProfileAssistant::main.get();
+    const int lives = keeper && keeper->local_profile ? keeper->local_profile->GetItemCount("life") : 0;
+    if (onShowPage) onShowPage(lives < 1 ? "NotEnoughLifes" : "LevelSelectedPopup");
 }
