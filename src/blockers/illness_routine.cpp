@@ -14,11 +14,16 @@ engine::Routine IllnessRoutine(engine::Ref<SessionAssistant> session) {
     co_await engine::Seconds(1);
 
     while (session && Weed::Count() > 0) {
-        co_await Utils::WaitFor([session, lastMove] { return session && session->swapEvent > lastMove; },
-                                0.1f);
+        // The waits are made before they are awaited: g++ 12 destroys temporaries of a
+        // co_await expression twice when they hold captures such as a Ref.
+        engine::Routine moved = Utils::WaitFor(
+            [session, lastMove] { return session && session->swapEvent > lastMove; }, 0.1f);
+        co_await moved;
         if (!session) co_return;
         lastMove = session->swapEvent;
-        co_await Utils::WaitFor([session] { return session && session->CanIWait(); }, 0.1f);
+        engine::Routine quiet =
+            Utils::WaitFor([session] { return session && session->CanIWait(); }, 0.1f);
+        co_await quiet;
         if (!session) co_return;
 
         if (Weed::lastWeedCrush < session->swapEvent) {

@@ -26,9 +26,10 @@ class Jam : public engine::Component {
 
     void Awake() override;
     const char* typeName() const override { return "Jam"; }
+    // `type` is not authored: a component entry's "type" names the component itself, and
+    // the type of a jam comes from whoever lays it.
     template <typename V>
     void Fields(V& v) {
-        v("type", type);
         v("jamAsprite", jamAsprite);
         v("crush_effect", crush_effect);
     }

@@ -23,7 +23,8 @@ void Jelly::Awake() {
 
 void Jelly::ShowLevel() {
     if (!sr || sprites.empty()) return;
-    size_t index = static_cast<size_t>(std::clamp<int32_t>(level - 1, 0, static_cast<int32_t>(sprites.size()) - 1));
+    size_t index = static_cast<size_t>(
+        std::clamp<int32_t>(level - 1, 0, static_cast<int32_t>(sprites.size()) - 1));
     sr->sprite = sprites[index];
 }
 

@@ -14,11 +14,11 @@
 
 class Jelly : public engine::Component {
   public:
-    int32_t level = 1;                  // layers left; the template gives the starting count
-    std::vector<std::string> sprites;   // picture per level: entry level − 1 is shown
+    int32_t level = 1;                 // layers left; the template gives the starting count
+    std::vector<std::string> sprites;  // picture per level: entry level − 1 is shown
     engine::Ref<engine::SpriteRenderer> sr;
     engine::Ref<engine::Animation> anim;  // plays "JellyCrush" and "BlockDestroy"
-    std::string crush_effect;           // content key of the effect left when it goes
+    std::string crush_effect;             // content key of the effect left when it goes
 
     // One hit: the last layer goes away with its effect, any other one just drops.
     void JellyCrush();

@@ -55,13 +55,26 @@ void SugarChip::OnDestroy() {
     SetLive(false);
 }
 
-void SugarChip::Update() {
+// Whether the board was settled when the frame's first collection check ran. A collected
+// drop holds the board while it jumps off, and that must not keep another drop resting in
+// an exit on the same frame from being collected too.
+static bool BoardSettledThisFrame(SessionAssistant* session) {
+    thread_local int64_t frame = -1;
+    thread_local bool settled = false;
+    if (frame != engine::Time::frameCount) {
+        frame = engine::Time::frameCount;
+        settled = session->CanIWait();
+    }
+    return settled;
+}
+
+void SugarChip::LateUpdate() {
     Chip* c = chip();
     if (!c || c->destroying) return;
     Slot* s = c->slot.get();
     if (!s) return;
     SessionAssistant* session = SessionAssistant::main.get();
-    if (!session || !session->CanIWait()) return;
+    if (!session || !BoardSettledThisFrame(session)) return;
     if (!s->sugarDropSlot) return;
     if (!(c->transform()->localPosition == Vector3::zero())) return;
 

@@ -37,8 +37,9 @@ class SugarChip : public engine::Component, public IChipLogic, public IAnimateCh
     SugarChip(const SugarChip& o) : engine::Component(o) {}
 
     void Awake() override;
-    // The collection check.
-    void Update() override;
+    // The collection check, once per frame. It runs after the chips' motion of the frame,
+    // so a chip that gravity handed on in this frame already counts as moving.
+    void LateUpdate() override;
     void OnDestroy() override;
     const char* typeName() const override { return "SugarChip"; }
     template <typename V>
