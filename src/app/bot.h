@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "core/int2.h"
+#include "core/side.h"
+
+class Chip;
 
 namespace app {
 
@@ -43,8 +46,9 @@ class Bot {
     // the board scan waits after the last chip moved, so a match the last swap made has
     // been resolved before the bot looks for the next move.
     static constexpr float quietSeconds = 0.5f;
-    // The hint bot waits as long as the hint system (its delay, 5 seconds).
-    static constexpr float hintQuietSeconds = 5.0f;
+    // The hint bot waits as long as the hint system waits (the session's hint delay).
+    // An open offer is answered this long after its panels have settled.
+    static constexpr float answerSeconds = 0.25f;
 
     explicit Bot(BotKind kind) : kind_(kind) {}
 
@@ -64,8 +68,11 @@ class Bot {
     bool OfferOpen() const;
     void AnswerOffer();
     void Move();
-    // Game time for which `holds` has been true without a break, up to now.
-    float HeldFor(bool holds, float& since) const;
+    // The swipe of a finger from a chip towards a neighbour: what the touch input calls.
+    static void Swipe(Chip* chip, Tamsel::Utils::Side side);
+    // For how long `holds` has been true without a break, on the clock `now` reads; -1
+    // while it does not hold.
+    static float HeldFor(bool holds, float& since, float now);
 
     BotKind kind_;
     float quietSince_ = -1;

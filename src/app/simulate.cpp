@@ -18,6 +18,7 @@
 
 #include "app/game_content.h"
 #include "app/trace.h"
+#include "board/field_assistant.h"
 #include "engine/audio/audio.h"
 #include "engine/headless/driver.h"
 #include "engine/log.h"
@@ -25,7 +26,10 @@
 #include "engine/preferences.h"
 #include "engine/time.h"
 #include "progression/user_profile_utils.h"
+#include "session/session_assistant.h"
 #include "session/session_events.h"
+#include "ui/cpanel.h"
+#include "ui/ui_assistant.h"
 #include "level/level.h"
 #include "level/level_file.h"
 
@@ -127,26 +131,145 @@ double WallSecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+namespace {
+
+// Pages that end a run, and what they mean.
+std::optional<std::string> EndOfRun(const std::string& page) {
+    if (page == "YouWin" || page == "YouWinBestScore") return "win";
+    if (page == "YouLose") return "lose";
+    return std::nullopt;
+}
+
+// The interface has settled on a page: no panel moves, so a button on it can be pressed.
+bool Settled() {
+    return UIAssistant::main && !UIAssistant::main->GetCurrentPage().empty() &&
+           CPanel::uiAnimation == 0;
+}
+
+const std::string& CurrentPage() {
+    static const std::string none;
+    return UIAssistant::main ? UIAssistant::main->GetCurrentPage() : none;
+}
+
+// One run from the loaded scene to its last page.
+class Run {
+  public:
+    Run(const RunSpec& spec, RunResult& result, engine::headless::Driver& driver)
+        : spec_(spec), result_(result), driver_(driver), trace_(spec.trace ? &result.trace : nullptr),
+          bot_(spec.bot) {
+        trace_.Subscribe();
+        pageListener_ = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
+            trace_.Page(page);
+            if (!end_) end_ = EndOfRun(page);
+        });
+    }
+    ~Run() { UIAssistant::onShowPage.RemoveListener(pageListener_); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    void Play() {
+        const LevelProfile& level = *Level::all.at(spec_.level);
+        trace_.Level(level, spec_.seed);
+        // The player looks at the map, picks the level, and presses start in its popup.
+        if (!StepUntil(Settled, "the game's first page")) return Finish();
+        Level::LoadLevel(spec_.level);
+        if (!StepUntil([] { return CurrentPage() == "LevelSelectedPopup" && Settled(); },
+                       "the level popup"))
+            return Finish();
+        if (!FieldAssistant::main) {
+            result_.result = "error";
+            result_.error = "the game scene has no field assistant";
+            return Finish();
+        }
+        FieldAssistant::main->StartLevel();
+        StepUntil([this] { return end_.has_value(); }, "the end of the level", /*play=*/true);
+        Finish();
+    }
+
+  private:
+    bool OutOfTime() const {
+        return std::max(engine::Time::time, engine::Time::unscaledTime) >= spec_.maxSeconds;
+    }
+
+    // Steps frames until `done` holds; with `play`, the bot acts before each frame. False,
+    // and a timeout that names what was awaited, when the run's time is up first.
+    bool StepUntil(const std::function<bool()>& done, const char* awaited, bool play = false) {
+        while (!done()) {
+            if (end_) return false;
+            if (OutOfTime()) {
+                result_.result = "timeout";
+                result_.error = fmt::format("still waiting for {} on the page \"{}\"", awaited,
+                                            CurrentPage());
+                return false;
+            }
+            if (play) {
+                bot_.Tick();
+                CloseWheel();
+            }
+            driver_.Step();
+        }
+        return true;
+    }
+
+    // After level 1 the spin wheel comes before the win page; the player closes it.
+    void CloseWheel() {
+        if (CurrentPage() != "SpinWheel" || !Settled()) return;
+        if (SessionAssistant* session = SessionAssistant::main.get()) session->Close();
+    }
+
+    void Finish() {
+        if (end_) {
+            result_.result = *end_;
+            result_.error.clear();
+        }
+        if (result_.result.empty()) {
+            result_.result = "error";
+            result_.error = "the run stopped before its end";
+        }
+        if (const SessionAssistant* session = SessionAssistant::main.get()) {
+            result_.score = session->score;
+            result_.stars = session->stars;
+            result_.movesUsed = session->swapEvent;
+            result_.movesCount = session->movesCount;
+            result_.timeLeft = session->timeLeft;
+        }
+        result_.gameSeconds = engine::Time::time;
+        result_.frames = driver_.frames();
+        if (result_.result != "error")
+            trace_.End(result_.result, result_.score, result_.stars, result_.movesCount,
+                       result_.timeLeft, result_.movesUsed, result_.frames);
+    }
+
+    const RunSpec& spec_;
+    RunResult& result_;
+    engine::headless::Driver& driver_;
+    TraceWriter trace_;
+    Bot bot_;
+    std::optional<std::string> end_;
+    int pageListener_ = 0;
+};
+
+}  // namespace
+
 RunResult PlayRun(const RunSpec& spec) {
     auto wallStart = std::chrono::steady_clock::now();
     RunResult result;
     result.level = spec.level;
     result.seed = spec.seed;
+    if (!Level::all.count(spec.level)) {
+        result.result = "error";
+        result.error = fmt::format("there is no level {}", spec.level);
+        return result;
+    }
     RunEnvironment environment(spec, result);
-    TraceWriter trace(spec.trace ? &result.trace : nullptr);
-
     engine::headless::Driver driver(spec.seed);
     engine::ContentErrors errors;
     if (!driver.LoadScene(kGameScene, errors)) {
         result.result = "error";
         result.error = "the game scene cannot be loaded:\n" + errors.ToString();
-        result.wallSeconds = WallSecondsSince(wallStart);
-        return result;
+    } else {
+        Run(spec, result, driver).Play();
     }
-    result.result = "error";
-    result.error = "the level cannot be entered yet";
-    result.gameSeconds = engine::Time::time;
-    result.frames = driver.frames();
     result.wallSeconds = WallSecondsSince(wallStart);
     return result;
 }
