@@ -1,6 +1,7 @@
 #include "blockers/iblock.h"
 
 #include "board/slot.h"
+#include "board/slot_gravity.h"
 #include "session/session_state.h"
 
 std::function<void()> IBlock::onReshading;
@@ -22,5 +23,8 @@ void IBlock::LeaveSlot() {
     Slot* s = slot.get();
     if (!s || s->block.get() != this) return;
     s->block.Reset();
-    if (onReshading) onReshading();
+    if (onReshading)
+        onReshading();
+    else
+        SlotGravity::Reshading();
 }

@@ -4,7 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "blockers/crush.h"
 #include "blockers/iblock.h"
+#include "blockers/jelly.h"
 #include "board/content_assistant.h"
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
@@ -197,7 +199,7 @@ void FieldAssistant::PlaceBlock(Slot* slot, const SlotSettings& settings) {
 void FieldAssistant::PlaceJelly(Slot* slot, const SlotSettings& settings) {
     const char* key = settings.jelly_level == 1 ? "SingleLayerJelly" : "Jelly";
     GameObject* o = CreateInCell(key, slot, CellName("Jelly_", settings.position));
-    if (o && links.takeJelly) links.takeJelly(slot, o);
+    if (o) slot->jelly = o->GetComponent<Jelly>();
 }
 
 void FieldAssistant::PlaceFirstChip(Slot* slot, const SlotSettings& settings) {
@@ -359,13 +361,9 @@ void FieldAssistant::SpinWheelOff() {
 
 // --- blockers ----------------------------------------------------------------------------
 
-void FieldAssistant::BlockCrush(int2 coord, bool radius, bool force) {
-    if (links.blockCrush) links.blockCrush(coord, radius, force);
-}
+void FieldAssistant::BlockCrush(int2 coord, bool radius, bool force) { ::BlockCrush(coord, radius, force); }
 
-void FieldAssistant::JellyCrush(int2 coord) {
-    if (links.jellyCrush) links.jellyCrush(coord);
-}
+void FieldAssistant::JellyCrush(int2 coord) { ::JellyCrush(coord); }
 
 void FieldAssistant::DebugLog(const std::string& name, const std::string& value) {
     if (links.debugLog) links.debugLog(name, "Field", value);

@@ -29,12 +29,6 @@ class FieldAssistant : public engine::Component {
         std::function<void(engine::Vector3)> placeGameCamera;
         // Releases the start-up boosters chosen for this level onto the new board.
         std::function<void()> generateStartBoosters;
-        // The blockers plug in here: making a new jelly object the cell's jelly, and the
-        // hits of a jelly layer at a cell and of the blocker at a cell (with radius, also
-        // those beside it). Until they do, no jelly is taken and hits do nothing.
-        std::function<void(Slot*, engine::GameObject*)> takeJelly;
-        std::function<void(int2)> jellyCrush;
-        std::function<void(int2, bool, bool)> blockCrush;
         // One debug-console line: name, category, value.
         std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
     };
@@ -85,7 +79,7 @@ class FieldAssistant : public engine::Component {
     void SpinWheelOff();
 
     // Hits of blockers and jelly by matches, bombs, mixes and boosters; they go to the
-    // blockers through `links`.
+    // blockers.
     void BlockCrush(int2 coord, bool radius, bool force);
     void JellyCrush(int2 coord);
 

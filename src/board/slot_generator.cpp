@@ -4,6 +4,7 @@
 #include "board/field_assistant.h"
 #include "board/slot_gravity.h"
 #include "chips/chip.h"
+#include "chips/sugar_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
@@ -33,14 +34,7 @@ bool SlotGenerator::SugarDropIsDue(int creating, int target, int onBoard, float 
     return resource <= static_cast<float>(creating) * 0.6f / static_cast<float>(target) + 0.4f;
 }
 
-int SlotGenerator::SugarDropsOnBoard() {
-    engine::Scene* scene = engine::Scene::current();
-    if (!scene) return 0;
-    int count = 0;
-    for (Chip* chip : scene->FindObjectsOfType<Chip>())
-        if (chip->chipType == "Sugar") ++count;
-    return count;
-}
+int SlotGenerator::SugarDropsOnBoard() { return SugarChip::live_count; }
 
 void SlotGenerator::Update() {
     SessionAssistant* session = SessionAssistant::main.get();

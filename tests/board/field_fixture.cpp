@@ -29,11 +29,12 @@ std::string TestTemplates() {
         {"name": "Stone", "components": [{"type": "FieldTestKind", "kind": "Stone"},
                                          {"type": "Chip", "id": -1}]},
         {"name": "Sugar", "components": [{"type": "FieldTestKind", "kind": "Sugar"},
-                                         {"type": "Chip", "id": -1, "destroyable": false}]},
+                                         {"type": "Chip", "id": -1, "destroyable": false},
+                                         {"type": "SugarChip"}]},
         {"name": "Block", "components": [{"type": "FieldTestBlock"}]},
         {"name": "Cage", "components": [{"type": "FieldTestBlock", "containsChip": true}]},
-        {"name": "SingleLayerJelly"},
-        {"name": "Jelly"} ]})";
+        {"name": "SingleLayerJelly", "components": [{"type": "Jelly"}]},
+        {"name": "Jelly", "components": [{"type": "Jelly"}]} ]})";
     return out;
 }
 

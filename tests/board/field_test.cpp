@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "blockers/jelly.h"
 #include "board/field.h"
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
@@ -231,13 +232,13 @@ TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
         CellOf(*profile, {1, 0}).jelly_level = 2;
 
         std::vector<std::string> jellies, jams;
-        FieldAssistant::links.takeJelly = [&](Slot* s, engine::GameObject* o) {
-            jellies.push_back(s->gameObject()->name + ":" + o->name);
-        };
         Chip::onJamIt = [&](Slot* s, const std::string& type) {
             if (!type.empty()) jams.push_back(s->gameObject()->name + ":" + type);
         };
         Build(profile);
+        for (int x = 0; x < 2; ++x)
+            if (Slot* s = Slot::GetSlot({x, 0}); s && s->jelly)
+                jellies.push_back(s->gameObject()->name + ":" + s->jelly->gameObject()->name);
 
         Slot* slot = Slot::GetSlot({0, 0});
         if (c.jelly)
