@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
@@ -270,16 +271,17 @@ void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
 
     // 3, 5, 8, 13, 23 ... points per chip for matches of 3, 4, 5, 6, 7 ...
     const float share = std::pow(2.0f, static_cast<float>(s.count - 3)) / static_cast<float>(s.count);
+    FieldAssistant* field = FieldAssistant::main.get();
     for (auto& ref : s.chips) {
         Chip* c = ref.get();
         if (!c || (c->id != s.id && !c->IsUniversalColor())) continue;
         Slot* slot = c->slot.get();
         if (!slot) continue;
         c->SetScore(share);
-        if (!slot->block && onBlockCrush) onBlockCrush(slot->coord, true, false);
+        if (!slot->block && field) field->BlockCrush(slot->coord, true, false);
         c->jamType = jam;
         c->DestroyChip();
-        if (slot->jelly && onJellyCrush) onJellyCrush(slot->coord);
+        if (slot->jelly && field) field->JellyCrush(slot->coord);
     }
     SessionEvents::Fire(&SessionEvents::onMatch, s.x, s.y, s.id, s.count, across, upright, s.q,
                         s.potential, score);
@@ -305,9 +307,10 @@ void SessionAssistant::CreateSpecialChip(const Solution& s) {
             Chip* c = ref.get();
             if (!c || c->chipType != "SimpleChip" || !c->slot) continue;
             Slot* slot = c->slot.get();
-            Chip* made = onGetNewBomb ? onGetNewBomb(slot->coord, rule.chip,
-                                                     slot->transform()->position(), s.id)
-                                      : nullptr;
+            FieldAssistant* field = FieldAssistant::main.get();
+            Chip* made = field ? field->GetNewBomb(slot->coord, rule.chip,
+                                                   slot->transform()->position(), s.id)
+                               : nullptr;
             if (made)
                 SessionEvents::Fire(&SessionEvents::onSpecial, rule.chip, slot->coord.x,
                                     slot->coord.y, made->id);

@@ -1,5 +1,6 @@
 // Move search and hints: every swap of two neighbouring chips that would match or mix, found
 // by trying each one in place, and the flash of one of them after a quiet spell.
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
@@ -22,8 +23,7 @@ constexpr int32_t kMixValue = 100;
 
 std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
     std::vector<Move> moves;
-    if (!LevelProfile::main) return moves;
-    if (onFieldActive && !onFieldActive()) return moves;
+    if (!FieldLive()) return moves;
 
     // The better match a swap makes at one of its cells: the run match, unless the square
     // match there is worth strictly more.

@@ -130,22 +130,10 @@ class SessionAssistant : public engine::Component {
     // One scoring step is worth this many points.
     static constexpr int32_t scoreC = 10;
 
-    // Where the session reaches parts of the game that are built around it. Each does
-    // nothing until its owner sets it. What happens in the level is told through
-    // SessionEvents (session_events.h).
-    // The lose sequence of the level (sound, page); a shuffle that finds no playable board
-    // calls it.
+    // The lose sequence of the level (sound, page), which the life cycle provides; a
+    // shuffle that finds no playable board calls it. Does nothing while it is empty. What
+    // happens in the level is told through SessionEvents (session_events.h).
     static thread_local std::function<void()> onShowLosePopup;
-    // Blockers: hit what stands at a cell and, with `radius`, the cells beside it.
-    static thread_local std::function<void(int2 coord, bool radius, bool force)> onBlockCrush;
-    // Jelly: hit the jelly of a cell once.
-    static thread_local std::function<void(int2 coord)> onJellyCrush;
-    // The piece factory: a new special chip of a kind in a cell, or none.
-    static thread_local std::function<Chip*(int2 coord, const std::string& kind, engine::Vector3 position,
-                               int32_t id)>
-        onGetNewBomb;
-    // Whether a board is built and live (the field assistant's object is active).
-    static thread_local std::function<bool()> onFieldActive;
 
     // --- state, in the order the level's life cycle lists it ---
     int32_t blockCountTotal = 0;
@@ -196,6 +184,16 @@ class SessionAssistant : public engine::Component {
     void OnDestroy() override;
     // Orders the combinations for trial: lowest priority first.
     void SortCombinations();
+
+    // Makes the session ready for a new level of the current profile; the level start runs
+    // it while the session component is disabled.
+    static void Reset();
+    // The board is complete: the level is in play. Sets up the counters the board reads for
+    // the goal (colour counts through the colour mask, sugar drops still to come).
+    void StartSession(FieldTarget sessionType, Limitation limitationType);
+    // The share of the level's limit still left: seconds or moves over the limit, 1 for
+    // a level without a limit it can count.
+    float GetResource() const;
 
     // Raises the event number: a swap, a resolved match, a booster, a mix ...
     void EventCounter() { ++eventCount; }
@@ -335,7 +333,9 @@ class SessionAssistant : public engine::Component {
   private:
     std::optional<Solution> UniversalAnaliz(Slot* slot, Chip* chip, bool runs);
     bool SwapAllowed(Chip* a, Chip* b, bool byAI) const;
-    // A board is built, live and has cells.
+    // A level is loaded and the field assistant's object is active.
+    static bool FieldLive();
+    // ... and the board has cells.
     bool BoardLive() const;
     void BreakUp(const std::vector<Slot*>& slots, const std::vector<Solution>& found);
     void ResolveSolution(Solution& solution, const std::string& jam);

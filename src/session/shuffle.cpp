@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
@@ -63,9 +64,13 @@ std::vector<Solution> Breakable(std::vector<Solution> found) {
 
 }  // namespace
 
+bool SessionAssistant::FieldLive() {
+    FieldAssistant* field = FieldAssistant::main.get();
+    return LevelProfile::main && field && field->gameObject()->activeInHierarchy();
+}
+
 bool SessionAssistant::BoardLive() const {
-    if (!LevelProfile::main || !Slot::folder) return false;
-    if (onFieldActive && !onFieldActive()) return false;
+    if (!FieldLive() || !Slot::folder) return false;
     for (auto& [coord, ref] : Slot::all)
         if (ref) return true;
     return false;

@@ -230,7 +230,7 @@ TEST_F(Matching, AMatchHitsTheBlockersBesideIt) {
          "..."});
     PutBlock(At(2, 1));
     std::vector<std::tuple<int2, bool, bool>> crushes;
-    SessionAssistant::onBlockCrush = [&](int2 c, bool radius, bool force) {
+    FieldAssistant::links.blockCrush = [&](int2 c, bool radius, bool force) {
         crushes.emplace_back(c, radius, force);
     };
     session->MatchSolutions(session->FindSolutions());

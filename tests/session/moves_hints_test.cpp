@@ -95,9 +95,10 @@ TEST_F(Moves, APairThatMixesIsAMoveWithoutAMatch) {
 }
 
 TEST_F(Moves, NoMovesWithoutABoardInPlay) {
-    SessionAssistant::onFieldActive = [] { return false; };
+    field->gameObject()->SetActive(false);
     EXPECT_TRUE(session->FindMoves().empty());
-    SessionAssistant::onFieldActive = nullptr;
+    field->gameObject()->SetActive(true);
+    EXPECT_FALSE(session->FindMoves().empty());
     LevelProfile::main.reset();
     EXPECT_TRUE(session->FindMoves().empty());
 }

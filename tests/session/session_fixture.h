@@ -1,5 +1,6 @@
-// A board drawn as a picture for the session's tests, with a playing session, a recording
-// piece factory and the session's rule tables cleared.
+// A board drawn as a picture for the session's tests, with a playing session, the field
+// assistant as the piece factory (it can make the special kinds the tests name, and every
+// one it makes is recorded), and the session's rule tables cleared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "../board/board_fixture.h"
+#include "board/content_assistant.h"
+#include "board/field_assistant.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 
@@ -18,6 +21,12 @@ using Solution = SessionAssistant::Solution;
 
 constexpr int R = 0, G = 1, B = 2, Y = 3, P = 4, O = 5;
 
+// The special kinds the factory of the tests can make, in every colour.
+inline const std::vector<std::string> kSpecialKinds = {"SimpleBomb", "CrossBomb", "Ladybird"};
+
+// Loads the templates of those kinds (once per test).
+void LoadSpecialTemplates();
+
 struct SessionFixture : BoardFixture {
     struct Made {
         int2 coord;
@@ -26,22 +35,25 @@ struct SessionFixture : BoardFixture {
     };
 
     SessionFixture() {
+        LoadSpecialTemplates();
+        ContentAssistant::main.Reset();
+        scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
+        field = scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
         session->combinations.clear();
         session->mixes.clear();
+        session->chipInfos.clear();
+        for (const std::string& kind : kSpecialKinds) session->chipInfos.push_back({kind, kind, true, ""});
         session->movesCount = 20;
-        SessionAssistant::onGetNewBomb = [this](int2 c, const std::string& kind, engine::Vector3,
-                                                int32_t id) -> Chip* {
-            made.push_back({c, kind, id});
-            return nullptr;
-        };
+        SessionEvents::main().onSpecial.push_back(
+            [this](const std::string& kind, int x, int y, int id) {
+                made.push_back({{x, y}, kind, id});
+            });
         Chip::onSoundShot = [this](const std::string& name) { sounds.push_back(name); };
     }
     ~SessionFixture() override {
         SessionAssistant::onShowLosePopup = nullptr;
-        SessionAssistant::onBlockCrush = nullptr;
-        SessionAssistant::onJellyCrush = nullptr;
-        SessionAssistant::onGetNewBomb = nullptr;
-        SessionAssistant::onFieldActive = nullptr;
+        FieldAssistant::links = {};
+        ContentAssistant::main.Reset();
         SessionEvents::main().Clear();
     }
 
@@ -121,6 +133,7 @@ struct SessionFixture : BoardFixture {
         return out;
     }
 
+    FieldAssistant* field = nullptr;
     std::vector<Made> made;
     std::vector<std::string> sounds;
 };
