@@ -198,7 +198,8 @@ Routine SessionAssistant::BaseSession() {
     co_await Seconds(0.2f);
     ShowPage("TargetIsReached");
     Shot("TargetIsReached");
-    co_await Utils::WaitFor([] { return !PanelsAnimating(); }, 0.4f);
+    std::function<bool()> panelsStill = [] { return !PanelsAnimating(); };
+    co_await Utils::WaitFor(panelsStill, 0.4f);
 
     ShowPage("Field");
     Status("Base", "Session completed. Bonus matching.");
@@ -218,9 +219,12 @@ Routine SessionAssistant::BaseSession() {
     Status("Base", "Session completed. End.");
 }
 
+// The condition is a named local: a lambda made inside the awaited expression would be
+// destroyed twice when the level is abandoned while this waits (a fault of the compiler).
 Routine SessionAssistant::WaitForQuiet(float seconds) {
     engine::Ref<SessionAssistant> self = this;
-    co_await Utils::WaitFor([self] { return self && self->CanIWait(); }, seconds);
+    std::function<bool()> quiet = [self] { return self && self->CanIWait(); };
+    co_await Utils::WaitFor(quiet, seconds);
 }
 
 void SessionAssistant::YouWin() {
