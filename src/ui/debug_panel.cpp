@@ -228,7 +228,11 @@ void DebugPanel::Awake() {
 
     if (engine::Image* picture = Picture(deflogButton.get()))
         picture->color = ignoreDefLog ? kIgnoringColor : Color::white();
-    if (lockOnStart) Lock();
+    // Unlocked from the start, the unlock control activated above has no use and goes.
+    if (lockOnStart)
+        Lock();
+    else
+        Unlock();
 
     logListener_ = engine::Log::AddListener([self](engine::LogType type, const std::string& text) {
         if (self) self->HandleLog(text, "", type);

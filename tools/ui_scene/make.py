@@ -52,6 +52,7 @@ TEXTS = {
                 "retry": "Retry", "map": "Map"},
     "Pause": {"title": "Paused", "resume": "Resume", "restart": "Restart", "quit": "Quit"},
     "Loading": {"text": "Loading..."},
+    "Connection": {"waiting": "Connecting..."},
     "Consent": {"title": "Welcome!",
                 "text": "Free to play with ads. May we show ads that fit your interests?",
                 "accept": "Yes, fine", "decline": "No, thanks"},
@@ -275,7 +276,7 @@ def level_selected_popup():
     play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
                   page="Field", size=40)
     content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
-    return popup("LevelSelectedPopup", t["title"], 640, content, close="LevelList")
+    return popup("LevelSelectedPopup", t["title"], 610, content, close="LevelList")
 
 
 def not_enough_lifes():
@@ -303,7 +304,7 @@ def store():
                   bold=True, align="MiddleLeft"),
             button("Buy", price, rect((1, 0.5), pos=(-84, 0), size=(150, 96)), size=28),
         ]))
-    return popup("Store", t["title"], 620, content, close_previous=True)
+    return popup("Store", t["title"], 580, content, close_previous=True)
 
 
 def spin_wheel():
@@ -352,7 +353,8 @@ def rate_it():
 
 def field_panel():
     t = TEXTS["Field"]
-    bar = node("Bar", [rect((0, 1), (1, 1), pos=(0, 8), size=(-16, 176), pivot=(0.5, 1)),
+    # Fixed width: on wide screens the bar stays a compact block above the board.
+    bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
                        image("panel", sliced=True)], [
         inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [
             label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(120, 30)),
@@ -368,7 +370,7 @@ def field_panel():
                           image("scorebar_fill", sliced=True, raycast=False)]),
             icon("Star1", "star_empty", rect((0.45, 0.5), pos=(0, 2), size=(40, 40))),
             icon("Star2", "star_empty", rect((0.68, 0.5), pos=(0, 2), size=(40, 40))),
-            icon("Star3", "star_empty", rect((1, 0.5), pos=(-26, 2), size=(40, 40))),
+            icon("Star3", "star_empty", rect((1, 0.5), pos=(-30, 2), size=(40, 40))),
         ]),
         label("Score", t["score_label"] + " " + t["score"],
               rect((0.5, 0), pos=(0, 26), size=(260, 36)), size=SMALL, bold=True,
@@ -471,7 +473,7 @@ def you_lose():
         button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
                page="LevelList", back=True, icon_sprite="icon_home", size=30),
     ]
-    return popup("YouLose", t["title"], 470, content)
+    return popup("YouLose", t["title"], 440, content)
 
 
 def pause():
@@ -499,6 +501,40 @@ def loading():
     ], show="PanelShow", hide="PanelHide")
 
 
+def connection():
+    """The connection status panel: a small box under the top bar that can shrink into its
+    corner; a template, placed into the pages of the game scene."""
+    t = TEXTS["Connection"]
+    waiting = node("Waiting", [rect(**STRETCH),
+                               {"type": "IconLabel", "icon": "./Icon", "label": "./Text"}], [
+        icon("Icon", "icon_settings", rect((0, 0.5), pos=(44, 0), size=(52, 52)),
+             color="#8a6440ff"),
+        label("Text", t["waiting"], rect((0, 0), (1, 1), pos=(36, 0), size=(-96, -16)),
+              size=BODY, bold=True, fit=True),
+    ])
+    message = node("Message", [rect(**STRETCH)], [
+        label("Text", "", rect((0, 0), (1, 1), size=(-32, -16)), size=SMALL, fit=True),
+    ], active=False)
+    window = node("Window", [rect((1, 1), pos=(-16, -196), size=(360, 92), pivot=(1, 1)),
+                             image("panel", sliced=True, raycast=False)], [waiting, message])
+    root = panel_root("Connection", [window], show="PopupShow", hide="PopupHide",
+                      extra=[{"type": "ConnectionView",
+                              "minimizingClipName": "ConnectionMinimize",
+                              "maximizingClipName": "ConnectionMaximize",
+                              "messageLabel": "Window/Message/Text",
+                              "connectionView": "Window/Waiting",
+                              "messageView": "Window/Message"}])
+    # Status only: taps go through to the page below.
+    root["components"][1]["blocksRaycasts"] = False
+    root["components"][2]["clips"] += ["ConnectionMinimize", "ConnectionMaximize"]
+    root.pop("active", None)
+    return root
+
+
+def ui_templates():
+    return {"templates": [connection()]}
+
+
 def background():
     return node("Background", [rect(**STRETCH), image("background_meadow", raycast=False)])
 
@@ -516,7 +552,8 @@ PAGES = [
     ("Field", ["FieldPanel", "BoosterBar"], {"soundtrack": "FieldTheme"}),
     ("Booster", ["BoosterPanel"], {}),
     ("TargetIsReached", ["FieldPanel", "TargetIsReached"], {}),
-    ("NoMoreMoves", ["FieldPanel", "NoMoreMoves"], {}),
+    # Not with the field's bar: its pause button would take the back key from the offer.
+    ("NoMoreMoves", ["NoMoreMoves"], {}),
     ("YouWin", ["YouWin"], {}),
     ("YouWinBestScore", ["YouWinBestScore"], {}),
     ("YouLose", ["YouLose"], {}),
@@ -530,6 +567,7 @@ def game_scene():
         spin_wheel(), spin_wheel_reward(), rate_it(), field_panel(), booster_bar(),
         booster_panel(), target_is_reached(), no_more_moves(), you_win("YouWin", False),
         you_win("YouWinBestScore", True), you_lose(), pause(), loading(),
+        {"template": "Connection", "name": "Connection", "active": False},
     ]
     names = {p["name"] for p in panels}
     pages = []
@@ -580,9 +618,9 @@ DEBUG_BG = "#101820d9"
 DEBUG_BUTTON = "#2c3e50ff"
 
 
-def debug_button(name, caption, r, color=DEBUG_BUTTON):
+def debug_button(name, caption, r, color=DEBUG_BUTTON, text_color=WHITE):
     return node(name, [r, image(color=color), {"type": "Button", "clickSound": ""}],
-                [label("Label", caption, rect(**STRETCH), size=20, bold=True, color=WHITE)])
+                [label("Label", caption, rect(**STRETCH), size=20, bold=True, color=text_color)])
 
 
 def debug_templates():
@@ -602,9 +640,13 @@ def debug_templates():
                 ("Close", "closeButton")]
     row = []
     width = 1.0 / len(controls)
-    for i, (caption, _) in enumerate(controls):
+    for i, (caption, field) in enumerate(controls):
+        # The engine-log control is tinted white or green by the panel: its caption is dark.
+        light = field == "deflogButton"
         row.append(debug_button(caption.replace(" ", ""), caption,
-                                rect((i * width, 0), ((i + 1) * width, 1), size=(-6, -6))))
+                                rect((i * width, 0), ((i + 1) * width, 1), size=(-6, -6)),
+                                color=WHITE if light else DEBUG_BUTTON,
+                                text_color="#101820" if light else WHITE))
     group = node("Group", [rect(**STRETCH), {"type": "CanvasGroup"}], [
         node("Back", [rect(**STRETCH), image(color=DEBUG_BG, raycast=False)]),
         node("ControlPanel", [rect((0, 1), (1, 1), pos=(0, -8), size=(-16, 56), pivot=(0.5, 1))],
@@ -612,7 +654,8 @@ def debug_templates():
         node("Categories", [rect((0, 1), (1, 1), pos=(0, -72), size=(-16, 104), pivot=(0.5, 1))]),
         node("Log", [rect((0, 0), (1, 1), pos=(0, -94), size=(-16, -196))]),
     ])
-    unlock = node("UnlockPanel", [rect((1, 1), pos=(-8, -8), size=(120, 56), pivot=(1, 1))],
+    # At the left edge, half way down: clear of the game's corner buttons.
+    unlock = node("UnlockPanel", [rect((0, 0.5), pos=(8, 0), size=(120, 56), pivot=(0, 0.5))],
                   [debug_button("Unlock", "Unlock", rect(**STRETCH), color="#3b6fb6ff")])
     refs = {"lockButton": "Group/ControlPanel/Lock", "clearButton": "Group/ControlPanel/Clear",
             "deflogButton": "Group/ControlPanel/Enginelog",
@@ -644,6 +687,7 @@ FILES = {
     ASSETS / "scenes" / "1_game.json": game_scene,
     ASSETS / "scenes" / "0_consent.json": consent_scene,
     ASSETS / "templates" / "debug_panel.json": debug_templates,
+    ASSETS / "templates" / "ui.json": ui_templates,
 }
 
 
