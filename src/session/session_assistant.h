@@ -185,16 +185,6 @@ class SessionAssistant : public engine::Component {
     // Orders the combinations for trial: lowest priority first.
     void SortCombinations();
 
-    // Makes the session ready for a new level of the current profile; the level start runs
-    // it while the session component is disabled.
-    static void Reset();
-    // The board is complete: the level is in play. Sets up the counters the board reads for
-    // the goal (colour counts through the colour mask, sugar drops still to come).
-    void StartSession(FieldTarget sessionType, Limitation limitationType);
-    // The share of the level's limit still left: seconds or moves over the limit, 1 for
-    // a level without a limit it can count.
-    float GetResource() const;
-
     // Raises the event number: a swap, a resolved match, a booster, a mix ...
     void EventCounter() { ++eventCount; }
     // The board is quiet: the level is in play and no chip moves or animates.
