@@ -6,6 +6,7 @@
 #include "engine/time.h"
 #include "level/level_profile.h"
 #include "progression/profile_assistant.h"
+#include "session/control_assistant.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
 
@@ -141,7 +142,7 @@ void Bot::Move() {
 }
 
 void Bot::Swipe(Chip* chip, Side side) {
-    Chip::Swap(chip, side);
+    if (ControlAssistant::swap) ControlAssistant::swap(chip, side);
 }
 
 }  // namespace app

@@ -26,6 +26,7 @@
 #include "engine/preferences.h"
 #include "engine/time.h"
 #include "progression/user_profile_utils.h"
+#include "session/control_assistant.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 #include "ui/cpanel.h"
@@ -176,9 +177,13 @@ class Run {
         if (!StepUntil([] { return CurrentPage() == "LevelSelectedPopup" && Settled(); },
                        "the level popup"))
             return Finish();
-        if (!FieldAssistant::main) {
+        // Without them no player could start or play the level.
+        for (auto [present, what] : {std::pair{bool(FieldAssistant::main), "field assistant"},
+                                     std::pair{bool(SessionAssistant::main), "session"},
+                                     std::pair{bool(ControlAssistant::main), "input"}}) {
+            if (present) continue;
             result_.result = "error";
-            result_.error = "the game scene has no field assistant";
+            result_.error = fmt::format("the game scene has no {}", what);
             return Finish();
         }
         FieldAssistant::main->StartLevel();
@@ -268,6 +273,7 @@ RunResult PlayRun(const RunSpec& spec) {
         result.result = "error";
         result.error = "the game scene cannot be loaded:\n" + errors.ToString();
     } else {
+        if (spec.prepareScene) spec.prepareScene(driver.scene());
         Run(spec, result, driver).Play();
     }
     result.wallSeconds = WallSecondsSince(wallStart);

@@ -21,6 +21,10 @@
 
 #include "app/bot.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace app {
 
 struct SimulateOptions {
@@ -48,6 +52,8 @@ struct RunSpec {
     // Items the profile holds at the start besides the lives, in the stored form
     // ("move:1;time:2"); none in `dewdrop simulate`.
     std::string inventory;
+    // Tests: runs once the game scene is loaded, before its first frame.
+    std::function<void(engine::Scene&)> prepareScene;
 };
 
 struct RunResult {
