@@ -77,9 +77,120 @@ std::vector<nlohmann::json> Events(const std::string& trace, const std::string& 
     return out;
 }
 
-TEST(SimulateRun, Explore) {
-    auto results = Play("sim_win.json", {Spec(BotKind::Greedy, 1)}, 1);
-    std::cerr << results[0].ToJson().dump(2) << "\n";
+std::vector<std::string> Names(const std::vector<nlohmann::json>& lines, const char* key) {
+    std::vector<std::string> out;
+    for (auto& line : lines)
+        out.push_back(line[key].get<std::string>());
+    return out;
+}
+
+// The player's road through the pages, and a trace that opens with the level and closes
+// with the end, whichever bot plays.
+TEST(SimulateRun, EveryBotPlaysTheLevelToItsEndThroughThePlayersPath) {
+    std::vector<RunSpec> specs;
+    for (BotKind bot : {BotKind::Greedy, BotKind::Random, BotKind::Hint})
+        specs.push_back(Spec(bot, 3));
+    std::vector<RunResult> results = Play("sim_win.json", specs);
+    for (size_t i = 0; i < results.size(); ++i) {
+        const RunResult& r = results[i];
+        SCOPED_TRACE(app::BotName(specs[i].bot));
+        EXPECT_EQ(r.result, "win") << r.error;
+        EXPECT_TRUE(r.logErrors.empty()) << r.logErrors.front();
+        EXPECT_GE(r.score, 90);
+        EXPECT_GT(r.movesUsed, 0);
+        std::vector<nlohmann::json> lines = Lines(r.trace);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front()["ev"], "level");
+        EXPECT_EQ(lines.front()["seed"], 3);
+        EXPECT_EQ(lines.back()["ev"], "end");
+        EXPECT_EQ(lines.back()["result"], "win");
+        EXPECT_EQ(lines.back()["frames"], r.frames);
+        EXPECT_EQ(Names(Events(r.trace, "page"), "name"),
+                  (std::vector<std::string>{"LevelList", "LevelSelectedPopup", "Loading", "Field",
+                                            "TargetIsReached", "Field", "YouWin"}));
+        // Every swipe the bot made was a move the search offered: none is taken back.
+        std::vector<nlohmann::json> swaps = Events(r.trace, "swap");
+        EXPECT_EQ(swaps.size(), static_cast<size_t>(r.movesUsed));
+        for (auto& swap : swaps)
+            EXPECT_NE(swap["result"], "failed") << swap;
+        EXPECT_FALSE(Events(r.trace, "match").empty());
+    }
+    // The hint bot waits as long as the hint does before each move.
+    auto firstSwap = [&](size_t i) {
+        return Events(results[i].trace, "swap").front()["t"].get<double>() -
+               Events(results[i].trace, "start").front()["t"].get<double>();
+    };
+    EXPECT_LT(firstSwap(0), 1.5);
+    EXPECT_GT(firstSwap(2), 5.0);
+}
+
+// Levels whose first star is out of reach: the offer of more moves or time opens when the
+// limit is used up. Without the item the bot declines and the level is lost; with one it
+// takes the extra moves or seconds, and declines the second offer.
+TEST(SimulateRun, TheOfferIsDeclinedUnlessTheProfileHoldsTheItem) {
+    struct Case {
+        const char* file;
+        const char* limitation;
+        const char* item;
+    };
+    for (const Case& c : {Case{"sim_time.json", "Time", "time:1"},
+                          Case{"sim_lose.json", "Moves", "move:1"}}) {
+        SCOPED_TRACE(c.file);
+        RunSpec without = Spec(BotKind::Greedy, 1);
+        RunSpec with = Spec(BotKind::Greedy, 1);
+        with.inventory = c.item;
+        std::vector<RunResult> results = Play(c.file, {without, with});
+        for (const RunResult& r : results)
+            EXPECT_EQ(r.result, "lose") << r.error;
+
+        std::vector<nlohmann::json> declined = Events(results[0].trace, "offer");
+        ASSERT_EQ(declined.size(), 1u);
+        EXPECT_EQ(declined[0]["limitation"], c.limitation);
+        std::vector<std::string> pages = Names(Events(results[0].trace, "page"), "name");
+        ASSERT_GE(pages.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(pages.end() - 3, pages.end()),
+                  (std::vector<std::string>{"NoMoreMoves", "Field", "YouLose"}));
+
+        EXPECT_EQ(Events(results[1].trace, "offer").size(), 2u);
+        if (c.limitation == std::string("Moves"))
+            EXPECT_EQ(results[1].movesUsed, results[0].movesUsed + 5);
+        else
+            EXPECT_GT(results[1].gameSeconds, results[0].gameSeconds + 14);
+    }
+}
+
+// A run that cannot end within its game time is a timeout, told as such in the trace,
+// with what it was still waiting for.
+TEST(SimulateRun, ARunOutOfGameTimeEndsAsATimeout) {
+    RunResult r = Play("sim_win.json", {Spec(BotKind::Greedy, 1, /*maxSeconds=*/4)})[0];
+    EXPECT_EQ(r.result, "timeout");
+    EXPECT_NE(r.error.find("the end of the level"), std::string::npos) << r.error;
+    EXPECT_NEAR(r.gameSeconds, 4, 0.05);
+    std::vector<nlohmann::json> lines = Lines(r.trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["ev"], "end");
+    EXPECT_EQ(lines.back()["result"], "timeout");
+}
+
+// The same seed replays the same game to the byte; another seed plays another one; and
+// the summary does not depend on how many runs share the machine.
+TEST(SimulateRun, ASeedReplaysItsTraceAndTheSummaryIsTheSameForAnyJobs) {
+    std::vector<RunSpec> specs;
+    for (uint64_t seed : {7, 7, 8})
+        specs.push_back(Spec(BotKind::Random, seed));
+    std::vector<RunResult> results = Play("sim_win.json", specs);
+    EXPECT_EQ(results[0].trace, results[1].trace);
+    EXPECT_NE(results[0].trace, results[2].trace);
+
+    app::SimulateOptions options;
+    options.bot = BotKind::Random;
+    options.seed = 7;
+    options.runs = 3;
+    auto summary = [&](int jobs) {
+        std::vector<RunResult> runs = Play("sim_win.json", specs, jobs);
+        return app::SummaryJson(options, app::Summarize(runs), runs).dump();
+    };
+    EXPECT_EQ(summary(1), summary(4));
 }
 
 }  // namespace
