@@ -50,7 +50,7 @@ int RunCommandLine(int argc, char** argv) {
     simulate->add_option("--runs", runs, "Runs per level");
     simulate->add_option("--seed", simSeed, "First seed");
     simulate->add_option("--bot", bot, "greedy, random or hint")->check(CLI::IsMember({"greedy", "random", "hint"}));
-    simulate->add_option("--jobs", jobs, "Parallel jobs");
+    simulate->add_option("--jobs", jobs, "Runs played at once (0: one per core)");
     simulate->add_option("--trace", trace, "Write a JSON Lines trace");
     simulate->add_flag("--json", json, "Print the summary as JSON");
     simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout");

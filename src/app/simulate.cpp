@@ -15,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <thread>
 
 #include "app/game_content.h"
 #include "app/trace.h"
@@ -579,6 +580,24 @@ std::vector<int> LevelsToPlay(const SimulateOptions& options, std::ostream& err)
     return {};
 }
 
+// The last line of the text summary: every run, and the time the whole command took.
+std::string TotalsText(const std::vector<RunResult>& results, int jobs, double wall) {
+    int wins = 0, losses = 0, timeouts = 0, errors = 0;
+    double gameSeconds = 0;
+    for (const RunResult& r : results) {
+        wins += r.result == "win";
+        losses += r.result == "lose";
+        timeouts += r.result == "timeout";
+        errors += r.result == "error";
+        gameSeconds += r.gameSeconds;
+    }
+    return fmt::format(
+        "all: {} runs, {} won, {} lost, {} timeouts, {} not played; {:.1f} s on {} job{}, "
+        "{:.0f} game-seconds per wall-second\n",
+        results.size(), wins, losses, timeouts, errors, wall, jobs, jobs == 1 ? "" : "s",
+        wall > 0 ? gameSeconds / wall : 0);
+}
+
 }  // namespace
 
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
@@ -605,7 +624,11 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             specs.push_back(spec);
         }
 
-    std::vector<RunResult> results = PlayRuns(specs, options.jobs);
+    const int jobs = options.jobs > 0 ? options.jobs
+                                      : std::max(1, int(std::thread::hardware_concurrency()));
+    auto wallStart = std::chrono::steady_clock::now();
+    std::vector<RunResult> results = PlayRuns(specs, jobs);
+    const double wall = WallSecondsSince(wallStart);
 
     if (!options.trace.empty()) {
         std::ofstream trace(options.trace, std::ios::binary | std::ios::trunc);
@@ -630,7 +653,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     if (options.json)
         out << SummaryJson(options, summary, results).dump(2) << "\n";
     else
-        out << SummaryText(options, summary);
+        out << SummaryText(options, summary) << TotalsText(results, jobs, wall);
     return bad ? 1 : 0;
 }
 

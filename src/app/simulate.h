@@ -36,7 +36,7 @@ struct SimulateOptions {
     int runs = 1;
     uint64_t seed = 1;  // run k of a level plays with seed + k
     BotKind bot = BotKind::Greedy;
-    int jobs = 1;
+    int jobs = 1;  // 0: one per core
     std::string trace;  // JSON Lines file; none when empty
     bool json = false;
     float maxSeconds = 1800;  // game time before a run ends as "timeout"
