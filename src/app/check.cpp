@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/animation_clip.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/sound_file.h"
+#include "engine/component_registry.h"
 #include "engine/field_reader.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -20,6 +23,9 @@
 #include "level/level_file.h"
 #include "level/project_parameters.h"
 #include "session/session_content.h"
+#include "ui/dina_label.h"
+#include "ui/i_need_localization.h"
+#include "ui/localization_assistant.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +150,49 @@ engine::ContentErrors ErrorsOfFile(const engine::ContentErrors& all, const fs::p
     return mine;
 }
 
+// Names of sprites, clips and sounds that content writes as plain strings: a name that
+// matches nothing would do nothing in the game, so each one is reported here.
+void LoadShippedNames() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    LoadShippedClips();
+    engine::SpriteLibrary::SetCacheDir("");
+    if (engine::SpriteLibrary::Names().empty())
+        engine::SpriteLibrary::Load(engine::Resources::Path("sprites"));
+    engine::ContentErrors ignored;  // the sound files report their own problems
+    if (engine::Audio::Names().empty())
+        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), ignored, engine::SoundPcm::Skip);
+}
+
+void CheckNamesIn(const nlohmann::json& j, const std::string& at, engine::ContentErrors& errors) {
+    auto name = [&](const char* key) -> const std::string* {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return nullptr;
+        return j[key].get_ptr<const std::string*>();
+    };
+    auto where = [&](const char* key) { return at.empty() ? std::string(key) : at + "." + key; };
+    if (j.is_object()) {
+        if (auto* s = name("sprite"); s && !s->empty() && !engine::SpriteLibrary::Find(*s))
+            errors.Add(where("sprite"), "no sprite named '" + *s + "'");
+        for (const char* key : {"sound", "soundName", "audioClipName", "clickSound"})
+            if (auto* s = name(key); s && !s->empty() && !engine::Audio::Has(*s))
+                errors.Add(where(key), "no sound named '" + *s + "'");
+        if (auto* s = name("soundtrack"); s && *s != "-" && !s->empty() && !engine::Audio::Has(*s))
+            errors.Add(where("soundtrack"), "no music named '" + *s + "'");
+        for (auto& [key, value] : j.items()) CheckNamesIn(value, where(key.c_str()), errors);
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) CheckNamesIn(j[i], at + "[" + std::to_string(i) + "]", errors);
+    }
+}
+
+void CheckNamesOfFile(const fs::path& file, engine::ContentErrors& errors) {
+    LoadShippedNames();
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) return;
+    engine::ContentErrors syntax;  // reported by the file's own checker
+    if (auto json = engine::ParseContentJson(*text, syntax)) CheckNamesIn(*json, "", errors);
+}
+
 engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& shownAs) {
     return ErrorsOfFile(LoadFolderOnce(file.parent_path(), engine::AnimationClips::LoadFolder, nullptr),
                         file, shownAs);
@@ -151,16 +200,20 @@ engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& sho
 
 engine::ContentErrors CheckTemplateFile(const fs::path& file, const std::string& shownAs) {
     LoadShippedClips();
-    return ErrorsOfFile(
+    engine::ContentErrors errors = ErrorsOfFile(
         LoadFolderOnce(file.parent_path(), engine::Templates::LoadFolder, engine::Templates::Clear),
         file, shownAs);
+    CheckNamesOfFile(file, errors);
+    return errors;
 }
 
 engine::ContentErrors CheckSceneFile(const fs::path& file, const std::string& shownAs) {
     LoadShippedTemplates();
     engine::ContentErrors all;
     engine::SceneLoader::Check(file, all);
-    return ErrorsOfFile(all, file, shownAs);
+    engine::ContentErrors errors = ErrorsOfFile(all, file, shownAs);
+    CheckNamesOfFile(file, errors);
+    return errors;
 }
 
 engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& shownAs) {
@@ -180,6 +233,81 @@ engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& sh
     return errors;
 }
 
+// The phrase keys the game asks for: those its code always asks for, and those of the
+// components in the shipped scenes and templates (a label's own key, the keys a component
+// declares). Each component is made from its authored fields, as the game would make it.
+void CollectPhraseKeys(const nlohmann::json& j, std::set<std::string>& keys) {
+    if (j.is_array()) {
+        for (auto& item : j) CollectPhraseKeys(item, keys);
+        return;
+    }
+    if (!j.is_object()) return;
+    if (j.contains("type") && j["type"].is_string()) {
+        if (auto* type = engine::ComponentRegistry::Find(j["type"].get<std::string>())) {
+            std::unique_ptr<engine::Component> c = type->create();
+            engine::ContentErrors ignored;
+            engine::PendingRefs refs;
+            engine::FieldReader reader(j, "", ignored, refs);
+            type->read(*c, reader);
+            if (auto* needs = dynamic_cast<INeedLocalization*>(c.get()))
+                for (auto& k : needs->RequriedLocalizationKeys()) keys.insert(k);
+            if (auto* label = dynamic_cast<DinaLabel*>(c.get()); label && label->localized)
+                keys.insert(label->key);
+        }
+    }
+    for (auto& [key, value] : j.items()) CollectPhraseKeys(value, keys);
+}
+
+const std::set<std::string>& PhraseKeysTheGameAsksFor() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> k = {"full"};  // the life timer with every life there
+        for (const char* folder : {"scenes", "templates"}) {
+            fs::path dir = engine::Resources::Path(folder);
+            std::error_code ec;
+            for (auto& entry : fs::directory_iterator(dir, ec)) {
+                if (entry.path().extension() != ".json") continue;
+                engine::ContentErrors ignored;
+                if (auto text = engine::Resources::ReadFile(entry.path()))
+                    if (auto json = engine::ParseContentJson(*text, ignored))
+                        CollectPhraseKeys(*json, k);
+            }
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// A language file: readable phrases, and every key the game asks for. A key this language
+// lacks shows as the key itself (a warning); a key no language file defines is an error.
+engine::ContentErrors CheckLanguageFile(const fs::path& file, const std::string& shownAs) {
+    engine::ContentErrors errors(shownAs);
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) {
+        errors.Add("", "cannot be read");
+        return errors;
+    }
+    LocalizationAssistant::Phrases phrases = LocalizationAssistant::Parse(*text, &errors);
+    if (errors.hasErrors()) return errors;
+    std::vector<LocalizationAssistant::Phrases> others;
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().extension() != ".xml" || fs::equivalent(entry.path(), file, ec)) continue;
+        if (auto other = engine::Resources::ReadFile(entry.path()))
+            others.push_back(LocalizationAssistant::Parse(*other));
+    }
+    for (const std::string& key : PhraseKeysTheGameAsksFor()) {
+        if (phrases.count(key)) continue;
+        bool elsewhere = std::any_of(others.begin(), others.end(),
+                                     [&](auto& o) { return o.count(key) > 0; });
+        if (elsewhere)
+            errors.Warn("", "lacks the phrase \"" + key + "\" (its key is shown instead)");
+        else
+            errors.Add("", "no language file defines the phrase \"" + key +
+                               "\" that the game asks for");
+    }
+    return errors;
+}
+
 }  // namespace
 
 const std::vector<ContentChecker>& ContentCheckers() {
@@ -191,6 +319,7 @@ const std::vector<ContentChecker>& ContentCheckers() {
         {"scenes", "", ".json", CheckSceneFile},
         {"sprites", "index.json", "", CheckSpriteIndex},
         {"sounds", "", ".json", CheckSoundFile},
+        {"languages", "", ".xml", CheckLanguageFile},
     };
     return checkers;
 }

@@ -57,6 +57,9 @@ public:
     // "mm:ss" of the time rounded up to whole seconds; minutes are not capped (6000 -> 100:00).
     static std::string ToTimerFormat(float seconds);
 
+    // What the level in play is waiting for, shown by labels while it waits; "" otherwise.
+    static inline thread_local std::string waitingStatus;
+
     static engine::Vector2 Vector3to2(engine::Vector3 v) { return {v.x, v.y}; }
 };
 

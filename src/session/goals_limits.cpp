@@ -194,9 +194,12 @@ float SessionAssistant::GetResource() const {
     return left / static_cast<float>(level.limit);
 }
 
+// Each offer button takes only the item of the level's own limit: moves for a timed level
+// (or seconds for a move-limited one) would spend the item for nothing.
 void SessionAssistant::AddExtraMoves() {
     UserProfile* profile = Profile();
-    if (!isPlaying || !profile || (*profile)["move"] < 1) return;
+    if (!isPlaying || CurrentLevel().limitation != Limitation::Moves) return;
+    if (!profile || (*profile)["move"] < 1) return;
     --(*profile)["move"];
     ItemCounter::RefreshAll();
     movesCount += kExtraMoves;
@@ -205,7 +208,8 @@ void SessionAssistant::AddExtraMoves() {
 
 void SessionAssistant::AddExtraTime() {
     UserProfile* profile = Profile();
-    if (!isPlaying || !profile || (*profile)["time"] < 1) return;
+    if (!isPlaying || CurrentLevel().limitation != Limitation::Time) return;
+    if (!profile || (*profile)["time"] < 1) return;
     --(*profile)["time"];
     ItemCounter::RefreshAll();
     timeLeft += kExtraSeconds;

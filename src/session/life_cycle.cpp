@@ -7,6 +7,7 @@
 
 #include "blockers/block.h"
 #include "blockers/illness_routine.h"
+#include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "core/utils.h"
@@ -78,7 +79,20 @@ using namespace session_life;
 namespace {
 
 void RemoveField() {
-    if (SessionAssistant::links.removeField) SessionAssistant::links.removeField();
+    if (FieldAssistant* field = FieldAssistant::main.get()) field->RemoveField();
+}
+
+// The spin wheel's two faces: the one after level 1, or the daily one.
+void ShowWheel(bool afterFirstLevel) {
+    FieldAssistant* field = FieldAssistant::main.get();
+    if (!field) return;
+    if (field->WheelWin) field->WheelWin->SetActive(!afterFirstLevel);
+    if (field->WheelWin2) field->WheelWin2->SetActive(afterFirstLevel);
+}
+
+engine::Text* SugarRecord() {
+    FieldAssistant* field = FieldAssistant::main.get();
+    return field ? field->SugarRecord.get() : nullptr;
 }
 
 // The field view's hiding slide; over at once without a field view.
@@ -212,7 +226,7 @@ Routine SessionAssistant::BaseSession() {
     if (levelNumber == 1) {
         // The spin wheel comes first; its close button leads on to the win sequence.
         ShowPage("SpinWheel");
-        if (links.showWheel) links.showWheel(true);
+        ShowWheel(true);
     } else {
         StartRoutine(YouWinRoutine());
     }
@@ -278,8 +292,8 @@ void SessionAssistant::WinWheelClose() {
 
 void SessionAssistant::Close() {
     StartRoutine(YouWinRoutine());
-    if (links.showWheel) links.showWheel(false);
-    if (links.spinWheelOff) links.spinWheelOff();
+    ShowWheel(false);
+    if (FieldAssistant* field = FieldAssistant::main.get()) field->SpinWheelOff();
 }
 
 // Leaving for another level first stops what is left of the level in play: its routines
@@ -357,11 +371,12 @@ void SessionAssistant::Start() {
 // there, so that its judge and its limit cannot end it a second time; once the level is
 // over the counter decides nothing.
 void SessionAssistant::Update() {
-    if (isPlaying && CurrentLevel().level == kSugarCounterLevel && links.sugarRecord &&
-        links.sugarRecord() == kSugarCounterWin) {
+    engine::Text* sugarRecord = SugarRecord();
+    if (isPlaying && CurrentLevel().level == kSugarCounterLevel && sugarRecord &&
+        sugarRecord->text == kSugarCounterWin) {
         StopAllRoutines();
         StartRoutine(YouWinRoutine());
-        if (links.setSugarRecord) links.setSugarRecord("0/0");
+        sugarRecord->text = "0/0";
     }
     DebugValue("Busy", std::to_string(Chip::busyList.size()));
     DebugValue("Can I Wait", CanIWait() ? "True" : "False");
@@ -390,7 +405,8 @@ void SessionAssistant::AddDebugActions() {
         for (const ChipInfo& info : self->chipInfos)
             if (info.name != "SimpleChip" && info.name != "Sugar" && info.name != "Stone")
                 kinds.push_back(info.name);
-        if (kinds.empty() || !links.addPowerup) return;
-        links.addPowerup(Utils::GetRandom(kinds));
+        FieldAssistant* field = FieldAssistant::main.get();
+        if (kinds.empty() || !field) return;
+        field->AddPowerup(Utils::GetRandom(kinds));
     });
 }

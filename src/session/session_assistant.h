@@ -258,18 +258,11 @@ class SessionAssistant : public engine::Component {
         // background of a location.
         std::function<std::vector<int32_t>()> locationLevelNumbers;
         std::function<void(int32_t location)> applyBackground;
-        // Pages and panels, the debug console, the field assistant.
+        // Pages and panels, the debug console.
         std::function<void(const std::string&)> showPage;
         std::function<bool()> panelsAnimating;
         std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
         std::function<void(const std::string&, std::function<void()>)> addDebugAction;
-        std::function<void()> removeField;
-        std::function<void(const std::string&)> addPowerup;
-        std::function<std::string()> sugarRecord;
-        std::function<void(const std::string&)> setSugarRecord;
-        // The spin wheel's two faces: after level 1 (true) or the daily one (false).
-        std::function<void(bool afterFirstLevel)> showWheel;
-        std::function<void()> spinWheelOff;
     };
     static thread_local Links links;
 

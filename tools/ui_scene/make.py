@@ -53,10 +53,52 @@ TEXTS = {
     "Pause": {"title": "Paused", "resume": "Resume", "restart": "Restart", "quit": "Quit"},
     "Loading": {"text": "Loading..."},
     "Connection": {"waiting": "Connecting..."},
+    "Settings": {"title": "Settings", "music": "Music", "sound": "Sound",
+                 "language": "Language"},
     "Consent": {"title": "Welcome!",
                 "text": "Free to play with ads. May we show ads that fit your interests?",
                 "accept": "Yes, fine", "decline": "No, thanks"},
 }
+
+class Phrase(str):
+    """A page text that the game looks up in the language files (assets/languages/) under
+    `key`; the string itself is the English text, shown until the game replaces it."""
+
+    def __new__(cls, value, key):
+        s = super().__new__(cls, value)
+        s.key = key
+        return s
+
+
+class Words(str):
+    """A text the game builds from its own values: a template whose {tokens} are replaced by
+    named words (the level number, the score ...). The template is a phrase when `shown` is
+    a Phrase, else `template`; the string itself is a sample shown until then."""
+
+    def __new__(cls, shown, masks, template="{0}", update=False):
+        s = super().__new__(cls, shown)
+        s.label = {"type": "DinaLabel"}
+        if isinstance(shown, Phrase):
+            s.label.update({"localized": True, "key": shown.key})
+        else:
+            s.label["text"] = template
+        s.label["masks"] = [{"key": k, "value": v} for k, v in masks.items()]
+        if update:
+            s.label["update"] = True
+        return s
+
+
+def page_texts(page):
+    """The texts of a page, each a phrase under the key "<page>_<name>" (the page name in
+    lower case)."""
+    return {k: Phrase(v, page.lower() + "_" + k) if isinstance(v, str) else v
+            for k, v in TEXTS[page].items()}
+
+
+def plain(value):
+    """A text that is the same in every language (a number, a price)."""
+    return str(value)
+
 
 # --- colours and sizes -----------------------------------------------------------------------
 
@@ -128,6 +170,10 @@ def text(value, size=BODY, bold=False, align="MiddleCenter", color=BROWN, shadow
         c.update({"resizeTextForBestFit": True, "resizeTextMinSize": max(12, size // 2),
                   "resizeTextMaxSize": size, "horizontalOverflow": "Overflow"})
     out = [c]
+    if isinstance(value, Words):
+        out.append(value.label)
+    elif isinstance(value, Phrase):
+        out.append({"type": "DinaLabel", "localized": True, "key": value.key})
     if shadow:
         out.append({"type": "Shadow", "effectColor": shadow, "effectDistance": [0, -3]})
     return out
@@ -222,16 +268,18 @@ def inner_box(name, r, children):
 
 
 def top_bar():
-    t = TEXTS["TopBar"]
+    t = page_texts("TopBar")
     lives = inner_box("Lives", rect((0, 1), pos=(130, -52), size=(220, 72)), [
         icon("Heart", "item_life", rect((0, 0.5), pos=(34, 2), size=(76, 76))),
-        label("Count", t["lives"], rect((0, 0.5), pos=(92, 2), size=(44, 56)), size=34, bold=True),
-        label("Timer", t["timer"], rect((1, 0.5), pos=(-44, 2), size=(78, 56)), size=SMALL,
-              bold=True, color=BROWN_SOFT),
+        label("Count", Words(plain(t["lives"]), {"0": "LifesCount"}),
+              rect((0, 0.5), pos=(92, 2), size=(44, 56)), size=34, bold=True),
+        label("Timer", Words(plain(t["timer"]), {"0": "NextLifeTimer"}, update=True),
+              rect((1, 0.5), pos=(-44, 2), size=(78, 56)), size=SMALL, bold=True,
+              color=BROWN_SOFT, fit=True),
     ])
     seeds = inner_box("Seeds", rect((1, 1), pos=(-138, -52), size=(236, 72)), [
         icon("Seed", "item_seed", rect((0, 0.5), pos=(34, 2), size=(72, 72))),
-        label("Count", t["seeds"], rect((0, 0.5), pos=(114, 2), size=(104, 56)), size=32,
+        label("Count", plain(t["seeds"]), rect((0, 0.5), pos=(114, 2), size=(104, 56)), size=32,
               bold=True),
         round_button("Add", "icon_plus", rect((1, 0.5), pos=(-38, 0), size=(68, 68)),
                      style="green", page="Store"),
@@ -240,7 +288,7 @@ def top_bar():
 
 
 def level_list():
-    t = TEXTS["LevelList"]
+    t = page_texts("LevelList")
     title = node("Logo", [rect((0.5, 1), pos=(0, -250), size=(500, 150))], [
         icon("Leaf", "logo", rect((0.5, 1), pos=(0, 40), size=(140, 140))),
         node("Text", [rect((0, 0), (1, 0), pos=(0, 30), size=(0, 76))]
@@ -253,17 +301,22 @@ def level_list():
                    style="blue", page="Store", icon_sprite="icon_shop", size=30)
     spin = button("Spin", t["spin"], rect((0.5, 0), pos=(126, 110), size=(236, 96)),
                   style="blue", page="SpinWheel", icon_sprite="icon_star", size=30)
-    return panel_root("LevelListPanel", [title, play, store, spin])
+    gear = round_button("Settings", "icon_settings",
+                        rect((0, 1), pos=(62, -164), size=(84, 84)), page="Settings")
+    return panel_root("LevelListPanel", [title, play, store, spin, gear])
 
 
 def level_selected_popup():
-    t = TEXTS["LevelSelectedPopup"]
+    t = page_texts("LevelSelectedPopup")
+    # The goal and the limit in one sentence, written by the game for the chosen level.
+    detail = label("Detail", plain(t["goal_detail"]),
+                   rect((0, 0.5), pos=(248, -18), size=(250, 64)), size=22, color=BROWN_SOFT)
+    detail["components"].append({"type": "TargetDescriptionDisplay"})
     goal = inner_box("Goal", rect((0.5, 1), pos=(0, -260), size=(392, 130)), [
         icon("Badge", "goal_none", rect((0, 0.5), pos=(70, 0), size=(96, 96))),
-        label("Text", t["goal"], rect((0, 0.5), pos=(248, 18), size=(240, 44)), size=BODY,
-              bold=True, fit=True),
-        label("Detail", t["goal_detail"], rect((0, 0.5), pos=(248, -24), size=(240, 36)),
-              size=SMALL, color=BROWN_SOFT),
+        label("Text", Words(plain(t["goal"]), {"0": "TargetModeName"}),
+              rect((0, 0.5), pos=(248, 30), size=(240, 44)), size=BODY, bold=True, fit=True),
+        detail,
     ])
     boosters_title = label("BoostersTitle", t["boosters"],
                            rect((0.5, 1), pos=(0, -360), size=(300, 40)), size=SMALL, bold=True,
@@ -276,16 +329,17 @@ def level_selected_popup():
     play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
                   page="Field", size=40)
     content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
-    return popup("LevelSelectedPopup", t["title"], 610, content, close="LevelList")
+    return popup("LevelSelectedPopup", Words(t["title"], {"0": "CurrentLevel"}), 610, content,
+                 close="LevelList")
 
 
 def not_enough_lifes():
-    t = TEXTS["NotEnoughLifes"]
+    t = page_texts("NotEnoughLifes")
     content = [
         icon("Heart", "item_life", rect((0.5, 1), pos=(0, -170), size=(150, 150))),
         label("Text", t["text"], rect((0.5, 1), pos=(0, -290), size=(380, 44)), size=BODY),
-        label("Timer", t["timer"], rect((0.5, 1), pos=(0, -342), size=(380, 60)), size=48,
-              bold=True),
+        label("Timer", Words(plain(t["timer"]), {"0": "NextLifeTimer"}, update=True),
+              rect((0.5, 1), pos=(0, -342), size=(380, 60)), size=48, bold=True),
         button("Refill", t["refill"], rect((0.5, 0), pos=(0, 14), size=(300, 104)),
                page="Store", icon_sprite="icon_heart"),
     ]
@@ -293,7 +347,7 @@ def not_enough_lifes():
 
 
 def store():
-    t = TEXTS["Store"]
+    t = page_texts("Store")
     content = [label("Hint", t["hint"], rect((0.5, 1), pos=(0, -104), size=(400, 40)),
                      size=SMALL, color=BROWN_SOFT)]
     for i, (sprite, amount, price) in enumerate(t["packs"]):
@@ -308,7 +362,7 @@ def store():
 
 
 def spin_wheel():
-    t = TEXTS["SpinWheel"]
+    t = page_texts("SpinWheel")
     wheel = node("Wheel", [rect((0.5, 1), pos=(0, -300), size=(340, 340))], [
         icon("Disc", "spin_wheel", rect(**STRETCH)),
         icon("Hub", "spin_hub", rect(size=(92, 92))),
@@ -324,11 +378,11 @@ def spin_wheel():
 
 
 def spin_wheel_reward():
-    t = TEXTS["SpinWheelReward"]
+    t = page_texts("SpinWheelReward")
     content = [
         icon("Reward", "item_spoon", rect((0.5, 1), pos=(0, -190), size=(170, 170))),
-        label("Text", t["reward"], rect((0.5, 1), pos=(0, -320), size=(380, 56)), size=38,
-              bold=True),
+        label("Text", Words(plain(t["reward"]), {"0": "LastReward"}),
+              rect((0.5, 1), pos=(0, -320), size=(380, 56)), size=38, bold=True, fit=True),
         button("Collect", t["collect"], rect((0.5, 0), pos=(0, 14), size=(300, 104)),
                page="LevelList", back=True),
     ]
@@ -336,7 +390,7 @@ def spin_wheel_reward():
 
 
 def rate_it():
-    t = TEXTS["RateIt"]
+    t = page_texts("RateIt")
     row = [icon("Star%d" % (i + 1), "star", rect((0.5, 1), pos=((i - 2) * 74, -130),
                                                  size=(68, 68))) for i in range(5)]
     content = row + [
@@ -352,18 +406,18 @@ def rate_it():
 
 
 def field_panel():
-    t = TEXTS["Field"]
+    t = page_texts("Field")
     # Fixed width: on wide screens the bar stays a compact block above the board.
     bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
                        image("panel", sliced=True)], [
         inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [
             label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(120, 30)),
                   size=22, bold=True, color=BROWN_SOFT),
-            label("Count", t["moves"], rect((0.5, 0), pos=(0, 38), size=(120, 64)), size=52,
-                  bold=True),
+            label("Count", Words(plain(t["moves"]), {"0": "CurrentMoves"}, update=True),
+                  rect((0.5, 0), pos=(0, 38), size=(120, 64)), size=52, bold=True),
         ]),
-        label("Level", t["level"], rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30,
-              bold=True),
+        label("Level", Words(t["level"], {"0": "CurrentLevel"}),
+              rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30, bold=True),
         node("ScoreBar", [rect((0.5, 0.5), pos=(0, -22), size=(250, 56)),
                           image("scorebar_frame", sliced=True, raycast=False)], [
             node("Fill", [rect((0, 0), (0.35, 1), pos=(0, 0), size=(0, 0)),
@@ -372,7 +426,8 @@ def field_panel():
             icon("Star2", "star_empty", rect((0.68, 0.5), pos=(0, 2), size=(40, 40))),
             icon("Star3", "star_empty", rect((1, 0.5), pos=(-30, 2), size=(40, 40))),
         ]),
-        label("Score", t["score_label"] + " " + t["score"],
+        label("Score", Words(Phrase(t["score_label"] + " " + t["score"], "field_score"),
+                             {"0": "CurrentScore"}, update=True),
               rect((0.5, 0), pos=(0, 26), size=(260, 36)), size=SMALL, bold=True,
               color=BROWN_SOFT),
         round_button("Pause", "icon_pause", rect((1, 0.5), pos=(-74, -4), size=(100, 100)),
@@ -399,7 +454,7 @@ def booster_bar():
 
 
 def booster_panel():
-    t = TEXTS["Booster"]
+    t = page_texts("Booster")
     box = node("Banner", [rect((0.5, 1), pos=(0, -40), size=(460, 200), pivot=(0.5, 1)),
                           image("panel", sliced=True)], [
         label("Title", t["title"], rect((0.5, 1), pos=(0, -50), size=(400, 56)), size=36,
@@ -413,7 +468,7 @@ def booster_panel():
 
 
 def target_is_reached():
-    t = TEXTS["TargetIsReached"]
+    t = page_texts("TargetIsReached")
     banner = node("Window", [rect(pos=(0, 40), size=(500, 150))], [
         node("Ribbon", [rect(**STRETCH), image("ribbon", sliced=True, raycast=False)], [
             label("Text", t["title"], rect((0, 0), (1, 1), pos=(0, 22), size=(-170, -40)),
@@ -425,12 +480,12 @@ def target_is_reached():
 
 
 def no_more_moves():
-    t = TEXTS["NoMoreMoves"]
+    t = page_texts("NoMoreMoves")
     content = [
         label("Text", t["text"], rect((0.5, 1), pos=(0, -130), size=(380, 80)), size=BODY),
         inner_box("Offer", rect((0.5, 1), pos=(0, -260), size=(220, 124)), [
             icon("Icon", "item_move", rect((0, 0.5), pos=(62, 0), size=(96, 96))),
-            label("Amount", t["offer"], rect((1, 0.5), pos=(-56, 0), size=(100, 70)), size=52,
+            label("Amount", plain(t["offer"]), rect((1, 0.5), pos=(-56, 0), size=(100, 70)), size=52,
                   bold=True),
         ]),
         button("Add", t["add"], rect((0.5, 0), pos=(0, 128), size=(300, 100))),
@@ -441,7 +496,7 @@ def no_more_moves():
 
 
 def you_win(name, best):
-    t = TEXTS[name]
+    t = page_texts(name)
     content = stars(-100, count=3)
     if best:
         content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -232), size=(380, 44)),
@@ -453,8 +508,8 @@ def you_win(name, best):
                              color=BROWN_SOFT))
         score_text = t["score"]
     content += [
-        label("Score", score_text, rect((0.5, 1), pos=(0, -292), size=(380, 70)), size=58,
-              bold=True),
+        label("Score", Words(plain(score_text), {"0": "CurrentScore"}),
+              rect((0.5, 1), pos=(0, -292), size=(380, 70)), size=58, bold=True),
         button("Next", t["next"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
                page="LevelSelectedPopup", icon_sprite="icon_next", size=32),
         button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
@@ -464,7 +519,7 @@ def you_win(name, best):
 
 
 def you_lose():
-    t = TEXTS["YouLose"]
+    t = page_texts("YouLose")
     content = [
         icon("Star", "star_empty", rect((0.5, 1), pos=(0, -170), size=(130, 130))),
         label("Text", t["text"], rect((0.5, 1), pos=(0, -276), size=(380, 50)), size=BODY),
@@ -477,7 +532,7 @@ def you_lose():
 
 
 def pause():
-    t = TEXTS["Pause"]
+    t = page_texts("Pause")
     content = [
         button("Resume", t["resume"], rect((0.5, 1), pos=(0, -170), size=(320, 104)),
                page="Field", back=True, icon_sprite="icon_play"),
@@ -485,14 +540,66 @@ def pause():
                style="blue", page="LevelSelectedPopup", icon_sprite="icon_restart"),
         button("Quit", t["quit"], rect((0.5, 1), pos=(0, -410), size=(320, 104)), style="blue",
                page="LevelList", icon_sprite="icon_home"),
-        round_button("Music", "icon_music", rect((0.5, 0), pos=(-60, 30), size=(88, 88))),
-        round_button("Sound", "icon_sound", rect((0.5, 0), pos=(60, 30), size=(88, 88))),
+        mute_button("Music", rect((0.5, 0), pos=(-60, 30), size=(88, 88))),
+        round_button("Settings", "icon_settings", rect((0.5, 0), pos=(60, 30), size=(88, 88)),
+                     page="Settings"),
     ]
     return popup("Pause", t["title"], 600, content)
 
 
+def mute_button(name, r):
+    """The music's switch: a round button whose icon shows whether the music plays."""
+    b = round_button(name, "icon_music", r)
+    b["components"].append({"type": "AudioControl", "action": "MuteButton"})
+    b["children"][0]["components"].append(
+        {"type": "MuteIcon", "on": "icon_music", "off": "icon_music_off"})
+    return b
+
+
+def volume_slider(name, key, action, r):
+    """A volume control that shows the stored volume and changes it."""
+    return node(name, [r, image("slider_track", sliced=True),
+                       {"type": "Slider", "fillRect": "./Fill", "handleRect": "./Handle"},
+                       {"type": "AudioControl", "action": action},
+                       {"type": "SliderValueFromMemory", "key": key}], [
+        node("Fill", [rect((0, 0), (0.5, 1), size=(0, 0)),
+                      image("slider_fill", sliced=True, raycast=False)]),
+        node("Handle", [rect(size=(56, 56)), image("slider_knob", raycast=False)]),
+    ])
+
+
+def settings():
+    t = page_texts("Settings")
+    caption = dict(size=SMALL, bold=True, color=BROWN_SOFT, fit=True)
+    language = node("Language", [rect((0.5, 1), pos=(0, -404), size=(300, 84)),
+                                 image("button_blue", sliced=True),
+                                 {"type": "Dropdown", "captionText": "./Label"},
+                                 {"type": "LanguagesDropdownMenu"}], [
+        label("Label", "English", rect((0, 0), (1, 1), pos=(-20, 4), size=(-80, 0)), size=30,
+              bold=True, color=WHITE, shadow=BLUE_SHADOW, fit=True),
+        icon("Arrow", "icon_arrow_down", rect((1, 0.5), pos=(-40, 2), size=(40, 40))),
+    ])
+    content = [
+        mute_button("Music", rect((0.5, 1), pos=(-150, -156), size=(88, 88))),
+        label("MusicLabel", t["music"], rect((0.5, 1), pos=(50, -126), size=(260, 34)),
+              **caption),
+        volume_slider("MusicVolume", "Music Volume", "ChangeMusicVolume",
+                      rect((0.5, 1), pos=(50, -170), size=(260, 36))),
+        icon("SoundIcon", "icon_sound", rect((0.5, 1), pos=(-150, -266), size=(64, 64)),
+             color=BROWN_SOFT + "ff"),
+        label("SoundLabel", t["sound"], rect((0.5, 1), pos=(50, -236), size=(260, 34)),
+              **caption),
+        volume_slider("SoundVolume", "SFX Volume", "ChangeSFXVolume",
+                      rect((0.5, 1), pos=(50, -280), size=(260, 36))),
+        label("LanguageLabel", t["language"], rect((0.5, 1), pos=(0, -338), size=(300, 34)),
+              **caption),
+        language,
+    ]
+    return popup("Settings", t["title"], 500, content, close_previous=True)
+
+
 def loading():
-    t = TEXTS["Loading"]
+    t = page_texts("Loading")
     return panel_root("Loading", [
         node("Dim", [rect(**STRETCH), image(color="#2a5a2acc")]),
         icon("Logo", "logo", rect(pos=(0, 80), size=(200, 200))),
@@ -504,7 +611,7 @@ def loading():
 def connection():
     """The connection status panel: a small box under the top bar that can shrink into its
     corner; a template, placed into the pages of the game scene."""
-    t = TEXTS["Connection"]
+    t = page_texts("Connection")
     waiting = node("Waiting", [rect(**STRETCH),
                                {"type": "IconLabel", "icon": "./Icon", "label": "./Text"}], [
         icon("Icon", "icon_settings", rect((0, 0.5), pos=(44, 0), size=(52, 52)),
@@ -558,7 +665,14 @@ PAGES = [
     ("YouWinBestScore", ["YouWinBestScore"], {}),
     ("YouLose", ["YouLose"], {}),
     ("Pause", ["FieldPanel", "Pause"], {"timeScale": 0}),
+    ("Settings", ["Settings"],
+     {"timeScale": 0, "ignoring_panels": ["Pages/LevelListPanel", "Pages/TopBar",
+                                          "Pages/FieldPanel"]}),
 ]
+
+
+# The languages the game offers, in the order its language menu lists them.
+LOCALIZATION = {"type": "LocalizationAssistant", "languages": ["English", "Russian"]}
 
 
 def game_scene():
@@ -566,7 +680,7 @@ def game_scene():
         level_list(), top_bar(), level_selected_popup(), not_enough_lifes(), store(),
         spin_wheel(), spin_wheel_reward(), rate_it(), field_panel(), booster_bar(),
         booster_panel(), target_is_reached(), no_more_moves(), you_win("YouWin", False),
-        you_win("YouWinBestScore", True), you_lose(), pause(), loading(),
+        you_win("YouWinBestScore", True), you_lose(), pause(), settings(), loading(),
         {"template": "Connection", "name": "Connection", "active": False},
     ]
     names = {p["name"] for p in panels}
@@ -583,7 +697,7 @@ def game_scene():
     ], [background(), node("Pages", [rect(**STRETCH)], panels)])
     managers = node("Managers", [
         {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
-        {"type": "ProfileAssistant"},
+        {"type": "ProfileAssistant"}, LOCALIZATION, {"type": "AudioAssistant"},
     ])
     debug = {"template": "DebugCanvas", "name": "DebugCanvas"}
     return {"objects": [
@@ -595,7 +709,7 @@ def game_scene():
 
 
 def consent_scene():
-    t = TEXTS["Consent"]
+    t = page_texts("Consent")
     window = node("Window", [rect(pos=(0, -20), size=(468, 520)), image("panel", sliced=True)], [
         ribbon(t["title"]),
         icon("Logo", "logo", rect((0.5, 1), pos=(0, -170), size=(130, 130))),
@@ -609,7 +723,8 @@ def consent_scene():
     window["children"][4]["components"].append({"type": "SceneButton", "scene": 1})
     canvas = node("Canvas", [rect(), {"type": "Canvas", "sortingLayerName": "UI"}],
                   [background(), node("Dim", [rect(**STRETCH), image(color="#1d3a1a55")]), window])
-    return {"objects": [node("EventSystem", [{"type": "EventSystem"}]), canvas]}
+    managers = node("Managers", [LOCALIZATION, {"type": "AudioAssistant"}])
+    return {"objects": [managers, node("EventSystem", [{"type": "EventSystem"}]), canvas]}
 
 
 # --- the debug panel -------------------------------------------------------------------------

@@ -1,0 +1,23 @@
+#include "ui/limitation_mask.h"
+
+#include <algorithm>
+
+#include "engine/component_registry.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "level/level_profile.h"
+
+DEWDROP_COMPONENT(LimitationMask)
+
+void LimitationMask::Refresh() {
+    const LevelProfile* level = LevelProfile::main.get();
+    SetVisible(level && std::find(visibleMask.begin(), visibleMask.end(), level->limitation) !=
+                            visibleMask.end());
+}
+
+void LimitationMask::SetVisible(bool v) {
+    // A copy: a child that wakes up may change the list.
+    std::vector<engine::Transform*> children = transform()->children();
+    for (engine::Transform* child : children)
+        child->gameObject()->SetActive(v);
+}

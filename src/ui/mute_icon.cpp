@@ -1,0 +1,15 @@
+#include "ui/mute_icon.h"
+
+#include "engine/component_registry.h"
+#include "engine/ui/image.h"
+#include "ui/audio_assistant.h"
+
+DEWDROP_COMPONENT(MuteIcon)
+
+void MuteIcon::UpdateIcon() {
+    if (!image) image = engine::Ref<engine::Image>(GetComponent<engine::Image>());
+    engine::Image* i = image.get();
+    if (!i) return;
+    AudioAssistant* audio = AudioAssistant::main.get();
+    i->sprite = audio && audio->mute ? off : on;
+}
