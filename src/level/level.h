@@ -3,10 +3,8 @@
 // way and then removes its own object.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "engine/component.h"
 #include "level/level_profile.h"
@@ -27,9 +25,6 @@ class Level : public engine::Component {
     // page "NotEnoughLifes" when no life is left. Nothing happens for an unknown level or
     // while a panel animates.
     static void LoadLevel(int key);
-    // The pages LoadLevel shows, and whether a panel animates; nothing while empty.
-    static inline std::function<void(const std::string&)> onShowPage;
-    static inline std::function<bool()> onPanelsAnimating;
 
     // The component's place among its siblings gives the number: the first child is
     // level 1.

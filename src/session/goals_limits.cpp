@@ -13,8 +13,8 @@
 #include "progression/item_counter.h"
 #include "progression/user_profile.h"
 #include "session/life_cycle.h"
-#include "session/session_events.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -109,12 +109,20 @@ Routine SessionAssistant::TargetSession(std::function<bool()> success,
     Status("Target", "Complete.");
 }
 
-void SessionAssistant::OpenOffer(const char* limitation) {
+// The offer page, once the panels are still (a page asked for while a panel moves is not
+// shown), and then the player's answer. A game without the offer page cannot ask: the
+// offer counts as declined.
+Routine SessionAssistant::Offer(const char* limitation) {
+    if (!PageExists("NoMoreMoves")) co_return;
+    while (PanelsAnimating())
+        co_await NextFrame();
     ShowPage("NoMoreMoves");
     Shot("NoMoreMoves");
     wait = true;
     Status("Limitation", "Out of limit. Extra resources offer.");
     SessionEvents::Fire(&SessionEvents::onOffer, std::string(limitation));
+    while (wait)
+        co_await Seconds(0.5f);
 }
 
 Routine SessionAssistant::MovesLimitation() {
@@ -135,9 +143,7 @@ Routine SessionAssistant::MovesLimitation() {
         while (AnyChipDestroying(scene()))
             co_await WaitForQuiet(1);
         if (reachedTheTarget) continue;
-        OpenOffer("Moves");
-        while (wait)
-            co_await Seconds(0.5f);
+        co_await Offer("Moves");
     }
     outOfLimit = true;
     limitationRoutineIsOver = true;
@@ -167,9 +173,7 @@ Routine SessionAssistant::TimeLimitation() {
         while (AnyChipDestroying(scene()))
             co_await WaitForQuiet(1);
         if (reachedTheTarget) continue;
-        OpenOffer("Time");
-        while (wait)
-            co_await Seconds(0.5f);
+        co_await Offer("Time");
     }
     outOfLimit = timeLeft <= 0;
     limitationRoutineIsOver = true;

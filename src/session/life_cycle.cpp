@@ -17,8 +17,11 @@
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
 #include "progression/user_profile_utils.h"
-#include "session/session_events.h"
 #include "session/session_assistant.h"
+#include "session/session_events.h"
+#include "ui/cpanel.h"
+#include "ui/debug_panel.h"
+#include "ui/ui_assistant.h"
 
 using engine::NextFrame;
 using engine::RealSeconds;
@@ -50,11 +53,16 @@ UserProfile* Profile() {
 }
 
 void ShowPage(const std::string& name) {
-    if (SessionAssistant::links.showPage) SessionAssistant::links.showPage(name);
+    if (UIAssistant* ui = UIAssistant::main.get()) ui->ShowPage(name);
 }
 
 bool PanelsAnimating() {
-    return SessionAssistant::links.panelsAnimating && SessionAssistant::links.panelsAnimating();
+    return CPanel::uiAnimation > 0;
+}
+
+bool PageExists(const std::string& name) {
+    UIAssistant* ui = UIAssistant::main.get();
+    return ui && ui->GetPage(name);
 }
 
 void Shot(const std::string& name) {
@@ -65,7 +73,7 @@ void Shot(const std::string& name) {
 }
 
 void DebugValue(const std::string& name, const std::string& value) {
-    if (SessionAssistant::links.debugLog) SessionAssistant::links.debugLog(name, "Session", value);
+    DebugPanel::Log(name, "Session", value);
 }
 
 void Status(const std::string& routine, const std::string& text) {
@@ -97,7 +105,8 @@ engine::Text* SugarRecord() {
 
 // The field view's hiding slide; over at once without a field view.
 Routine HideFieldRoutine() {
-    if (SessionAssistant::links.hideFieldRoutine) co_await SessionAssistant::links.hideFieldRoutine();
+    if (SessionAssistant::links.hideFieldRoutine)
+        co_await SessionAssistant::links.hideFieldRoutine();
 }
 
 bool FieldShowing() {
@@ -167,7 +176,7 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
                 countOfEachTargetCount[std::clamp(colorMask[i], 0, 5)] = level.GetTargetCount(i);
             break;
         case FieldTarget::SugarDrop:
-            if (links.debugLog) links.debugLog("Call", "N/A", "Call");
+            DebugPanel::Log("Call", std::string("Call"));
             targetSugarDropsCount = 0;
             creatingSugarDropsCount = level.targetSugarDropsCount;
             break;
@@ -201,6 +210,10 @@ Routine SessionAssistant::BaseSession() {
         Status("Base", "Session failed. Clearing.");
         co_await HideFieldRoutine();
         RemoveField();
+        // The lose page is the only way on from here: it must not be asked for while a panel
+        // moves, when it would not be shown.
+        while (PanelsAnimating())
+            co_await NextFrame();
         ShowLosePopup();
         Status("Base", "Session failed. End.");
         co_return;
@@ -223,8 +236,10 @@ Routine SessionAssistant::BaseSession() {
     Status("Base", "Session completed. Clearing.");
     co_await HideFieldRoutine();
     RemoveField();
-    if (levelNumber == 1) {
+    if (levelNumber == 1 && PageExists("SpinWheel")) {
         // The spin wheel comes first; its close button leads on to the win sequence.
+        while (PanelsAnimating())
+            co_await NextFrame();
         ShowPage("SpinWheel");
         ShowWheel(true);
     } else {
@@ -383,23 +398,22 @@ void SessionAssistant::Update() {
 }
 
 void SessionAssistant::AddDebugActions() {
-    if (!links.addDebugAction) return;
     engine::Ref<SessionAssistant> self = this;
-    links.addDebugAction("Complete the level", [self] {
+    DebugPanel::AddDelegate("Complete the level", [self] {
         if (!self || !self->isPlaying) return;
         self->movesCount = 0;
         self->timeLeft = 0;
         self->reachedTheTarget = true;
         self->score = CurrentLevel().thirdStarScore;
     });
-    links.addDebugAction("Fail the level", [self] {
+    DebugPanel::AddDelegate("Fail the level", [self] {
         if (!self || !self->isPlaying) return;
         self->reachedTheTarget = false;
         self->movesCount = 0;
         self->timeLeft = 0;
         self->limitationRoutineIsOver = true;
     });
-    links.addDebugAction("Add a bomb", [self] {
+    DebugPanel::AddDelegate("Add a bomb", [self] {
         if (!self || !self->isPlaying) return;
         std::vector<std::string> kinds;
         for (const ChipInfo& info : self->chipInfos)

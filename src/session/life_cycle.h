@@ -16,6 +16,8 @@ const LevelProfile& CurrentLevel();
 UserProfile* Profile();
 
 void ShowPage(const std::string& name);
+// The interface has a page of that name.
+bool PageExists(const std::string& name);
 // A panel clip runs: page changes would be refused now.
 bool PanelsAnimating();
 // A sound effect by name.

@@ -258,11 +258,6 @@ class SessionAssistant : public engine::Component {
         // background of a location.
         std::function<std::vector<int32_t>()> locationLevelNumbers;
         std::function<void(int32_t location)> applyBackground;
-        // Pages and panels, the debug console.
-        std::function<void(const std::string&)> showPage;
-        std::function<bool()> panelsAnimating;
-        std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
-        std::function<void(const std::string&, std::function<void()>)> addDebugAction;
     };
     static thread_local Links links;
 
@@ -330,7 +325,7 @@ class SessionAssistant : public engine::Component {
     engine::Routine LevelChangeRoutine(int32_t n);
     engine::Routine QuitRoutine();
     engine::Routine WaitForQuiet(float seconds);
-    // Shows the offer page; the limit routine then waits for the player's answer.
-    void OpenOffer(const char* limitation);
+    // The extra-resources offer: its page, then the player's answer.
+    engine::Routine Offer(const char* limitation);
     void AddDebugActions();
 };

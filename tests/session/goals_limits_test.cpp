@@ -115,8 +115,7 @@ TEST_F(Moves, ScoreOnlyLevelsWinAtTheThirdStarAndGoalLevelsNeedTheFirst) {
 }
 
 TEST_F(Moves, EachGoalTestReadsTheBoard) {
-    Lay({"GBY",
-         "RRG"});
+    Lay({"GBY", "RRG"});
     SessionAssistant& s = *session;
     LevelProfile::main->targetSugarDropsCount = 2;
     auto test = [&](FieldTarget target) { return s.GoalTest(target)(); };
@@ -166,7 +165,8 @@ TEST_F(Moves, TheOfferAddsFiveMovesOrFifteenSecondsOnlyForAnItem) {
         const char* item;
         const char* offer;
     };
-    for (Case c : {Case{Limitation::Moves, "move", "Moves"}, Case{Limitation::Time, "time", "Time"}}) {
+    for (Case c :
+         {Case{Limitation::Moves, "move", "Moves"}, Case{Limitation::Time, "time", "Time"}}) {
         SCOPED_TRACE(c.item);
         Relay({"GBYB", "RRGR"});
         pages.clear();
@@ -252,9 +252,9 @@ TEST_F(Moves, TheShareOfTheLimitLeft) {
         int limit, moves;
         float time, share;
     };
-    for (Case c : {Case{Limitation::Moves, 30, 50, 0, 50.0f / 30}, Case{Limitation::Moves, 30, 0, 9, 0},
-                   Case{Limitation::Time, 60, 0, 15, 0.25f}, Case{Limitation::Moves, 0, 3, 0, 1},
-                   Case{Limitation::Moves, 0, 0, 0, 0}}) {
+    for (Case c : {Case{Limitation::Moves, 30, 50, 0, 50.0f / 30},
+                   Case{Limitation::Moves, 30, 0, 9, 0}, Case{Limitation::Time, 60, 0, 15, 0.25f},
+                   Case{Limitation::Moves, 0, 3, 0, 1}, Case{Limitation::Moves, 0, 0, 0, 0}}) {
         LevelProfile::main->limitation = c.limitation;
         LevelProfile::main->limit = c.limit;
         session->movesCount = c.moves;
@@ -269,7 +269,8 @@ TEST_F(Moves, StarsFollowTheShownScoreAndNeverGoBack) {
     struct Step {
         int shown, stars;
     };
-    for (Step s : {Step{50, 0}, Step{100, 1}, Step{199, 1}, Step{200, 2}, Step{5000, 3}, Step{120, 3}}) {
+    for (Step s :
+         {Step{50, 0}, Step{100, 1}, Step{199, 1}, Step{200, 2}, Step{5000, 3}, Step{120, 3}}) {
         session->RaiseStars(s.shown);
         EXPECT_EQ(session->stars, s.stars) << s.shown;
     }

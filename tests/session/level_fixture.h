@@ -1,12 +1,11 @@
 // A level in play on a small picture board: the session started as a level start does, a
-// player profile in memory, the level registry, and recorders for the pages shown, the
-// sounds played and the developer actions registered.
+// player profile in memory, the level registry, the game's pages (without panels) and
+// recorders for the pages shown and the sounds played.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "progression/profile_assistant.h"
 #include "progression/user_profile.h"
 #include "session_fixture.h"
+#include "ui/cpanel.h"
+#include "ui/ui_assistant.h"
 
 namespace session_test {
 
@@ -28,16 +29,18 @@ struct LevelFixture : SessionFixture {
         keeper->local_profile = UserProfile{};
         Profile()["life"] = 4;  // one taken by the level start
 
-        auto record = [this](const std::string& page) { pages.push_back(page); };
-        auto animating = [this] { return panelsAnimating; };
-        SessionAssistant::links.showPage = record;
-        SessionAssistant::links.panelsAnimating = animating;
-        SessionAssistant::links.addDebugAction = [this](const std::string& name,
-                                                        std::function<void()> action) {
-            actions[name] = std::move(action);
-        };
-        Level::onShowPage = record;
-        Level::onPanelsAnimating = animating;
+        // The pages leave the game's speed alone, so the tests keep the clock in hand.
+        ui = scene.CreateGameObject("UI")->AddComponent<UIAssistant>();
+        for (const char* name : {"Field", "TargetIsReached", "YouWin", "YouWinBestScore", "YouLose",
+                                 "NoMoreMoves", "SpinWheel", "Pause", "Loading", "LevelList",
+                                 "LevelSelectedPopup", "NotEnoughLifes"}) {
+            Page page;
+            page.name = name;
+            page.setTimeScale = false;
+            ui->pages.push_back(page);
+        }
+        pageListener = UIAssistant::onShowPage.AddListener(
+            [this](const std::string& page) { pages.push_back(page); });
 
         Level::all.clear();
         for (int n = 1; n <= 20; ++n)
@@ -46,8 +49,8 @@ struct LevelFixture : SessionFixture {
     }
     ~LevelFixture() override {
         SessionAssistant::links = {};
-        Level::onShowPage = nullptr;
-        Level::onPanelsAnimating = nullptr;
+        UIAssistant::onShowPage.RemoveListener(pageListener);
+        CPanel::uiAnimation = 0;
         Level::all.clear();
         engine::Preferences::DeleteAll();
     }
@@ -66,10 +69,7 @@ struct LevelFixture : SessionFixture {
 
     // A quiet board with one useful move (the G and the R at the right of the bottom row) and
     // no match.
-    void LayQuietBoard() {
-        Lay({"GBYB",
-             "RRGR"});
-    }
+    void LayQuietBoard() { Lay({"GBYB", "RRGR"}); }
 
     // What the level start does once the board is complete.
     void StartLevel() {
@@ -103,9 +103,9 @@ struct LevelFixture : SessionFixture {
     UserProfile& Profile() { return *keeper->local_profile; }
 
     ProfileAssistant* keeper = nullptr;
+    UIAssistant* ui = nullptr;
     std::vector<std::string> pages;
-    std::map<std::string, std::function<void()>> actions;
-    bool panelsAnimating = false;
+    int pageListener = 0;
 };
 
 }  // namespace session_test

@@ -3,11 +3,17 @@
 // and the developer's shortcuts.
 #include <gtest/gtest.h>
 
+#include "blockers/jelly.h"
 #include "board/field_assistant.h"
+#include "engine/content_error.h"
 #include "engine/preferences.h"
+#include "engine/scene_loader.h"
+#include "engine/templates.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "level_fixture.h"
 #include "progression/user_profile_utils.h"
+#include "ui/debug_panel.h"
 
 using namespace session_test;
 
@@ -124,6 +130,63 @@ TEST_F(LifeCycle, AfterLevelOneTheSpinWheelComesFirstAndItsCloseButtonLeadsToThe
     EXPECT_EQ(Profile().current_level, 2);
 }
 
+// The game never waits on a page it cannot show: without the spin wheel the win page
+// follows at once, without the offer page the offer counts as declined, and the lose page
+// waits for the panels to settle.
+TEST_F(LifeCycle, TheEndOfALevelDoesNotHangOnAMissingOrBusyPage) {
+    auto drop = [&](const std::string& name) {
+        std::erase_if(ui->pages, [&](const Page& p) { return p.name == name; });
+    };
+    drop("SpinWheel");
+    drop("NoMoreMoves");
+
+    UseLevel(1);
+    LayQuietBoard();
+    StartLevel();
+    Frame();
+    session->score = 300;
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 10));
+    EXPECT_EQ(Profile()["life"], 5);
+
+    UseLevel(5);
+    Relay({"GBYB", "RRGR"});
+    StartLevel();
+    Frame();
+    session->movesCount = 0;
+    CPanel::uiAnimation = 1;  // a panel is still moving when the board has gone
+    ASSERT_TRUE(RunUntil([&] { return session->limitationRoutineIsOver; }, 5));
+    EXPECT_FALSE(session->wait);
+    RunFor(1);
+    EXPECT_FALSE(Shown("YouLose"));
+    CPanel::uiAnimation = 0;
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouLose"); }, 1));
+}
+
+TEST_F(LifeCycle, TheWinPageButtonsShowTheBestScorePageOnlyForANewBest) {
+    struct Case {
+        int best, score;
+        const char* page;
+        int bestAfter;
+    };
+    for (Case c : {Case{500, 300, "YouWin", 500}, Case{300, 300, "YouWin", 300},
+                   Case{200, 300, "YouWinBestScore", 300}}) {
+        SCOPED_TRACE(c.best);
+        ui->ShowPage("Loading");
+        pages.clear();
+        Profile().score[5] = c.best;
+        session->score = c.score;
+        session->ShowYouWinPopup();
+        EXPECT_EQ(pages, (std::vector<std::string>{c.page}));
+        EXPECT_EQ(Profile().GetScore(5), c.bestAfter);
+    }
+    ui->ShowPage("Loading");
+    pages.clear();
+    Profile().score[5] = 100;
+    session->WinWheelClose();
+    EXPECT_EQ(pages, (std::vector<std::string>{"YouWinBestScore"}));
+    EXPECT_EQ(Profile().GetScore(5), 300);
+}
+
 // Level 18 ends with a win only when its sugar counter reads "4/4"; its goal routine decides
 // nothing, but running out of the limit loses it as on any other level.
 struct SugarCounterLevel : LevelFixture {
@@ -213,12 +276,35 @@ TEST_F(LifeCycle, TheNextLevelAndARestartGoThroughTheMapToTheLevelPopup) {
     }
 }
 
+// The level's routines stop when it is left for another level: they would otherwise go on
+// judging a board that is being removed (a jelly level without its board has no jelly left).
+TEST_F(LifeCycle, ARestartedLevelIsNotJudgedOnItsRemovedBoard) {
+    scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
+    SessionAssistant::links.fieldShowing = [] { return true; };
+    LevelProfile::main->target = FieldTarget::Jelly;
+    LayQuietBoard();
+    At(0, 0)->jelly = At(0, 0)->gameObject()->AddComponent<Jelly>();
+    StartLevel();
+    Frame();
+    session->score = 150;  // enough for the first star, but a jelly is left
+    RunFor(1);
+    ASSERT_TRUE(session->isPlaying);
+
+    session->RestartLevel();
+    ASSERT_TRUE(RunUntil([&] { return Shown("LevelSelectedPopup"); }, 3));
+    EXPECT_FALSE(Slot::folder) << "the board is gone";
+    RunFor(3);
+    EXPECT_FALSE(Shown("TargetIsReached"));
+    EXPECT_FALSE(Shown("YouWin"));
+    EXPECT_EQ(Profile()["life"], 4);
+}
+
 TEST_F(LifeCycle, NothingLeavesTheLevelWhilePanelsAnimate) {
     LayQuietBoard();
     StartLevel();
     Frame();
     pages.clear();
-    panelsAnimating = true;
+    CPanel::uiAnimation = 1;
     session->PlayNextLevel();
     session->RestartLevel();
     Level::LoadLevel(6);
@@ -267,11 +353,22 @@ TEST_F(LifeCycle, PausingTheApplicationShowsThePausePageOnlyDuringALevel) {
     StartLevel();
     pages.clear();
     session->OnApplicationPause(true);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Pause"}));
+    ui->ShowPage("Field");
     session->OnApplicationPause(false);
-    EXPECT_EQ(pages, (std::vector<std::string>{"Pause", "Pause"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Pause", "Field", "Pause"}));
 }
 
-TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevel) {
+TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
+    engine::ContentErrors errors;
+    engine::LoadSharedContent(errors);
+    ASSERT_TRUE(engine::Templates::Instantiate(scene, "DebugCanvas"));
+    ASSERT_TRUE(DebugPanel::main);
+    DebugPanel::main->Unlock();
+    Frame();  // the session registers its actions when it starts
+    for (const char* name : {"Complete the level", "Fail the level", "Add a bomb"})
+        ASSERT_TRUE(DebugPanel::buttons.count(name) && DebugPanel::buttons.at(name)) << name;
+
     struct Case {
         const char* action;
         const char* page;
@@ -282,15 +379,17 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevel) {
         Relay({"GBYB", "RRGR"});
         Profile()["life"] = 4;
         pages.clear();
-        Frame();  // the session registers its actions when it starts
-        ASSERT_TRUE(actions.count(c.action));
         StartLevel();
         Frame();
-        actions[c.action]();
+        DebugPanel::buttons.at(c.action)->onClick.Invoke();
         ASSERT_TRUE(RunUntil([&] { return Shown(c.page); }, 10));
         EXPECT_EQ(Profile()["life"], c.lives);
     }
-    EXPECT_TRUE(actions.count("Add a bomb"));
+    // Outside a level the actions do nothing.
+    pages.clear();
+    DebugPanel::buttons.at("Complete the level")->onClick.Invoke();
+    RunFor(2);
+    EXPECT_TRUE(pages.empty());
 }
 
 }  // namespace
