@@ -3,7 +3,6 @@
 #include "board/field_assistant.h"
 #include "chips/animation_assistant.h"
 #include "engine/scene.h"
-#include "level/level.h"
 #include "session/control_assistant.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
@@ -32,18 +31,9 @@ void CompleteGameScene(engine::Scene& scene) {
     if (!ControlAssistant::main) boardObject()->AddComponent<ControlAssistant>();
     if (!AnimationAssistant::main) boardObject()->AddComponent<AnimationAssistant>();
 
-    if (!Level::onShowPage) Level::onShowPage = ShowPage;
-    if (!Level::onPanelsAnimating) Level::onPanelsAnimating = PanelsAnimating;
     if (!FieldAssistant::links.showPage) FieldAssistant::links.showPage = ShowPage;
     if (!FieldAssistant::links.panelsAnimating)
         FieldAssistant::links.panelsAnimating = PanelsAnimating;
-    SessionAssistant::Links& session = SessionAssistant::links;
-    if (!session.showPage) session.showPage = ShowPage;
-    if (!session.panelsAnimating) session.panelsAnimating = PanelsAnimating;
-    if (!session.removeField)
-        session.removeField = [] {
-            if (FieldAssistant::main) FieldAssistant::main->RemoveField();
-        };
 }
 
 }  // namespace app_test
