@@ -87,8 +87,8 @@ bool Bot::OfferOpen() const {
 void Bot::Tick() {
     // The offer is a page: it is answered once its panels have settled, on interface time
     // (a page may pause the game).
-    if (HeldFor(OfferOpen() && CPanel::uiAnimation == 0, offerSince_,
-                engine::Time::unscaledTime) >= answerSeconds) {
+    if (HeldFor(OfferOpen() && CPanel::uiAnimation == 0, offerSince_, engine::Time::unscaledTime) >=
+        answerSeconds) {
         offerSince_ = -1;
         AnswerOffer();
         return;

@@ -26,14 +26,14 @@
 #include "engine/platform/test_doubles.h"
 #include "engine/preferences.h"
 #include "engine/time.h"
+#include "level/level.h"
+#include "level/level_file.h"
 #include "progression/user_profile_utils.h"
 #include "session/control_assistant.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
-#include "level/level.h"
-#include "level/level_file.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +42,13 @@ namespace app {
 // --- a run's result as a child process sends it ------------------------------------------
 
 nlohmann::json RunResult::ToJson() const {
-    return {{"level", level},           {"seed", seed},
-            {"result", result},         {"error", error},
-            {"score", score},           {"stars", stars},
-            {"movesUsed", movesUsed},   {"movesCount", movesCount},
-            {"timeLeft", timeLeft},     {"gameSeconds", gameSeconds},
-            {"frames", frames},         {"wallSeconds", wallSeconds},
-            {"trace", trace},           {"logErrors", logErrors}};
+    return {{"level", level},         {"seed", seed},
+            {"result", result},       {"error", error},
+            {"score", score},         {"stars", stars},
+            {"movesUsed", movesUsed}, {"movesCount", movesCount},
+            {"timeLeft", timeLeft},   {"gameSeconds", gameSeconds},
+            {"frames", frames},       {"wallSeconds", wallSeconds},
+            {"trace", trace},         {"logErrors", logErrors}};
 }
 
 RunResult RunResult::FromJson(const nlohmann::json& j) {
@@ -78,6 +78,8 @@ namespace {
 constexpr int kGameScene = 1;
 // Error lines of the game kept for the report; a run that logs more is broken anyway.
 constexpr size_t kLogErrorsKept = 20;
+// A full set of lives: one is spent on the start, and the level popup needs one at least.
+constexpr int kLives = 5;
 
 // The world of one run around its scene: platform services that answer the same way every
 // time (a fixed clock, a device speaking English, a store and ads that never answer), no
@@ -92,11 +94,11 @@ class RunEnvironment {
         engine::Platform::Install(std::make_unique<engine::DeviceDouble>());
         engine::Platform::Install(std::make_unique<engine::PurchasesDouble>());
         engine::Platform::Install(std::make_unique<engine::AdsDouble>());
-        logListener_ = engine::Log::AddListener([&result](engine::LogType type,
-                                                          const std::string& line) {
-            if (type == engine::LogType::Error && result.logErrors.size() < kLogErrorsKept)
-                result.logErrors.push_back(line);
-        });
+        logListener_ =
+            engine::Log::AddListener([&result](engine::LogType type, const std::string& line) {
+                if (type == engine::LogType::Error && result.logErrors.size() < kLogErrorsKept)
+                    result.logErrors.push_back(line);
+            });
         data_ = OpenTemporaryPlayerData();
         WriteProfile(spec);
     }
@@ -115,7 +117,7 @@ class RunEnvironment {
     static void WriteProfile(const RunSpec& spec) {
         UserProfile profile;
         profile.current_level = Level::all.empty() ? 1 : Level::all.rbegin()->first;
-        profile["life"] = 5;
+        profile["life"] = kLives;
         for (const auto& [id, count] : UserProfileUtils::ParseInventory(spec.inventory, "run"))
             profile[id] = count;
         // The first-run flow (starting items, straight into level 1) is for new players.
@@ -130,10 +132,6 @@ class RunEnvironment {
 double WallSecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-}  // namespace
-
-namespace {
 
 // Pages that end a run, and what they mean.
 std::optional<std::string> EndOfRun(const std::string& page) {
@@ -157,7 +155,10 @@ const std::string& CurrentPage() {
 class Run {
   public:
     Run(const RunSpec& spec, RunResult& result, engine::headless::Driver& driver)
-        : spec_(spec), result_(result), driver_(driver), trace_(spec.trace ? &result.trace : nullptr),
+        : spec_(spec),
+          result_(result),
+          driver_(driver),
+          trace_(spec.trace ? &result.trace : nullptr),
           bot_(spec.bot) {
         trace_.Subscribe();
         pageListener_ = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
@@ -204,8 +205,8 @@ class Run {
             if (end_) return false;
             if (OutOfTime()) {
                 result_.result = "timeout";
-                result_.error = fmt::format("still waiting for {} on the page \"{}\"", awaited,
-                                            CurrentPage());
+                result_.error =
+                    fmt::format("still waiting for {} on the page \"{}\"", awaited, CurrentPage());
                 return false;
             }
             if (play) {
@@ -408,9 +409,13 @@ std::vector<RunResult> PlayRuns(const std::vector<RunSpec>& specs, int jobs) {
 namespace {
 
 // Figures in the summary are rounded so that their text is short and stable.
-double Rounded(double value, double unit = 1000) { return std::round(value * unit) / unit; }
+double Rounded(double value, double unit = 1000) {
+    return std::round(value * unit) / unit;
+}
 
-bool Played(const RunResult& r) { return r.result == "win" || r.result == "lose"; }
+bool Played(const RunResult& r) {
+    return r.result == "win" || r.result == "lose";
+}
 
 }  // namespace
 
@@ -592,10 +597,10 @@ std::string TotalsText(const std::vector<RunResult>& results, int jobs, double w
         gameSeconds += r.gameSeconds;
     }
     return fmt::format(
-        "all: {} runs, {} won, {} lost, {} timeouts, {} not played; {:.1f} s on {} job{}, "
+        "all: {} run{}, {} won, {} lost, {} timeouts, {} not played; {:.1f} s on {} job{}, "
         "{:.0f} game-seconds per wall-second\n",
-        results.size(), wins, losses, timeouts, errors, wall, jobs, jobs == 1 ? "" : "s",
-        wall > 0 ? gameSeconds / wall : 0);
+        results.size(), results.size() == 1 ? "" : "s", wins, losses, timeouts, errors, wall, jobs,
+        jobs == 1 ? "" : "s", wall > 0 ? gameSeconds / wall : 0);
 }
 
 }  // namespace
@@ -624,8 +629,8 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             specs.push_back(spec);
         }
 
-    const int jobs = options.jobs > 0 ? options.jobs
-                                      : std::max(1, int(std::thread::hardware_concurrency()));
+    const int jobs =
+        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
     auto wallStart = std::chrono::steady_clock::now();
     std::vector<RunResult> results = PlayRuns(specs, jobs);
     const double wall = WallSecondsSince(wallStart);

@@ -36,7 +36,7 @@ struct SimulateOptions {
     int runs = 1;
     uint64_t seed = 1;  // run k of a level plays with seed + k
     BotKind bot = BotKind::Greedy;
-    int jobs = 1;  // 0: one per core
+    int jobs = 1;       // 0: one per core
     std::string trace;  // JSON Lines file; none when empty
     bool json = false;
     float maxSeconds = 1800;  // game time before a run ends as "timeout"
@@ -64,7 +64,7 @@ struct RunResult {
     std::string error;
     int score = 0;
     int stars = 0;
-    int movesUsed = 0;  // player moves made: kept swaps and mixes (the session's swapEvent)
+    int movesUsed = 0;   // player moves made: kept swaps and mixes (the session's swapEvent)
     int movesCount = 0;  // moves left at the end
     float timeLeft = 0;
     float gameSeconds = 0;
@@ -90,8 +90,8 @@ RunResult PlayRun(const RunSpec& spec);
 // Runs task(0) … task(count - 1), at most `jobs` at once, each in a child process of its
 // own that inherits this process as it is; what a task returns comes back through a pipe.
 // The answers are in task order. A child that dies gives nullopt for its task.
-std::vector<std::optional<std::string>> RunInProcesses(
-    int count, int jobs, const std::function<std::string(int)>& task);
+std::vector<std::optional<std::string>> RunInProcesses(int count, int jobs,
+                                                       const std::function<std::string(int)>& task);
 
 // Every run of `specs` in its own process; results in the order of `specs`.
 std::vector<RunResult> PlayRuns(const std::vector<RunSpec>& specs, int jobs);

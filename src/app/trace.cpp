@@ -21,7 +21,9 @@ std::string NameOf(E value) {
     return std::to_string(static_cast<int>(value));
 }
 
-Line Coordinate(Tamsel::Utils::int2 c) { return Line::array({c.x, c.y}); }
+Line Coordinate(Tamsel::Utils::int2 c) {
+    return Line::array({c.x, c.y});
+}
 
 // A line that starts with its event name and, for events inside the level, the game time.
 Line Event(const char* ev, bool timed = true) {
@@ -38,7 +40,9 @@ void Append(std::string* out, const Line& line) {
 
 }  // namespace
 
-double TraceWriter::Seconds(float seconds) { return std::round(double(seconds) * 1000) / 1000; }
+double TraceWriter::Seconds(float seconds) {
+    return std::round(double(seconds) * 1000) / 1000;
+}
 
 void TraceWriter::Subscribe() {
     if (!out_) return;
@@ -46,13 +50,12 @@ void TraceWriter::Subscribe() {
     events.onStart.push_back(
         [this](int moves, float time, int eventCount) { Start(moves, time, eventCount); });
     events.onSwap.push_back([this](Tamsel::Utils::int2 from, Tamsel::Utils::int2 to,
-                                   const std::string& result, int moves, int swapEvent) {
-        Swap(from, to, result, moves, swapEvent);
-    });
-    events.onMatch.push_back([this](int x, int y, int id, int count, int h, int v, bool q,
-                                    int potential, int score) {
-        Match(x, y, id, count, h, v, q, potential, score);
-    });
+                                   const std::string& result, int moves,
+                                   int swapEvent) { Swap(from, to, result, moves, swapEvent); });
+    events.onMatch.push_back(
+        [this](int x, int y, int id, int count, int h, int v, bool q, int potential, int score) {
+            Match(x, y, id, count, h, v, q, potential, score);
+        });
     events.onSpecial.push_back(
         [this](const std::string& kind, int x, int y, int id) { Special(kind, x, y, id); });
     events.onShuffle.push_back([this](bool forced) { Shuffle(forced); });
@@ -81,8 +84,8 @@ void TraceWriter::Start(int movesCount, float timeLeft, int eventCount) {
     Append(out_, line);
 }
 
-void TraceWriter::Swap(Tamsel::Utils::int2 from, Tamsel::Utils::int2 to,
-                       const std::string& result, int movesCount, int swapEvent) {
+void TraceWriter::Swap(Tamsel::Utils::int2 from, Tamsel::Utils::int2 to, const std::string& result,
+                       int movesCount, int swapEvent) {
     if (!out_) return;
     Line line = Event("swap");
     line["from"] = Coordinate(from);

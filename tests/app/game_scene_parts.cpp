@@ -16,7 +16,9 @@ void ShowPage(const std::string& name) {
     if (UIAssistant::main) UIAssistant::main->ShowPage(name);
 }
 
-bool PanelsAnimating() { return CPanel::uiAnimation > 0; }
+bool PanelsAnimating() {
+    return CPanel::uiAnimation > 0;
+}
 
 }  // namespace
 

@@ -68,11 +68,12 @@ TEST(SimulateCommand, RefusesWhatItCannotPlay) {
 TEST(SimulateCommand, RepeatsItsJsonAndTraceByteForByte) {
     auto dir = std::filesystem::temp_directory_path() / ("dewdrop-sim-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::string level = "--level-file " + Fixture("sim_win.json") + " --runs 3 --seed 5 --json --max-seconds 60";
-    Ran one = Simulate(level + " --jobs 1 --trace " + (dir / "a.jsonl").string(),
-                       (dir / "err").string());
-    Ran four = Simulate(level + " --jobs 4 --trace " + (dir / "b.jsonl").string(),
-                        (dir / "err").string());
+    std::string level =
+        "--level-file " + Fixture("sim_win.json") + " --runs 3 --seed 5 --json --max-seconds 60";
+    Ran one =
+        Simulate(level + " --jobs 1 --trace " + (dir / "a.jsonl").string(), (dir / "err").string());
+    Ran four =
+        Simulate(level + " --jobs 4 --trace " + (dir / "b.jsonl").string(), (dir / "err").string());
     EXPECT_EQ(one.exitCode, four.exitCode);
     EXPECT_NE(one.out.find("\"runs\": 3"), std::string::npos) << one.out;
     EXPECT_EQ(one.out, four.out);

@@ -2,12 +2,12 @@
 // processes, the summary and its JSON, and the trace lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/bot.h"
@@ -104,7 +104,7 @@ TEST(RunInProcesses, AProcessThatDiesLosesOnlyItsOwnAnswer) {
 }
 
 RunResult Made(int level, uint64_t seed, const char* result, int score, int stars, int moves,
-              double wall) {
+               double wall) {
     RunResult r;
     r.level = level;
     r.seed = seed;

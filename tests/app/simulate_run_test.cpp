@@ -133,8 +133,8 @@ TEST(SimulateRun, TheOfferIsDeclinedUnlessTheProfileHoldsTheItem) {
         const char* limitation;
         const char* item;
     };
-    for (const Case& c : {Case{"sim_time.json", "Time", "time:1"},
-                          Case{"sim_lose.json", "Moves", "move:1"}}) {
+    for (const Case& c :
+         {Case{"sim_time.json", "Time", "time:1"}, Case{"sim_lose.json", "Moves", "move:1"}}) {
         SCOPED_TRACE(c.file);
         RunSpec without = Spec(BotKind::Greedy, 1);
         RunSpec with = Spec(BotKind::Greedy, 1);
