@@ -2,22 +2,17 @@
 
 #include "app/check.h"
 #include "app/game_scene.h"
+#include "app/simulate.h"
 #include "app/play.h"
 #include "app/shot.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace app {
-
-namespace {
-int NotBuiltYet(const char* what) {
-    std::fprintf(stderr, "dewdrop: %s is not built yet.\n", what);
-    return 2;
-}
-}  // namespace
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App cli{"Dewdrop Meadow, a match-three puzzle game in a morning meadow."};
@@ -55,7 +50,7 @@ int RunCommandLine(int argc, char** argv) {
     simulate->add_option("--runs", runs, "Runs per level");
     simulate->add_option("--seed", simSeed, "First seed");
     simulate->add_option("--bot", bot, "greedy, random or hint")->check(CLI::IsMember({"greedy", "random", "hint"}));
-    simulate->add_option("--jobs", jobs, "Parallel jobs");
+    simulate->add_option("--jobs", jobs, "Runs played at once (0: one per core)");
     simulate->add_option("--trace", trace, "Write a JSON Lines trace");
     simulate->add_flag("--json", json, "Print the summary as JSON");
     simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout");
@@ -78,7 +73,20 @@ int RunCommandLine(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     UseGameScenes();
 
-    if (*simulate) return NotBuiltYet("simulate");
+    if (*simulate) {
+        SimulateOptions options;
+        options.level = simLevel;
+        options.levelFile = levelFile;
+        options.all = all;
+        options.runs = runs;
+        options.seed = simSeed;
+        options.bot = BotKindByName(bot).value_or(BotKind::Greedy);
+        options.jobs = jobs;
+        options.trace = trace;
+        options.json = json;
+        options.maxSeconds = maxSeconds;
+        return RunSimulate(options, std::cout, std::cerr);
+    }
     if (*check) return RunCheck(checkPaths);
     if (*shot) {
         ShotOptions options;
