@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "app/check.h"
+#include "app/game_scene.h"
 #include "app/play.h"
 #include "app/shot.h"
 
@@ -75,6 +76,7 @@ int RunCommandLine(int argc, char** argv) {
     shot->add_option("--page", page, "Page to show");
 
     CLI11_PARSE(cli, argc, argv);
+    UseGameScenes();
 
     if (*simulate) return NotBuiltYet("simulate");
     if (*check) return RunCheck(checkPaths);

@@ -41,7 +41,7 @@ class Image : public Graphic {
     template <typename V>
     void Fields(V& v) {
         v("sprite", sprite);
-        v("type", type);
+        v("imageType", type);  // content writes it "imageType": "type" names the component
         v("preserveAspect", preserveAspect);
         v("fillCenter", fillCenter);
         v("fillMethod", fillMethod);

@@ -1,0 +1,195 @@
+// The game's scenes as shipped: every page the game asks for exists and shows, the buttons
+// lead to pages that exist, the profile is wired to the pages and the debug console, and
+// the consent screen leads into the game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game_content.h"
+#include "engine/headless/driver.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "progression/profile_assistant.h"
+#include "ui/cpanel.h"
+#include "ui/debug_panel.h"
+#include "ui/page_button.h"
+#include "ui/ui_assistant.h"
+
+using namespace engine;
+
+namespace {
+
+// Pause last: it is the page that stops game time.
+const std::vector<std::string> kPagesTheGameShows = {
+    "Field",           "LevelList",       "Loading",     "LevelSelectedPopup",
+    "NotEnoughLifes",  "Store",           "SpinWheel",   "SpinWheelReward",
+    "RateIt",          "TargetIsReached", "NoMoreMoves", "YouWin",
+    "YouWinBestScore", "YouLose",         "Booster",     "Pause"};
+
+class GameSceneTest : public ::testing::Test {
+  protected:
+    GameSceneTest() {
+        Input::Reset();
+        Screen::SetSize(540, 960);
+        Log::SetEcho(false);
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        CPanel::uiAnimation = 0;
+        listener = Log::AddListener([this](LogType type, const std::string& text) {
+            if (type != LogType::Log) problems.push_back(text);
+        });
+        ContentErrors errors;
+        app::LoadGameContent(errors);
+    }
+    ~GameSceneTest() override {
+        Log::RemoveListener(listener);
+        Log::SetEcho(true);
+        Preferences::DeleteAll();
+    }
+    UIAssistant* LoadGame() {
+        ContentErrors errors;
+        EXPECT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
+        driver.Step();
+        EXPECT_TRUE(UIAssistant::main);
+        return UIAssistant::main.get();
+    }
+    void Settle() {
+        driver.RunUntil([] { return CPanel::uiAnimation == 0; }, 2);
+    }
+    Button* FindButton(const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        return o ? o->GetComponent<Button>() : nullptr;
+    }
+
+    headless::Driver driver{1};
+    std::vector<std::string> problems;
+    int listener = 0;
+};
+
+TEST_F(GameSceneTest, EveryPageTheGameShowsExistsAndShowsItsPanels) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(ui->GetCurrentPage(), "LevelList");
+    for (const std::string& name : kPagesTheGameShows) {
+        const Page* page = ui->GetPage(name);
+        ASSERT_TRUE(page) << name;
+        ui->ShowPage(name, true);
+        EXPECT_EQ(ui->GetCurrentPage(), name);
+        EXPECT_FALSE(page->panels.empty()) << name;
+        for (const auto& panel : page->panels) {
+            ASSERT_TRUE(panel) << name << ": a page names a panel that is not in the scene";
+            EXPECT_TRUE(panel->gameObject()->activeInHierarchy()) << name;
+        }
+        driver.Step();
+    }
+    EXPECT_EQ(Time::timeScale, 0) << "the last page, Pause, stops game time";
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    int buttons = 0;
+    for (GameObject* root : driver.scene().roots())
+        for (PageButton* b : root->GetComponentsInChildren<PageButton>(true)) {
+            ++buttons;
+            if (b->previous) continue;
+            EXPECT_TRUE(ui->GetPage(b->page)) << b->gameObject()->name << " -> " << b->page;
+        }
+    EXPECT_GT(buttons, 20);
+}
+
+TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    struct Step {
+        const char* button;
+        const char* page;
+    };
+    const Step steps[] = {
+        {"Canvas/Pages/LevelListPanel/PlayLevel1", "LevelSelectedPopup"},
+        {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
+        {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
+        {"Canvas/Pages/Pause/Window/Resume", "Field"},
+        {"Canvas/Pages/BoosterBar/Spoon", "Booster"},
+        {"Canvas/Pages/BoosterPanel/Cancel", "Field"},
+        {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
+        {"Canvas/Pages/Pause/Window/Quit", "LevelList"},
+        {"Canvas/Pages/TopBar/Seeds/Add", "Store"},
+        {"Canvas/Pages/Store/Window/Close", "LevelList"},
+    };
+    for (const Step& step : steps) {
+        Settle();
+        Button* button = FindButton(step.button);
+        ASSERT_TRUE(button) << step.button;
+        button->Click();
+        EXPECT_EQ(ui->GetCurrentPage(), step.page) << step.button;
+    }
+}
+
+TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    struct Case {
+        const char* from;  // shown over the map, then the page itself
+        const char* page;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"LevelList", "NotEnoughLifes", "LevelList"},
+        {"LevelList", "LevelSelectedPopup", "LevelList"},
+        {"LevelList", "Store", "LevelList"},
+        {"Field", "Store", "Field"},
+        {"Field", "Field", "Pause"},
+        {"Field", "Pause", "Field"},
+        {"Field", "NoMoreMoves", "YouLose"},
+        {"Field", "Booster", "Field"},
+        {"Field", "YouWin", "LevelList"},
+        {"Field", "YouLose", "LevelList"},
+    };
+    for (const Case& c : cases) {
+        ui->ShowPage(c.from, true);
+        ui->ShowPage(c.page, true);
+        driver.Step();
+        Input::OnKey(KeyCode::Escape, true);
+        driver.Step();
+        Input::OnKey(KeyCode::Escape, false);
+        EXPECT_EQ(ui->GetCurrentPage(), c.after) << c.page << " over " << c.from;
+        Settle();
+    }
+}
+
+TEST_F(GameSceneTest, TheProfileIsWrittenOnPageChangesAndRegistersItsActions) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    ASSERT_TRUE(ProfileAssistant::main);
+    EXPECT_TRUE(DebugPanel::buttons.count("Clear Data"));
+    EXPECT_TRUE(DebugPanel::buttons.count("Unlock all levels"));
+
+    Preferences::DeleteAll();
+    ui->ShowPage("Store");
+    EXPECT_TRUE(Preferences::Has("Profile_current_level"));
+    EXPECT_TRUE(ProfileAssistant::links.panelsAnimating());
+    Settle();
+    EXPECT_FALSE(ProfileAssistant::links.panelsAnimating());
+    driver.Step();
+    EXPECT_TRUE(DebugPanel::messages.count("life_Items")) << "the profile logs its items";
+}
+
+TEST_F(GameSceneTest, TheConsentScreenLeadsIntoTheGame) {
+    ContentErrors errors;
+    ASSERT_TRUE(driver.LoadScene(0, errors)) << errors.ToString();
+    driver.Step();
+    GameObject* accept = driver.scene().Find("Canvas/Window/Accept");
+    ASSERT_TRUE(accept);
+    accept->GetComponent<Button>()->Click();
+    driver.Step();
+    EXPECT_TRUE(UIAssistant::main) << "the game scene replaced the consent screen";
+}
+
+}  // namespace

@@ -1,0 +1,704 @@
+#!/usr/bin/env python3
+"""Writes the interface content of the game from one description: the game scene
+(assets/scenes/1_game.json) with its managers, canvas, pages and panels, the consent scene
+(assets/scenes/0_consent.json), and the debug panel's templates
+(assets/templates/debug_panel.json).
+
+Layout is in reference units of the 540 x 960 portrait canvas. Every page keeps its texts in
+one table (TEXTS below), so they can become phrase keys when the game is localized.
+
+    tools/ui_scene/make.py          # rewrite the files
+    tools/ui_scene/make.py --check  # exit 1 when a file is not what this script writes
+"""
+
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+# --- the texts of each page ------------------------------------------------------------------
+
+TEXTS = {
+    "LevelList": {"title": "Dewdrop Meadow", "play": "Play Level 1", "store": "Store",
+                  "spin": "Daily Spin", "hint": "The level map grows here"},
+    "TopBar": {"lives": "5", "timer": "Full", "seeds": "1250"},
+    "LevelSelectedPopup": {"title": "Level 1", "goal": "Reach the target score",
+                           "goal_detail": "in 25 moves", "boosters": "Boosters",
+                           "play": "Play"},
+    "NotEnoughLifes": {"title": "No Lives Left", "text": "Next life in",
+                       "timer": "29:59", "refill": "Get Lives"},
+    "Store": {"title": "Store", "hint": "Seeds buy boosters and lives",
+              "packs": [("seeds_pack_1", "100 seeds", "$0.99"),
+                        ("seeds_pack_2", "550 seeds", "$4.99"),
+                        ("seeds_pack_3", "1200 seeds", "$9.99")]},
+    "SpinWheel": {"title": "Daily Spin", "spin": "Spin", "cost": "Free today"},
+    "SpinWheelReward": {"title": "You Won!", "reward": "3 spoons", "collect": "Collect"},
+    "RateIt": {"title": "Enjoying the Game?",
+               "text": "Tell us how you like it with a rating.",
+               "rate": "Rate", "later": "Later", "never": "No, thanks"},
+    "Field": {"level": "Level 1", "moves_label": "Moves", "moves": "25",
+              "score_label": "Score", "score": "0"},
+    "Booster": {"title": "Use a Booster", "text": "Tap a chip to use it", "cancel": "Cancel"},
+    "TargetIsReached": {"title": "Target Reached!", "text": "Moves left turn into bombs"},
+    "NoMoreMoves": {"title": "Out of Moves", "text": "Keep playing with 5 more moves?",
+                    "offer": "+5", "add": "Add Moves", "give_up": "Give Up"},
+    "YouWin": {"title": "Level Complete!", "score_label": "Score", "score": "2450",
+               "next": "Next", "map": "Map"},
+    "YouWinBestScore": {"title": "Level Complete!", "best": "New Best Score!",
+                        "score": "3120", "next": "Next", "map": "Map"},
+    "YouLose": {"title": "Level Failed", "text": "So close! Try again?",
+                "retry": "Retry", "map": "Map"},
+    "Pause": {"title": "Paused", "resume": "Resume", "restart": "Restart", "quit": "Quit"},
+    "Loading": {"text": "Loading..."},
+    "Consent": {"title": "Welcome!",
+                "text": "Free to play with ads. May we show ads that fit your interests?",
+                "accept": "Yes, fine", "decline": "No, thanks"},
+}
+
+# --- colours and sizes -----------------------------------------------------------------------
+
+BROWN = "#6b4322"
+BROWN_SOFT = "#8a6440"
+WHITE = "#ffffff"
+GREEN_SHADOW = "#2f7a1fcc"
+BLUE_SHADOW = "#1f5d9acc"
+BROWN_SHADOW = "#3a2410aa"
+DIM = "#1d3a1a99"
+
+TITLE = 46
+BUTTON = 34
+BODY = 28
+SMALL = 24
+
+# The key of an image's kind (simple, sliced ...): "type" already names the component.
+IMAGE_KIND = "imageType"
+
+# --- building blocks -------------------------------------------------------------------------
+
+
+def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    amax = amax if amax is not None else amin
+    r = {"type": "RectTransform"}
+    # Only what differs from the engine's defaults is written.
+    for key, value, default in (("anchorMin", amin, (0.5, 0.5)), ("anchorMax", amax, (0.5, 0.5)),
+                                ("pivot", pivot, (0.5, 0.5)), ("anchoredPosition", pos, (0, 0)),
+                                ("sizeDelta", size, (100, 100))):
+        if tuple(value) != tuple(default):
+            r[key] = list(value)
+    return r
+
+
+STRETCH = dict(amin=(0, 0), amax=(1, 1), size=(0, 0))
+
+
+def node(name, components, children=(), active=True):
+    n = {"name": name, "components": list(components)}
+    if children:
+        n["children"] = list(children)
+    if not active:
+        n["active"] = False
+    return n
+
+
+def image(sprite="", sliced=False, color=None, raycast=True, aspect=False):
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if sliced:
+        c[IMAGE_KIND] = "Sliced"
+    if color:
+        c["color"] = color
+    if not raycast:
+        c["raycastTarget"] = False
+    if aspect:
+        c["preserveAspect"] = True
+    return c
+
+
+def text(value, size=BODY, bold=False, align="MiddleCenter", color=BROWN, shadow=None,
+         fit=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color}
+    if bold:
+        c["font"] = "Bold"
+    if fit:
+        # One line, shrunk until it fits the box.
+        c.update({"resizeTextForBestFit": True, "resizeTextMinSize": max(12, size // 2),
+                  "resizeTextMaxSize": size, "horizontalOverflow": "Overflow"})
+    out = [c]
+    if shadow:
+        out.append({"type": "Shadow", "effectColor": shadow, "effectDistance": [0, -3]})
+    return out
+
+
+def label(name, value, r, **kw):
+    return node(name, [r] + text(value, **kw))
+
+
+def icon(name, sprite, r, color=None):
+    return node(name, [r, image(sprite, raycast=False, aspect=True, color=color)])
+
+
+def button(name, caption, r, style="green", page=None, previous=False, back=False,
+           icon_sprite=None, size=BUTTON):
+    comps = [r, image("button_" + style, sliced=True), {"type": "Button"}]
+    if page or previous:
+        comps.append(page_action(page, previous))
+    if back:
+        comps.append({"type": "AndroidBackButton"})
+    shadow = GREEN_SHADOW if style == "green" else BLUE_SHADOW
+    children = []
+    if icon_sprite:
+        comps.append({"type": "IconLabel", "icon": "./Icon", "label": "./Label"})
+        children.append(icon("Icon", icon_sprite, rect(pos=(0, 4), size=(48, 48))))
+    children.append(label("Label", caption, rect((0, 0), (1, 1), pos=(0, 4), size=(-40, 0)),
+                          size=size, bold=True, color=WHITE, shadow=shadow, fit=True))
+    return node(name, comps, children)
+
+
+def round_button(name, icon_sprite, r, style="blue", page=None, previous=False, back=False):
+    comps = [r, image("button_round_" + style, aspect=True), {"type": "Button"}]
+    if page or previous:
+        comps.append(page_action(page, previous))
+    if back:
+        comps.append({"type": "AndroidBackButton"})
+    return node(name, comps, [icon("Icon", icon_sprite, rect((0, 0), (1, 1), pos=(0, 2),
+                                                             size=(-34, -34)))])
+
+
+def page_action(page, previous=False):
+    if previous:
+        return {"type": "PageButton", "previous": True}
+    return {"type": "PageButton", "page": page}
+
+
+def panel_root(name, children, show="PanelShow", hide="PanelHide", active=False, extra=()):
+    comps = [rect(**STRETCH), {"type": "CanvasGroup"},
+             {"type": "Animation", "clips": [show, hide], "playAutomatically": False},
+             {"type": "CPanel", "show": show, "hide": hide}]
+    comps.extend(extra)
+    return node(name, comps, children, active=active)
+
+
+def ribbon(value):
+    return node("Title", [rect((0.5, 1), pos=(0, 6), size=(440, 112)), image("ribbon", sliced=True,
+                                                                            raycast=False)],
+                [label("Text", value, rect((0, 0), (1, 1), pos=(0, 14), size=(-150, -24)),
+                       size=TITLE - 4, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)])
+
+
+def popup(name, title, height, content, close=None, close_previous=False, width=468):
+    """A dimmed screen with a cream window, a title ribbon and a round close button."""
+    window_children = [ribbon(title)] + list(content)
+    if close or close_previous:
+        window_children.append(round_button("Close", "icon_close",
+                                            rect((1, 1), pos=(-14, -14), size=(84, 84)),
+                                            page=close, previous=close_previous, back=True))
+    window = node("Window", [rect(pos=(0, -10), size=(width, height)),
+                             image("panel", sliced=True)], window_children)
+    dim = node("Dim", [rect(**STRETCH), image(color=DIM)])
+    return panel_root(name, [dim, window], show="PopupShow", hide="PopupHide")
+
+
+def stars(y, count=3, big=88, small=72):
+    out = []
+    for i in range(3):
+        filled = i < count
+        s = big if i == 1 else small
+        x = (i - 1) * 104
+        yy = y + (14 if i == 1 else 0)
+        out.append(icon("Star%d" % (i + 1), "star" if filled else "star_empty",
+                        rect((0.5, 1), pos=(x, yy), size=(s, s))))
+    return out
+
+
+def inner_box(name, r, children):
+    return node(name, [r, image("panel_inner", sliced=True, raycast=False)], children)
+
+
+# --- the pages -------------------------------------------------------------------------------
+
+
+def top_bar():
+    t = TEXTS["TopBar"]
+    lives = inner_box("Lives", rect((0, 1), pos=(130, -52), size=(220, 72)), [
+        icon("Heart", "item_life", rect((0, 0.5), pos=(34, 2), size=(76, 76))),
+        label("Count", t["lives"], rect((0, 0.5), pos=(92, 2), size=(44, 56)), size=34, bold=True),
+        label("Timer", t["timer"], rect((1, 0.5), pos=(-44, 2), size=(78, 56)), size=SMALL,
+              bold=True, color=BROWN_SOFT),
+    ])
+    seeds = inner_box("Seeds", rect((1, 1), pos=(-138, -52), size=(236, 72)), [
+        icon("Seed", "item_seed", rect((0, 0.5), pos=(34, 2), size=(72, 72))),
+        label("Count", t["seeds"], rect((0, 0.5), pos=(114, 2), size=(104, 56)), size=32,
+              bold=True),
+        round_button("Add", "icon_plus", rect((1, 0.5), pos=(-38, 0), size=(68, 68)),
+                     style="green", page="Store"),
+    ])
+    return panel_root("TopBar", [lives, seeds], show="TopShow", hide="TopHide")
+
+
+def level_list():
+    t = TEXTS["LevelList"]
+    title = node("Logo", [rect((0.5, 1), pos=(0, -250), size=(500, 150))], [
+        icon("Leaf", "logo", rect((0.5, 1), pos=(0, 40), size=(140, 140))),
+        node("Text", [rect((0, 0), (1, 0), pos=(0, 30), size=(0, 76))]
+             + text(t["title"], size=52, bold=True, color=WHITE, fit=True)
+             + [{"type": "Outline", "effectColor": "#2f6b1fff", "effectDistance": [2, -2]}]),
+    ])
+    play = button("PlayLevel1", t["play"], rect(pos=(0, -70), size=(360, 112)),
+                  page="LevelSelectedPopup", icon_sprite="icon_play", size=38)
+    store = button("Store", t["store"], rect((0.5, 0), pos=(-126, 110), size=(236, 96)),
+                   style="blue", page="Store", icon_sprite="icon_shop", size=30)
+    spin = button("Spin", t["spin"], rect((0.5, 0), pos=(126, 110), size=(236, 96)),
+                  style="blue", page="SpinWheel", icon_sprite="icon_star", size=30)
+    return panel_root("LevelListPanel", [title, play, store, spin])
+
+
+def level_selected_popup():
+    t = TEXTS["LevelSelectedPopup"]
+    goal = inner_box("Goal", rect((0.5, 1), pos=(0, -260), size=(392, 130)), [
+        icon("Badge", "goal_none", rect((0, 0.5), pos=(70, 0), size=(96, 96))),
+        label("Text", t["goal"], rect((0, 0.5), pos=(248, 18), size=(240, 44)), size=BODY,
+              bold=True, fit=True),
+        label("Detail", t["goal_detail"], rect((0, 0.5), pos=(248, -24), size=(240, 36)),
+              size=SMALL, color=BROWN_SOFT),
+    ])
+    boosters_title = label("BoostersTitle", t["boosters"],
+                           rect((0.5, 1), pos=(0, -360), size=(300, 40)), size=SMALL, bold=True,
+                           color=BROWN_SOFT)
+    slots = []
+    for i, sprite in enumerate(["item_bombs", "item_rainbow", "item_ladybird"]):
+        slots.append(inner_box("Booster%d" % (i + 1),
+                               rect((0.5, 1), pos=((i - 1) * 124, -444), size=(108, 108)),
+                               [icon("Icon", sprite, rect(size=(84, 84)))]))
+    play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
+                  page="Field", size=40)
+    content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
+    return popup("LevelSelectedPopup", t["title"], 610, content, close="LevelList")
+
+
+def not_enough_lifes():
+    t = TEXTS["NotEnoughLifes"]
+    content = [
+        icon("Heart", "item_life", rect((0.5, 1), pos=(0, -170), size=(150, 150))),
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -290), size=(380, 44)), size=BODY),
+        label("Timer", t["timer"], rect((0.5, 1), pos=(0, -342), size=(380, 60)), size=48,
+              bold=True),
+        button("Refill", t["refill"], rect((0.5, 0), pos=(0, 14), size=(300, 104)),
+               page="Store", icon_sprite="icon_heart"),
+    ]
+    return popup("NotEnoughLifes", t["title"], 520, content, close="LevelList")
+
+
+def store():
+    t = TEXTS["Store"]
+    content = [label("Hint", t["hint"], rect((0.5, 1), pos=(0, -104), size=(400, 40)),
+                     size=SMALL, color=BROWN_SOFT)]
+    for i, (sprite, amount, price) in enumerate(t["packs"]):
+        y = -186 - i * 140
+        content.append(inner_box("Pack%d" % (i + 1), rect((0.5, 1), pos=(0, y), size=(408, 124)), [
+            icon("Icon", sprite, rect((0, 0.5), pos=(66, 0), size=(100, 100))),
+            label("Amount", amount, rect((0, 0.5), pos=(190, 0), size=(150, 50)), size=BODY,
+                  bold=True, align="MiddleLeft"),
+            button("Buy", price, rect((1, 0.5), pos=(-84, 0), size=(150, 96)), size=28),
+        ]))
+    return popup("Store", t["title"], 580, content, close_previous=True)
+
+
+def spin_wheel():
+    t = TEXTS["SpinWheel"]
+    wheel = node("Wheel", [rect((0.5, 1), pos=(0, -300), size=(340, 340))], [
+        icon("Disc", "spin_wheel", rect(**STRETCH)),
+        icon("Hub", "spin_hub", rect(size=(92, 92))),
+        icon("Pointer", "spin_pointer", rect((0.5, 1), pos=(0, 12), size=(62, 84))),
+    ])
+    content = [
+        wheel,
+        label("Cost", t["cost"], rect((0.5, 0), pos=(0, 140), size=(360, 40)), size=SMALL,
+              bold=True, color=BROWN_SOFT),
+        button("Spin", t["spin"], rect((0.5, 0), pos=(0, 16), size=(280, 108)), size=40),
+    ]
+    return popup("SpinWheel", t["title"], 640, content, close="LevelList")
+
+
+def spin_wheel_reward():
+    t = TEXTS["SpinWheelReward"]
+    content = [
+        icon("Reward", "item_spoon", rect((0.5, 1), pos=(0, -190), size=(170, 170))),
+        label("Text", t["reward"], rect((0.5, 1), pos=(0, -320), size=(380, 56)), size=38,
+              bold=True),
+        button("Collect", t["collect"], rect((0.5, 0), pos=(0, 14), size=(300, 104)),
+               page="LevelList", back=True),
+    ]
+    return popup("SpinWheelReward", t["title"], 500, content)
+
+
+def rate_it():
+    t = TEXTS["RateIt"]
+    row = [icon("Star%d" % (i + 1), "star", rect((0.5, 1), pos=((i - 2) * 74, -130),
+                                                 size=(68, 68))) for i in range(5)]
+    content = row + [
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -230), size=(380, 80)), size=BODY),
+        button("Rate", t["rate"], rect((0.5, 0), pos=(0, 134), size=(300, 100)),
+               page="LevelList"),
+        button("Later", t["later"], rect((0.5, 0), pos=(-102, 18), size=(190, 92)),
+               style="blue", page="LevelList", back=True, size=30),
+        button("NoThanks", t["never"], rect((0.5, 0), pos=(102, 18), size=(190, 92)),
+               style="blue", page="LevelList", size=30),
+    ]
+    return popup("RateIt", t["title"], 560, content)
+
+
+def field_panel():
+    t = TEXTS["Field"]
+    # Fixed width: on wide screens the bar stays a compact block above the board.
+    bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
+                       image("panel", sliced=True)], [
+        inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [
+            label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(120, 30)),
+                  size=22, bold=True, color=BROWN_SOFT),
+            label("Count", t["moves"], rect((0.5, 0), pos=(0, 38), size=(120, 64)), size=52,
+                  bold=True),
+        ]),
+        label("Level", t["level"], rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30,
+              bold=True),
+        node("ScoreBar", [rect((0.5, 0.5), pos=(0, -22), size=(250, 56)),
+                          image("scorebar_frame", sliced=True, raycast=False)], [
+            node("Fill", [rect((0, 0), (0.35, 1), pos=(0, 0), size=(0, 0)),
+                          image("scorebar_fill", sliced=True, raycast=False)]),
+            icon("Star1", "star_empty", rect((0.45, 0.5), pos=(0, 2), size=(40, 40))),
+            icon("Star2", "star_empty", rect((0.68, 0.5), pos=(0, 2), size=(40, 40))),
+            icon("Star3", "star_empty", rect((1, 0.5), pos=(-30, 2), size=(40, 40))),
+        ]),
+        label("Score", t["score_label"] + " " + t["score"],
+              rect((0.5, 0), pos=(0, 26), size=(260, 36)), size=SMALL, bold=True,
+              color=BROWN_SOFT),
+        round_button("Pause", "icon_pause", rect((1, 0.5), pos=(-74, -4), size=(100, 100)),
+                     page="Pause", back=True),
+    ])
+    return panel_root("FieldPanel", [bar], show="TopShow", hide="TopHide")
+
+
+def booster_bar():
+    items = [("Spoon", "item_spoon", "3"), ("Finger", "item_finger", "2"),
+             ("Hand", "item_hand", "1"), ("Shaker", "item_shaker", "0")]
+    buttons = []
+    for i, (name, sprite, count) in enumerate(items):
+        x = (i - 1.5) * 118
+        buttons.append(node(name, [rect((0.5, 0), pos=(x, 90), size=(104, 104)),
+                                   image("panel_inner", sliced=True), {"type": "Button"},
+                                   page_action("Booster")], [
+            icon("Icon", sprite, rect(pos=(0, 2), size=(82, 82))),
+            node("Badge", [rect((1, 1), pos=(-8, -8), size=(44, 44)),
+                           image("button_round_green", aspect=True, raycast=False)],
+                 [label("Count", count, rect(**STRETCH), size=22, bold=True, color=WHITE)]),
+        ]))
+    return panel_root("BoosterBar", buttons)
+
+
+def booster_panel():
+    t = TEXTS["Booster"]
+    box = node("Banner", [rect((0.5, 1), pos=(0, -40), size=(460, 200), pivot=(0.5, 1)),
+                          image("panel", sliced=True)], [
+        label("Title", t["title"], rect((0.5, 1), pos=(0, -50), size=(400, 56)), size=36,
+              bold=True),
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -100), size=(400, 40)), size=BODY,
+              color=BROWN_SOFT),
+    ])
+    cancel = button("Cancel", t["cancel"], rect((0.5, 0), pos=(0, 96), size=(260, 100)),
+                    style="blue", page="Field", back=True, icon_sprite="icon_close")
+    return panel_root("BoosterPanel", [box, cancel], show="TopShow", hide="TopHide")
+
+
+def target_is_reached():
+    t = TEXTS["TargetIsReached"]
+    banner = node("Window", [rect(pos=(0, 40), size=(500, 150))], [
+        node("Ribbon", [rect(**STRETCH), image("ribbon", sliced=True, raycast=False)], [
+            label("Text", t["title"], rect((0, 0), (1, 1), pos=(0, 22), size=(-170, -40)),
+                  size=TITLE, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)]),
+        label("Hint", t["text"], rect((0.5, 0), pos=(0, -40), size=(460, 40)), size=BODY,
+              bold=True, color=WHITE, shadow=BROWN_SHADOW),
+    ])
+    return panel_root("TargetIsReached", [banner], show="PopupShow", hide="PopupHide")
+
+
+def no_more_moves():
+    t = TEXTS["NoMoreMoves"]
+    content = [
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -130), size=(380, 80)), size=BODY),
+        inner_box("Offer", rect((0.5, 1), pos=(0, -260), size=(220, 124)), [
+            icon("Icon", "item_move", rect((0, 0.5), pos=(62, 0), size=(96, 96))),
+            label("Amount", t["offer"], rect((1, 0.5), pos=(-56, 0), size=(100, 70)), size=52,
+                  bold=True),
+        ]),
+        button("Add", t["add"], rect((0.5, 0), pos=(0, 128), size=(300, 100))),
+        button("GiveUp", t["give_up"], rect((0.5, 0), pos=(0, 18), size=(260, 92)),
+               style="blue", page="YouLose", back=True, size=30),
+    ]
+    return popup("NoMoreMoves", t["title"], 560, content)
+
+
+def you_win(name, best):
+    t = TEXTS[name]
+    content = stars(-100, count=3)
+    if best:
+        content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -232), size=(380, 44)),
+                             size=32, bold=True, color="#e08a00", shadow="#ffffffaa"))
+        score_text = t["score"]
+    else:
+        content.append(label("ScoreLabel", t["score_label"],
+                             rect((0.5, 1), pos=(0, -232), size=(380, 40)), size=BODY,
+                             color=BROWN_SOFT))
+        score_text = t["score"]
+    content += [
+        label("Score", score_text, rect((0.5, 1), pos=(0, -292), size=(380, 70)), size=58,
+              bold=True),
+        button("Next", t["next"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
+               page="LevelSelectedPopup", icon_sprite="icon_next", size=32),
+        button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
+               page="LevelList", back=True, icon_sprite="icon_home", size=30),
+    ]
+    return popup(name, t["title"], 500, content)
+
+
+def you_lose():
+    t = TEXTS["YouLose"]
+    content = [
+        icon("Star", "star_empty", rect((0.5, 1), pos=(0, -170), size=(130, 130))),
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -276), size=(380, 50)), size=BODY),
+        button("Retry", t["retry"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
+               page="LevelSelectedPopup", icon_sprite="icon_restart", size=32),
+        button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
+               page="LevelList", back=True, icon_sprite="icon_home", size=30),
+    ]
+    return popup("YouLose", t["title"], 440, content)
+
+
+def pause():
+    t = TEXTS["Pause"]
+    content = [
+        button("Resume", t["resume"], rect((0.5, 1), pos=(0, -170), size=(320, 104)),
+               page="Field", back=True, icon_sprite="icon_play"),
+        button("Restart", t["restart"], rect((0.5, 1), pos=(0, -290), size=(320, 104)),
+               style="blue", page="LevelSelectedPopup", icon_sprite="icon_restart"),
+        button("Quit", t["quit"], rect((0.5, 1), pos=(0, -410), size=(320, 104)), style="blue",
+               page="LevelList", icon_sprite="icon_home"),
+        round_button("Music", "icon_music", rect((0.5, 0), pos=(-60, 30), size=(88, 88))),
+        round_button("Sound", "icon_sound", rect((0.5, 0), pos=(60, 30), size=(88, 88))),
+    ]
+    return popup("Pause", t["title"], 600, content)
+
+
+def loading():
+    t = TEXTS["Loading"]
+    return panel_root("Loading", [
+        node("Dim", [rect(**STRETCH), image(color="#2a5a2acc")]),
+        icon("Logo", "logo", rect(pos=(0, 80), size=(200, 200))),
+        label("Text", t["text"], rect(pos=(0, -70), size=(400, 60)), size=40, bold=True,
+              color=WHITE, shadow=BROWN_SHADOW),
+    ], show="PanelShow", hide="PanelHide")
+
+
+def background():
+    return node("Background", [rect(**STRETCH), image("background_meadow", raycast=False)])
+
+
+PAGES = [
+    # name, panels, extra settings
+    ("LevelList", ["LevelListPanel", "TopBar"], {"default_page": True, "soundtrack": "MapTheme"}),
+    ("LevelSelectedPopup", ["LevelListPanel", "TopBar", "LevelSelectedPopup"], {}),
+    ("NotEnoughLifes", ["LevelListPanel", "TopBar", "NotEnoughLifes"], {}),
+    ("Store", ["TopBar", "Store"], {}),
+    ("SpinWheel", ["LevelListPanel", "TopBar", "SpinWheel"], {}),
+    ("SpinWheelReward", ["LevelListPanel", "TopBar", "SpinWheelReward"], {}),
+    ("RateIt", ["LevelListPanel", "TopBar", "RateIt"], {}),
+    ("Loading", ["Loading"], {}),
+    ("Field", ["FieldPanel", "BoosterBar"], {"soundtrack": "FieldTheme"}),
+    ("Booster", ["BoosterPanel"], {}),
+    ("TargetIsReached", ["FieldPanel", "TargetIsReached"], {}),
+    # Not with the field's bar: its pause button would take the back key from the offer.
+    ("NoMoreMoves", ["NoMoreMoves"], {}),
+    ("YouWin", ["YouWin"], {}),
+    ("YouWinBestScore", ["YouWinBestScore"], {}),
+    ("YouLose", ["YouLose"], {}),
+    ("Pause", ["FieldPanel", "Pause"], {"timeScale": 0}),
+]
+
+
+def game_scene():
+    panels = [
+        level_list(), top_bar(), level_selected_popup(), not_enough_lifes(), store(),
+        spin_wheel(), spin_wheel_reward(), rate_it(), field_panel(), booster_bar(),
+        booster_panel(), target_is_reached(), no_more_moves(), you_win("YouWin", False),
+        you_win("YouWinBestScore", True), you_lose(), pause(), loading(),
+    ]
+    names = {p["name"] for p in panels}
+    pages = []
+    for name, members, extra in PAGES:
+        for m in members:
+            assert m in names, m
+        page = {"name": name, "panels": ["Pages/" + m for m in members]}
+        page.update(extra)
+        pages.append(page)
+    canvas = node("Canvas", [
+        rect(), {"type": "Canvas", "sortingLayerName": "UI"},
+        {"type": "UIAssistant", "pages": pages},
+    ], [background(), node("Pages", [rect(**STRETCH)], panels)])
+    managers = node("Managers", [
+        {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
+        {"type": "ProfileAssistant"},
+    ])
+    debug = {"template": "DebugCanvas", "name": "DebugCanvas"}
+    return {"objects": [
+        debug,
+        managers,
+        node("EventSystem", [{"type": "EventSystem"}]),
+        canvas,
+    ]}
+
+
+def consent_scene():
+    t = TEXTS["Consent"]
+    window = node("Window", [rect(pos=(0, -20), size=(468, 520)), image("panel", sliced=True)], [
+        ribbon(t["title"]),
+        icon("Logo", "logo", rect((0.5, 1), pos=(0, -170), size=(130, 130))),
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -290), size=(390, 110)), size=BODY),
+        button("Accept", t["accept"], rect((0.5, 0), pos=(96, 18), size=(200, 100)),
+               size=30),
+        button("Decline", t["decline"], rect((0.5, 0), pos=(-110, 18), size=(196, 100)),
+               style="blue", size=28),
+    ])
+    window["children"][3]["components"].append({"type": "SceneButton", "scene": 1})
+    window["children"][4]["components"].append({"type": "SceneButton", "scene": 1})
+    canvas = node("Canvas", [rect(), {"type": "Canvas", "sortingLayerName": "UI"}],
+                  [background(), node("Dim", [rect(**STRETCH), image(color="#1d3a1a55")]), window])
+    return {"objects": [node("EventSystem", [{"type": "EventSystem"}]), canvas]}
+
+
+# --- the debug panel -------------------------------------------------------------------------
+
+DEBUG_BG = "#101820d9"
+DEBUG_BUTTON = "#2c3e50ff"
+
+
+def debug_button(name, caption, r, color=DEBUG_BUTTON, text_color=WHITE):
+    return node(name, [r, image(color=color), {"type": "Button", "clickSound": ""}],
+                [label("Label", caption, rect(**STRETCH), size=20, bold=True, color=text_color)])
+
+
+def debug_templates():
+    line = node("DebugLine", [rect((0, 1), (1, 1), size=(0, 26), pivot=(0.5, 1)),
+                              {"type": "Text", "text": "", "fontSize": 18,
+                               "alignment": "UpperLeft", "color": WHITE}])
+    action = node("DebugActionButton",
+                  [rect((0, 1), (1, 1), size=(0, 52), pivot=(0.5, 1)),
+                   image(color="#3b6fb6ff"), {"type": "Button", "clickSound": ""}],
+                  [label("Label", "", rect(**STRETCH), size=20, bold=True, color=WHITE)])
+    category = node("DebugCategoryButton",
+                    [rect((0, 1), size=(120, 48), pivot=(0, 1)), image(color=WHITE),
+                     {"type": "Button", "clickSound": "", "targetGraphic": ""}],
+                    [label("Label", "", rect(**STRETCH), size=18, bold=True, color="#101820")])
+    controls = [("Lock", "lockButton"), ("Clear", "clearButton"), ("Engine log", "deflogButton"),
+                ("Show all", "showAllButton"), ("Hide all", "hideAllButton"),
+                ("Close", "closeButton")]
+    row = []
+    width = 1.0 / len(controls)
+    for i, (caption, field) in enumerate(controls):
+        # The engine-log control is tinted white or green by the panel: its caption is dark.
+        light = field == "deflogButton"
+        row.append(debug_button(caption.replace(" ", ""), caption,
+                                rect((i * width, 0), ((i + 1) * width, 1), size=(-6, -6)),
+                                color=WHITE if light else DEBUG_BUTTON,
+                                text_color="#101820" if light else WHITE))
+    group = node("Group", [rect(**STRETCH), {"type": "CanvasGroup"}], [
+        node("Back", [rect(**STRETCH), image(color=DEBUG_BG, raycast=False)]),
+        node("ControlPanel", [rect((0, 1), (1, 1), pos=(0, -8), size=(-16, 56), pivot=(0.5, 1))],
+             row),
+        node("Categories", [rect((0, 1), (1, 1), pos=(0, -72), size=(-16, 104), pivot=(0.5, 1))]),
+        node("Log", [rect((0, 0), (1, 1), pos=(0, -94), size=(-16, -196))]),
+    ])
+    # At the left edge, half way down: clear of the game's corner buttons.
+    unlock = node("UnlockPanel", [rect((0, 0.5), pos=(8, 0), size=(120, 56), pivot=(0, 0.5))],
+                  [debug_button("Unlock", "Unlock", rect(**STRETCH), color="#3b6fb6ff")])
+    refs = {"lockButton": "Group/ControlPanel/Lock", "clearButton": "Group/ControlPanel/Clear",
+            "deflogButton": "Group/ControlPanel/Enginelog",
+            "showAllButton": "Group/ControlPanel/Showall",
+            "hideAllButton": "Group/ControlPanel/Hideall",
+            "closeButton": "Group/ControlPanel/Close", "unlockButton": "UnlockPanel/Unlock"}
+    panel_comp = {"type": "DebugPanel", "lineTemplate": "DebugLine",
+                  "actionButtonTemplate": "DebugActionButton",
+                  "categoryButtonTemplate": "DebugCategoryButton",
+                  "logContent": "Group/Log", "categoryContent": "Group/Categories",
+                  "controlPanel": "Group/ControlPanel", "group": "Group",
+                  "unlockPanel": "UnlockPanel"}
+    panel_comp.update(refs)
+    # References name objects from the template's root, the canvas.
+    for key, value in panel_comp.items():
+        if key in refs or key in ("logContent", "categoryContent", "controlPanel", "group",
+                                  "unlockPanel"):
+            panel_comp[key] = "DebugPanel/" + value
+    panel = node("DebugPanel", [rect(**STRETCH), panel_comp], [group, unlock])
+    canvas = node("DebugCanvas", [rect(), {"type": "Canvas", "sortingLayerName": "Overlay",
+                                           "sortingOrder": 100},
+                                  {"type": "DebugPanelKey", "panel": "DebugPanel"}], [panel])
+    return {"templates": [line, action, category, canvas]}
+
+
+# --- writing ---------------------------------------------------------------------------------
+
+FILES = {
+    ASSETS / "scenes" / "1_game.json": game_scene,
+    ASSETS / "scenes" / "0_consent.json": consent_scene,
+    ASSETS / "templates" / "debug_panel.json": debug_templates,
+}
+
+
+def resolve_local_refs(root, prefix=""):
+    """A reference written "./Child" names a child of the object it is written on; scenes
+    and templates want paths from the root object, so they are rewritten here."""
+    here = prefix
+    for comp in root.get("components", []):
+        for key, value in comp.items():
+            if isinstance(value, str) and value.startswith("./"):
+                comp[key] = (here + "/" if here else "") + value[2:]
+    for child in root.get("children", []):
+        resolve_local_refs(child, (here + "/" if here else "") + child["name"])
+
+
+def dumps(value, indent=0, width=100):
+    """JSON with every value on one line when it fits, else one entry per line."""
+    flat = json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        items = [pad + dumps(v, indent + 2, width) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dumps(v, indent + 2, width) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, make in FILES.items():
+        made = make()
+        for root in made.get("objects", []) + made.get("templates", []):
+            resolve_local_refs(root)
+        content = dumps(made) + "\n"
+        if check:
+            if not path.exists() or path.read_text() != content:
+                stale.append(path)
+            continue
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(content)
+        print(path.relative_to(ROOT))
+    if stale:
+        for p in stale:
+            print("out of date:", p.relative_to(ROOT))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
