@@ -23,6 +23,9 @@ class ColorTargetBar : public engine::Component {
     std::vector<FieldTarget> modeMask;
     int32_t z = 0;
     bool active = true;
+    // Above 0: the shown items are set in a centred row this far apart (interface units),
+    // so no gaps are left where colours are not needed.
+    float spacing = 0;
 
     void OnEnable() override;
     void Update() override;
@@ -33,5 +36,9 @@ class ColorTargetBar : public engine::Component {
         v("items", items);
         v("counters", counters);
         v("modeMask", modeMask);
+        v("spacing", spacing);
     }
+
+  private:
+    void LayOut() const;
 };

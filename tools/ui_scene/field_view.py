@@ -13,9 +13,10 @@ CHIP_COLOURS = ["Red", "Green", "Blue", "Yellow", "Purple", "Orange"]
 # the colour goals under it, and the booster buttons at the bottom.
 TOP_BAR_BOTTOM = 168
 GOALS_HEIGHT = 64
-FIELD_TOP = TOP_BAR_BOTTOM + GOALS_HEIGHT + 12
-FIELD_BOTTOM = 150
-FIELD_MARGIN = 8
+# The area fits the cells; the hedges, sprouts and badges standing out around them need room.
+FIELD_TOP = TOP_BAR_BOTTOM + GOALS_HEIGHT + 20
+FIELD_BOTTOM = 168
+FIELD_MARGIN = 14
 
 BROWN = "#6b4322"
 WHITE = "#ffffff"
@@ -90,6 +91,10 @@ INTERFACE_CANVAS = {"renderMode": "ScreenSpaceCamera", "cameraName": "GameCamera
 # --- on the level screen's top bar ---------------------------------------------------------
 
 
+BAR_WIDTH = 250
+NOTCH_WIDTH = 8
+
+
 def score_bar(r):
     """The bar that fills toward the third star, its three notches and their stars."""
     notches = []
@@ -102,8 +107,10 @@ def score_bar(r):
         ])
         holder = _node("Star", [_rect((0.5, 0.5), pos=(0, 2), size=(40, 40)),
                                 _image("star_empty", preserveAspect=True)], [full])
+        # Placed by the level's thresholds when shown; these are only the places at rest.
+        at = BAR_WIDTH * (0.4, 0.7, 1.0)[i] - NOTCH_WIDTH
         notches.append(_node("Notch%d" % (i + 1), [
-            _rect((0, 0.5), pos=(0, 0), size=(8, 44), pivot=(0, 0.5)),
+            _rect((0, 0.5), pos=(at, 0), size=(NOTCH_WIDTH, 44), pivot=(0, 0.5)),
             _image("scorebar_notch", color="#ffffffaa"),
             {"type": "ScoreBarNotch", "star": star},
         ], [holder]))
@@ -152,7 +159,8 @@ def colour_goals():
         counters.append("./" + name + "/Count")
     return _node("Goals", [
         _rect((0.5, 1), pos=(0, -TOP_BAR_BOTTOM - 4), size=(524, GOALS_HEIGHT), pivot=(0.5, 1)),
-        {"type": "ColorTargetBar", "items": items, "counters": counters, "modeMask": ["Color"]},
+        {"type": "ColorTargetBar", "items": items, "counters": counters, "modeMask": ["Color"],
+         "spacing": 8},
     ], children)
 
 

@@ -365,7 +365,7 @@ def field_panel():
         ]),
         label("Level", t["level"], rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30,
               bold=True),
-        field_view.score_bar(rect((0.5, 0.5), pos=(0, -22), size=(250, 56))),
+        field_view.score_bar(rect((0.5, 0.5), pos=(0, -22), size=(field_view.BAR_WIDTH, 56))),
         field_view.score_label(rect((0.5, 0), pos=(0, 26), size=(260, 36)), t["score_label"]),
         round_button("Pause", "icon_pause", rect((1, 0.5), pos=(-74, -4), size=(100, 100)),
                      page="Pause", back=True),
