@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/animation_clip.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/sound_file.h"
 #include "engine/field_reader.h"
 #include "engine/log.h"
@@ -123,6 +124,49 @@ engine::ContentErrors ErrorsOfFile(const engine::ContentErrors& all, const fs::p
     return mine;
 }
 
+// Names of sprites, clips and sounds that content writes as plain strings: a name that
+// matches nothing would do nothing in the game, so each one is reported here.
+void LoadShippedNames() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    LoadShippedClips();
+    engine::SpriteLibrary::SetCacheDir("");
+    if (engine::SpriteLibrary::Names().empty())
+        engine::SpriteLibrary::Load(engine::Resources::Path("sprites"));
+    engine::ContentErrors ignored;  // the sound files report their own problems
+    if (engine::Audio::Names().empty())
+        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), ignored, engine::SoundPcm::Skip);
+}
+
+void CheckNamesIn(const nlohmann::json& j, const std::string& at, engine::ContentErrors& errors) {
+    auto name = [&](const char* key) -> const std::string* {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return nullptr;
+        return j[key].get_ptr<const std::string*>();
+    };
+    auto where = [&](const char* key) { return at.empty() ? std::string(key) : at + "." + key; };
+    if (j.is_object()) {
+        if (auto* s = name("sprite"); s && !s->empty() && !engine::SpriteLibrary::Find(*s))
+            errors.Add(where("sprite"), "no sprite named '" + *s + "'");
+        for (const char* key : {"sound", "soundName", "audioClipName", "clickSound"})
+            if (auto* s = name(key); s && !s->empty() && !engine::Audio::Has(*s))
+                errors.Add(where(key), "no sound named '" + *s + "'");
+        if (auto* s = name("soundtrack"); s && *s != "-" && !s->empty() && !engine::Audio::Has(*s))
+            errors.Add(where("soundtrack"), "no music named '" + *s + "'");
+        for (auto& [key, value] : j.items()) CheckNamesIn(value, where(key.c_str()), errors);
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) CheckNamesIn(j[i], at + "[" + std::to_string(i) + "]", errors);
+    }
+}
+
+void CheckNamesOfFile(const fs::path& file, engine::ContentErrors& errors) {
+    LoadShippedNames();
+    std::optional<std::string> text = engine::Resources::ReadFile(file);
+    if (!text) return;
+    engine::ContentErrors syntax;  // reported by the file's own checker
+    if (auto json = engine::ParseContentJson(*text, syntax)) CheckNamesIn(*json, "", errors);
+}
+
 engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& shownAs) {
     return ErrorsOfFile(LoadFolderOnce(file.parent_path(), engine::AnimationClips::LoadFolder, nullptr),
                         file, shownAs);
@@ -130,16 +174,20 @@ engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& sho
 
 engine::ContentErrors CheckTemplateFile(const fs::path& file, const std::string& shownAs) {
     LoadShippedClips();
-    return ErrorsOfFile(
+    engine::ContentErrors errors = ErrorsOfFile(
         LoadFolderOnce(file.parent_path(), engine::Templates::LoadFolder, engine::Templates::Clear),
         file, shownAs);
+    CheckNamesOfFile(file, errors);
+    return errors;
 }
 
 engine::ContentErrors CheckSceneFile(const fs::path& file, const std::string& shownAs) {
     LoadShippedTemplates();
     engine::ContentErrors all;
     engine::SceneLoader::Check(file, all);
-    return ErrorsOfFile(all, file, shownAs);
+    engine::ContentErrors errors = ErrorsOfFile(all, file, shownAs);
+    CheckNamesOfFile(file, errors);
+    return errors;
 }
 
 engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& shownAs) {

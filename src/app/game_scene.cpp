@@ -6,10 +6,12 @@
 #include "app/game_content.h"
 #include "app/play.h"
 #include "app/shot.h"
+#include "engine/audio/audio.h"
 #include "engine/component.h"
 #include "engine/content_error.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/ui/button.h"
 #include "ui/ui_assistant.h"
 
 namespace app {
@@ -30,6 +32,18 @@ class StartPage : public engine::Component {
         v("page", page);
     }
     const char* typeName() const override { return "StartPage"; }
+};
+
+// Opens the sound device on the window's first frame: only once there is a window, so that
+// a machine without a display gets its one-line message and nothing else. A machine
+// without a sound device plays on in silence.
+class WindowSound : public engine::Component {
+  public:
+    bool mute = false;
+    void Start() override {
+        engine::Audio::InstallSdl();
+        engine::Audio::SetMuted(mute);
+    }
 };
 
 void Report(const engine::ContentErrors& errors) {
@@ -58,7 +72,10 @@ void UseGameScenes() {
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
         LoadGame(scene, "");
+        scene.CreateGameObject("WindowSound")->AddComponent<WindowSound>()->mute = settings.mute;
     });
+    // Every button clicks.
+    engine::Button::playSound = [](const std::string& name) { engine::Audio::PlayEffect(name); };
 }
 
 }  // namespace app

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/shot.h"
+#include "engine/audio/audio.h"
 #include "engine/input.h"
+#include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
@@ -46,7 +48,12 @@ int RunPlay(const PlaySettings& settings, const PlaySceneBuilder& build) {
     options.fullscreen = settings.fullscreen;
     options.maxSeconds = settings.maxSeconds;
     std::string error;
-    switch (RunWindow(scene, options, &error)) {
+    WindowResult result = RunWindow(scene, options, &error);
+    // Nothing the player set is lost on the way out, and the sound device closes with the
+    // window.
+    engine::Preferences::Save();
+    engine::Audio::Shutdown();
+    switch (result) {
         case WindowResult::Closed:
             return 0;
         case WindowResult::NoDisplay:

@@ -14,7 +14,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_source.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/sprite_library.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -186,6 +188,7 @@ void RegisterDemoSprites() {
         SpriteInfo info;
         info.name = name;
         info.size = size;
+        info.sourceSize = {static_cast<float>(image->width), static_cast<float>(image->height)};
         for (float& b : info.border)
             b = border;
         SpriteSource::Register(info, std::move(image));
@@ -203,6 +206,11 @@ void RegisterDemoSprites() {
     add("demo_berry", {0.7f, 0.7f}, Berry(140));
     add("demo_drop", {0.7f, 0.7f}, Drop(140));
     add("demo_cell", {0.7f, 0.7f}, Cell(140));
+}
+
+// The game's own picture when the sprite index has it, else the one drawn here.
+std::string Art(const char* sprite, const char* fallback) {
+    return SpriteLibrary::Find(sprite) ? sprite : fallback;
 }
 
 GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vector2 anchorMin,
@@ -228,7 +236,7 @@ Text* AddText(GameObject* o, const std::string& text, int size, FontStyle font, 
     return t;
 }
 
-void DemoButton(Scene& scene, Transform* parent, const char* name, const char* sprite,
+void DemoButton(Scene& scene, Transform* parent, const char* name, const std::string& sprite,
                 const char* caption, Vector2 position) {
     GameObject* b = UiObject(scene, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {180, 72});
     auto* face = b->AddComponent<Image>();
@@ -245,6 +253,7 @@ void DemoButton(Scene& scene, Transform* parent, const char* name, const char* s
 
 void BuildDemoScene(Scene& scene) {
     RegisterDemoSprites();
+    if (SpriteLibrary::Names().empty()) SpriteLibrary::Load(Resources::Path("sprites"));
 
     GameObject* camObject = scene.CreateGameObject("Main Camera");
     camObject->tag = "MainCamera";
@@ -253,17 +262,27 @@ void BuildDemoScene(Scene& scene) {
     cam->orthographicSize = 5;
     cam->backgroundColor = Color::FromHex("#9fd8f0");
 
+    // The meadow behind everything, as wide as the view.
+    if (SpriteLibrary::Find("background_meadow")) {
+        GameObject* back = scene.CreateGameObject("Background");
+        auto* sr = back->AddComponent<SpriteRenderer>();
+        sr->sprite = "background_meadow";
+        sr->sortingLayerName = "Background";
+        float s = std::max(10.0f / 9.6f, 10.0f * Screen::width() / Screen::height() / 5.4f);
+        back->transform()->localScale = {s, s, 1};
+    }
+
     // A little board: cream cells with pieces on them, drawn on their sorting layers.
     GameObject* board = scene.CreateGameObject("Slots");
     board->transform()->localPosition = {0, -2.2f, 0};
-    const char* pieces[] = {"demo_berry", "demo_drop", "demo_berry", "demo_drop", "demo_berry",
-                            "demo_drop",  "demo_drop", "demo_berry", "demo_drop"};
+    std::string berry = Art("chip_red", "demo_berry"), drop = Art("chip_blue", "demo_drop");
+    std::string pieces[] = {berry, drop, berry, drop, berry, drop, drop, berry, drop};
     for (int i = 0; i < 9; ++i) {
         float x = (i % 3 - 1) * 0.74f, y = (i / 3 - 1) * 0.74f;
         GameObject* cell = scene.CreateGameObject("Cell", board->transform());
         cell->transform()->localPosition = {x, y, 0};
         auto* sr = cell->AddComponent<SpriteRenderer>();
-        sr->sprite = "demo_cell";
+        sr->sprite = Art(i % 2 ? "cell_dark" : "cell_light", "demo_cell");
         sr->sortingLayerName = "Slots";
         GameObject* chip = scene.CreateGameObject("Chip", cell->transform());
         auto* cr = chip->AddComponent<SpriteRenderer>();
@@ -282,6 +301,7 @@ void BuildDemoScene(Scene& scene) {
     ps->speedVariation = 0.5f;
     ps->startSize = 0.22f;
     ps->startColor = Color::FromHex("#fff6a8");
+    if (SpriteLibrary::Find("particle_sparkle")) ps->sprite = "particle_sparkle";
     ps->colorOverLifetime = true;
     ps->endSize = 0.4f;
     ps->gravityModifier = 0.05f;
@@ -313,7 +333,7 @@ void BuildDemoScene(Scene& scene) {
     GameObject* panel =
         UiObject(scene, "Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {460, 380});
     auto* panelImage = panel->AddComponent<Image>();
-    panelImage->sprite = "demo_panel";
+    panelImage->sprite = Art("panel", "demo_panel");
     panelImage->type = ImageType::Sliced;
     GameObject* heading =
         UiObject(scene, "Heading", panel->transform(), {0, 1}, {1, 1}, {0, -50}, {-60, 56});
@@ -327,7 +347,7 @@ void BuildDemoScene(Scene& scene) {
     GameObject* bar =
         UiObject(scene, "ScoreBar", panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 150}, {360, 34});
     auto* barImage = bar->AddComponent<Image>();
-    barImage->sprite = "demo_bar";
+    barImage->sprite = Art("scorebar_frame", "demo_bar");
     barImage->type = ImageType::Sliced;
     auto* slider = bar->AddComponent<Slider>();
     slider->interactable = false;
@@ -337,13 +357,15 @@ void BuildDemoScene(Scene& scene) {
     GameObject* fill =
         UiObject(scene, "Fill", fillArea->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* fillImage = fill->AddComponent<Image>();
-    fillImage->sprite = "demo_fill";
+    fillImage->sprite = Art("scorebar_fill", "demo_fill");
     fillImage->type = ImageType::Sliced;
     slider->fillRect = fill->GetComponent<RectTransform>();
     slider->value = 0.62f;
 
-    DemoButton(scene, panel->transform(), "PlayButton", "demo_button_green", "Play", {-100, -130});
-    DemoButton(scene, panel->transform(), "MapButton", "demo_button_blue", "Map", {100, -130});
+    DemoButton(scene, panel->transform(), "PlayButton", Art("button_green", "demo_button_green"),
+               "Play", {-100, -130});
+    DemoButton(scene, panel->transform(), "MapButton", Art("button_blue", "demo_button_blue"),
+               "Map", {100, -130});
 
     GameObject* footer = UiObject(scene, "Footer", root, {0, 0}, {1, 0}, {0, 40}, {-40, 40});
     AddText(footer, "tap Play to start", 20, FontStyle::Normal, Color{0.15f, 0.3f, 0.15f, 0.8f},

@@ -37,11 +37,13 @@ TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
 
 TEST(ShotCommand, WritesAPictureOfTheAskedSize) {
     auto path = std::filesystem::temp_directory_path() / "dewdrop_shot_test.png";
-    CommandResult r = Execute(std::string(DEWDROP_BINARY) + " shot --out " + path.string() +
-                              " --size 360x640 --seconds 0.2");
+    auto cache = std::filesystem::temp_directory_path() / "dewdrop_shot_test_cache";
+    CommandResult r = Execute("XDG_CACHE_HOME=" + cache.string() + " " + DEWDROP_BINARY +
+                              " shot --out " + path.string() + " --size 360x640 --seconds 0.2");
     ASSERT_EQ(r.status, 0) << r.output;
     auto png = engine::LoadImageFile(path);
     std::filesystem::remove(path);
+    std::filesystem::remove_all(cache);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 360);
     EXPECT_EQ(png->height, 640);

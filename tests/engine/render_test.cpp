@@ -16,6 +16,7 @@
 #include "engine/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -196,6 +197,18 @@ TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
     rt->sizeDelta = {0, 96};
     bar->AddComponent<Image>()->color = {0, 1, 0, 1};
 
+    // A 200 x 200 magenta square in a 100 x 100 mask at the bottom-left corner.
+    GameObject* mask = scene.CreateGameObject("Mask", canvas->transform());
+    auto* mrt = mask->AddComponent<RectTransform>();
+    mrt->anchorMin = mrt->anchorMax = mrt->pivot = {0, 0};
+    mrt->sizeDelta = {100, 100};
+    mask->AddComponent<RectMask2D>();
+    GameObject* big = scene.CreateGameObject("Big", mask->transform());
+    auto* brt = big->AddComponent<RectTransform>();
+    brt->anchorMin = brt->anchorMax = brt->pivot = {0, 0};
+    brt->sizeDelta = {200, 200};
+    big->AddComponent<Image>()->color = {1, 0, 1, 1};
+
     HeadlessLoop loop(scene, 540, 960);
     loop.Step();
     auto path = std::filesystem::temp_directory_path() / "dewdrop_render_test.png";
@@ -216,8 +229,11 @@ TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
     EXPECT_NEAR(veiled[1], 128, 2);
     EXPECT_NEAR(veiled[2], 128, 2);
     EXPECT_EQ(at(350, 480), (std::array<int, 4>{128, 128, 255, 255})) << "white at half over blue";
-    EXPECT_EQ(at(270, 20), (std::array<int, 4>{0, 255, 0, 255}));   // overlay bar
-    EXPECT_EQ(at(270, 100), (std::array<int, 4>{0, 0, 255, 255}));  // below the bar
+    EXPECT_EQ(at(270, 20), (std::array<int, 4>{0, 255, 0, 255}));    // overlay bar
+    EXPECT_EQ(at(270, 100), (std::array<int, 4>{0, 0, 255, 255}));   // below the bar
+    EXPECT_EQ(at(99, 860), (std::array<int, 4>{255, 0, 255, 255}));  // inside the mask
+    EXPECT_EQ(at(100, 860), (std::array<int, 4>{0, 0, 255, 255}));   // cut off
+    EXPECT_EQ(at(50, 859), (std::array<int, 4>{0, 0, 255, 255}));
     // The red square covers exactly 96 x 96 pixels centred on the screen.
     EXPECT_EQ(at(222, 432)[0], 255);
     EXPECT_EQ(at(221, 432)[0], 0);
@@ -286,7 +302,9 @@ TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     std::filesystem::remove(path);
     ASSERT_TRUE(png);
     ASSERT_EQ(png->width, 540);
-    auto at = [&](int x, int y) { return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4]; };
+    auto at = [&](int x, int y) {
+        return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
+    };
     EXPECT_EQ(at(270, 480), 255);  // red
     EXPECT_EQ(at(10, 10), 0);      // blue background
 }
@@ -369,5 +387,36 @@ TEST_F(RenderTest, ParticlesPlayOutTheirDurationAndLifetimeTheSameWayForASeed) {
     EXPECT_EQ(counts.back(), 0);
     EXPECT_EQ(run(5), std::make_tuple(counts, corners, at14, at16));
     EXPECT_NE(std::get<1>(run(6)), corners);
+}
+}  // namespace
+
+#include "engine/render/text_renderer.h"
+
+namespace {
+TEST_F(RenderTest, WorldTextStandsAroundItsObjectAtItsWorldSize) {
+    MakeCamera({0, 0, -10}, 5);  // 96 pixels per unit
+    GameObject* o = scene.CreateGameObject("LevelNumber");
+    o->transform()->localPosition = {1, 1, 0};
+    auto* t = o->AddComponent<TextRenderer>();
+    t->text = "12";
+    t->fontSize = 0.5f;  // 48 pixels
+    auto bounds = [&] {
+        DrawList list;
+        SceneRenderer::BuildDrawList(scene, list, 540, 960);
+        for (auto& item : list.items)
+            if (item.source == t)
+                return std::array<float, 4>{item.v[0].position.x, item.v[1].position.y,
+                                            item.v[2].position.x, item.v[0].position.y};
+        return std::array<float, 4>{};
+    };
+    auto b = bounds();
+    // Centred on (1, 1): screen (366, 384) with y down.
+    EXPECT_NEAR((b[0] + b[2]) / 2, 366, 1);
+    EXPECT_NEAR((b[1] + b[3]) / 2, 384, 1);
+    EXPECT_NEAR(b[3] - b[1], 48 * 1.17f, 6) << "a line of a 48-pixel font";
+    t->anchor = TextAnchor::UpperLeft;
+    b = bounds();
+    EXPECT_NEAR(b[0], 366, 0.51f);
+    EXPECT_NEAR(b[1], 384, 0.51f);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/render/frame.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
@@ -12,7 +13,10 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 
 using namespace engine;
@@ -266,6 +270,115 @@ TEST_F(UiTest, CameraCanvasElementsHaveWorldPositionsAndTakeClicks) {
     EXPECT_EQ(clicks, 2);
     Click({270, 480});
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ScrollingListLinesUpClipsAndScrollsWithoutClicking) {
+    // A 300 x 200 viewport in the middle of the screen over a list of ten 50-unit rows.
+    RectTransform* view = Element("View", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200});
+    view->gameObject()->AddComponent<Image>();
+    view->gameObject()->AddComponent<RectMask2D>();
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->inertia = false;
+    RectTransform* content =
+        Element("Content", view->transform(), {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto* lines = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    lines->spacing = 10;
+    lines->paddingTop = 5;
+    lines->fitContent = true;
+    scroll->content = content;
+    std::vector<int> clicks(10, 0);
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(MakeButton("Row", content->transform(), {0, 0}, clicks[i]));
+        rows.back()->GetComponent<RectTransform>()->sizeDelta = {0, 50};
+    }
+    Frame();
+    EXPECT_NEAR(content->rect().height, 5 + 10 * 50 + 9 * 10, 1e-3f);
+    Rect second = ScreenRect(rows[1]->GetComponent<RectTransform>());
+    EXPECT_NEAR(second.yMax(), 480 + 100 - 5 - 60, 1e-3f);
+    EXPECT_NEAR(second.width, 300, 1e-3f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);
+
+    // Row 4 lies below the viewport's bottom edge: it is not drawn there and not clicked.
+    Click({270, 480 + 100 - 5 - 4 * 60 - 25});
+    EXPECT_EQ(clicks[4], 0);
+    Click({270, 480 + 100 - 5 - 25});
+    EXPECT_EQ(clicks[0], 1);
+    // Row 3 straddles the bottom edge and is drawn cut there; row 4 is not drawn at all.
+    DrawList list;
+    SceneRenderer::BuildDrawList(scene, list, 540, 960);
+    int row3 = 0, row4 = 0;
+    for (auto& item : list.items) {
+        row4 += item.source == rows[4]->GetComponent<Image>();
+        if (item.source != rows[3]->GetComponent<Image>()) continue;
+        ++row3;
+        ASSERT_TRUE(item.clipped);
+        EXPECT_NEAR(item.clip[3], 480 + 100, 1e-3f) << "screen y grows downwards";
+    }
+    EXPECT_EQ(row3, 1);
+    EXPECT_EQ(row4, 0);
+
+    // A drag that starts on a row scrolls the list by as much and clicks nothing.
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, {270, 500});
+    Frame();
+    for (float y : {510.0f, 560.0f, 620.0f}) {
+        Input::NewFrame();
+        Input::OnMouseMove({270, y});
+        Frame();
+    }
+    Input::NewFrame();
+    Input::OnMouseButton(0, false, {270, 620});
+    Frame();
+    EXPECT_EQ(clicks, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_NEAR(content->anchoredPosition.y, 120, 1e-3f);
+    // It stops at the end of the content.
+    scroll->ScrollBy({0, 5000});
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+    EXPECT_NEAR(content->anchoredPosition.y, 595 - 200, 1e-3f);
+}
+
+TEST_F(UiTest, PressedButtonLooksDarkerAndSmallerUntilReleased) {
+    int clicks = 0;
+    Button* button = MakeButton("Play", nullptr, {0, 0}, clicks);
+    auto* face = button->GetComponent<Image>();
+    auto faceQuad = [&]() {
+        DrawList list;
+        SceneRenderer::BuildDrawList(scene, list, 540, 960);
+        for (auto& item : list.items)
+            if (item.source == face) return item;
+        return DrawItem{};
+    };
+    Frame();
+    DrawItem normal = faceQuad();
+    EXPECT_NEAR(normal.v[2].position.x - normal.v[0].position.x, 200, 1e-3f);
+    EXPECT_EQ(normal.v[0].color, Color::white());
+
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, {270, 480});
+    Frame();
+    DrawItem pressed = faceQuad();
+    EXPECT_LT(pressed.v[0].color.r, 0.9f);
+    EXPECT_NEAR(pressed.v[2].position.x - pressed.v[0].position.x, 200 * button->pressedScale,
+                1.01f);
+    EXPECT_NEAR((pressed.v[2].position.x + pressed.v[0].position.x) / 2, 270, 0.51f)
+        << "shrinks about its centre";
+
+    // With a pressed picture the button shows it instead of darkening, and gets its own back.
+    button->pressedSprite = "button_green_pressed";
+    face->sprite = "button_green";
+    Input::NewFrame();
+    Frame();
+    EXPECT_EQ(face->sprite, "button_green_pressed");
+    EXPECT_EQ(face->tint, Color::white());
+    Input::NewFrame();
+    Input::OnMouseButton(0, false, {270, 480});
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(face->sprite, "button_green");
+    button->interactable = false;
+    Frame();
+    EXPECT_LT(face->tint.a, 1) << "disabled look";
 }
 
 }  // namespace

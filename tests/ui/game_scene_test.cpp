@@ -14,7 +14,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
+#include "ui/connection_view.h"
 #include "ui/cpanel.h"
 #include "ui/debug_panel.h"
 #include "ui/page_button.h"
@@ -179,6 +181,45 @@ TEST_F(GameSceneTest, TheProfileIsWrittenOnPageChangesAndRegistersItsActions) {
     EXPECT_FALSE(ProfileAssistant::links.panelsAnimating());
     driver.Step();
     EXPECT_TRUE(DebugPanel::messages.count("life_Items")) << "the profile logs its items";
+}
+
+TEST_F(GameSceneTest, ConnectionViewStaysOverPagesAndSwitchesToItsMessage) {
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    CPanel* panel = ui->GetPanel("Connection");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    ConnectionView::Show();
+    ASSERT_TRUE(ConnectionView::main);
+    ConnectionView* view = ConnectionView::main.get();
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->freez);
+    EXPECT_EQ(CPanel::uiAnimation, 0) << "shown without a clip";
+    ui->ShowPage("Store");
+    Settle();
+    EXPECT_TRUE(panel->gameObject()->activeSelf()) << "frozen over the page change";
+
+    view->Minimize();
+    EXPECT_TRUE(view->isMinimized);
+    EXPECT_TRUE(panel->isPlaying());
+    view->Maximize();
+    EXPECT_TRUE(view->isMinimized) << "not while its clip runs";
+    Settle();
+    EXPECT_NEAR(view->connectionView->transform()->parent()->localScale.x, 0.4f, 1e-4);
+
+    view->ShowMessage("No connection");
+    EXPECT_FALSE(view->isMinimized);
+    EXPECT_FALSE(view->connectionView->activeSelf());
+    EXPECT_TRUE(view->messageView->activeSelf());
+    EXPECT_EQ(view->messageLabel->text, "No connection");
+
+    Settle();
+    ConnectionView::Hide();
+    Settle();
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_TRUE(view->connectionView->activeSelf()) << "back to the waiting view for next time";
+    view->ShowMessage("ignored while hidden");
+    EXPECT_EQ(view->messageLabel->text, "No connection");
 }
 
 TEST_F(GameSceneTest, TheConsentScreenLeadsIntoTheGame) {

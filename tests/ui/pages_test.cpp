@@ -123,6 +123,23 @@ TEST_F(PagesTest, DefaultPageIsShownAtOnceOnTheFirstFrame) {
     EXPECT_EQ(ui->panels.size(), 2u) << "inactive panels are collected too";
 }
 
+TEST_F(PagesTest, ScreenResizeIsAnnouncedOnceToEveryListener) {
+    AddPage("Empty", {}, true);
+    Start();
+    int first = 0, second = 0;
+    int a = UIAssistant::onScreenResize.AddListener([&] { ++first; });
+    int b = UIAssistant::onScreenResize.AddListener([&] { ++second; });
+    Frame(2);
+    EXPECT_EQ(first, 0);
+    Screen::SetSize(1280, 720);
+    Frame(3);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(ui->screenSize.x, 1280);
+    UIAssistant::onScreenResize.RemoveListener(a);
+    UIAssistant::onScreenResize.RemoveListener(b);
+}
+
 TEST_F(PagesTest, PageChangeIsRefusedWhileAClipRunsAndAcceptedAfter) {
     CPanel* map = Panel("Map");
     CPanel* popup = Panel("Popup");

@@ -54,6 +54,7 @@ TEXTS = {
                 "retry": "Retry", "map": "Map"},
     "Pause": {"title": "Paused", "resume": "Resume", "restart": "Restart", "quit": "Quit"},
     "Loading": {"text": "Loading..."},
+    "Connection": {"waiting": "Connecting..."},
     "Consent": {"title": "Welcome!",
                 "text": "Free to play with ads. May we show ads that fit your interests?",
                 "accept": "Yes, fine", "decline": "No, thanks"},
@@ -494,6 +495,40 @@ def loading():
     ], show="PanelShow", hide="PanelHide")
 
 
+def connection():
+    """The connection status panel: a small box under the top bar that can shrink into its
+    corner; a template, placed into the pages of the game scene."""
+    t = TEXTS["Connection"]
+    waiting = node("Waiting", [rect(**STRETCH),
+                               {"type": "IconLabel", "icon": "./Icon", "label": "./Text"}], [
+        icon("Icon", "icon_settings", rect((0, 0.5), pos=(44, 0), size=(52, 52)),
+             color="#8a6440ff"),
+        label("Text", t["waiting"], rect((0, 0), (1, 1), pos=(36, 0), size=(-96, -16)),
+              size=BODY, bold=True, fit=True),
+    ])
+    message = node("Message", [rect(**STRETCH)], [
+        label("Text", "", rect((0, 0), (1, 1), size=(-32, -16)), size=SMALL, fit=True),
+    ], active=False)
+    window = node("Window", [rect((1, 1), pos=(-16, -196), size=(360, 92), pivot=(1, 1)),
+                             image("panel", sliced=True, raycast=False)], [waiting, message])
+    root = panel_root("Connection", [window], show="PopupShow", hide="PopupHide",
+                      extra=[{"type": "ConnectionView",
+                              "minimizingClipName": "ConnectionMinimize",
+                              "maximizingClipName": "ConnectionMaximize",
+                              "messageLabel": "Window/Message/Text",
+                              "connectionView": "Window/Waiting",
+                              "messageView": "Window/Message"}])
+    # Status only: taps go through to the page below.
+    root["components"][1]["blocksRaycasts"] = False
+    root["components"][2]["clips"] += ["ConnectionMinimize", "ConnectionMaximize"]
+    root.pop("active", None)
+    return root
+
+
+def ui_templates():
+    return {"templates": [connection()]}
+
+
 def background():
     return node("Background", [rect(**STRETCH), image("background_meadow", raycast=False)])
 
@@ -526,6 +561,7 @@ def game_scene():
         spin_wheel(), spin_wheel_reward(), rate_it(), field_panel(), booster_bar(),
         booster_panel(), target_is_reached(), no_more_moves(), you_win("YouWin", False),
         you_win("YouWinBestScore", True), you_lose(), pause(), loading(),
+        {"template": "Connection", "name": "Connection", "active": False},
     ]
     names = {p["name"] for p in panels}
     pages = []
@@ -647,6 +683,7 @@ FILES = {
     ASSETS / "scenes" / "1_game.json": game_scene,
     ASSETS / "scenes" / "0_consent.json": consent_scene,
     ASSETS / "templates" / "debug_panel.json": debug_templates,
+    ASSETS / "templates" / "ui.json": ui_templates,
 }
 
 

@@ -73,8 +73,9 @@ void DrawContext::AddScreenQuad(std::array<Vector2, 4> p, const ImageRef& image,
             for (auto& q : p)
                 q += shift;
         }
-    } else if (pixelSnap && std::abs(p[0].x - p[1].x) < 1e-3f && std::abs(p[2].x - p[3].x) < 1e-3f &&
-               std::abs(p[1].y - p[2].y) < 1e-3f && std::abs(p[0].y - p[3].y) < 1e-3f) {
+    } else if (pixelSnap && std::abs(p[0].x - p[1].x) < 1e-3f &&
+               std::abs(p[2].x - p[3].x) < 1e-3f && std::abs(p[1].y - p[2].y) < 1e-3f &&
+               std::abs(p[0].y - p[3].y) < 1e-3f) {
         // Corners shared by neighbouring pieces (nine-slice) round alike, so no seam opens.
         for (auto& q : p)
             q = {std::round(q.x), std::round(q.y)};

@@ -33,7 +33,7 @@ struct DrawItem {
     ImageRef image;  // null: a plain quad in the vertex colours
     // A convex quad: corners 0-1-2 and 0-2-3 are its two triangles.
     std::array<DrawVertex, 4> v;
-    Color clearColor;              // for DrawKind::Clear
+    Color clearColor;  // for DrawKind::Clear
     // Only the part inside this screen rectangle (pixels, y down) is drawn, when `clipped`.
     bool clipped = false;
     float clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1

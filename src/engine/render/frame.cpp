@@ -9,9 +9,12 @@ namespace engine {
 
 void RunFrame(Scene& scene, float deltaSeconds) {
     Time::Advance(deltaSeconds);
-    SceneRenderer::UpdateLayout(scene);
+    // Routing the pointer lays the interface out on the way; without an event system the
+    // layout runs on its own.
     if (EventSystem* events = EventSystem::current(); events && events->scene() == &scene)
         events->Process();
+    else
+        SceneRenderer::UpdateLayout(scene);
     scene.Step();
 }
 

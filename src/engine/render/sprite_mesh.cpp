@@ -88,11 +88,12 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     } else {
         const SpriteInfo* info = SpriteSource::Find(m.sprite);
         if (!info) return false;
-        Vector2 source = info->size * SpriteSource::kPixelsPerUnit;  // source pixels
-        float tileW = source.x * m.unitsPerSourcePixel, tileH = source.y * m.unitsPerSourcePixel;
-        bool sliced =
-            m.mode == SpriteDrawMode::Sliced && (info->border[0] > 0 || info->border[1] > 0 ||
-                                                 info->border[2] > 0 || info->border[3] > 0);
+        Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
+        // The whole picture in local units: its world size, or one unit per source pixel.
+        Vector2 native = m.worldUnits ? info->size : source;
+        float tileW = native.x, tileH = native.y;
+        float ux = native.x / source.x, uy = native.y / source.y;  // local units per pixel
+        bool sliced = m.mode == SpriteDrawMode::Sliced && info->nineSlice();
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
             image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
                                          static_cast<int>(std::ceil(rh * sy - 0.01f)));
@@ -101,10 +102,9 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
             image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             float xs[4], us[4], ys[4], vs[4];
-            float u = m.unitsPerSourcePixel;
-            Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * u, info->border[2] * u,
+            Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * ux, info->border[2] * ux,
                   info->border[0] / source.x, info->border[2] / source.x, xs, us);
-            Split(m.rect.yMin(), m.rect.yMax(), info->border[1] * u, info->border[3] * u,
+            Split(m.rect.yMin(), m.rect.yMax(), info->border[1] * uy, info->border[3] * uy,
                   info->border[1] / source.y, info->border[3] / source.y, ys, vs);
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {

@@ -23,7 +23,9 @@ struct SpriteMesh {
     std::string sprite;
     Rect rect;  // local units
     SpriteDrawMode mode = SpriteDrawMode::Simple;
-    float unitsPerSourcePixel = 0.01f;  // 1/100 in the world, 1 on a canvas
+    // In the world the picture is the sprite's world size; on a canvas one source pixel is
+    // one canvas unit.
+    bool worldUnits = true;
     Color color;
     bool flipX = false, flipY = false;
     bool fillCenter = true;

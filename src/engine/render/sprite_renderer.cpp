@@ -18,7 +18,6 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     mesh.sprite = sprite;
     mesh.rect = localBounds();
     mesh.mode = drawMode;
-    mesh.unitsPerSourcePixel = 1 / SpriteSource::kPixelsPerUnit;
     mesh.color = color;
     mesh.flipX = flipX;
     mesh.flipY = flipY;

@@ -5,7 +5,10 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -30,6 +33,7 @@ struct SourceState {
     std::map<Key, CacheEntry> cache;
     size_t bytes = 0;
     uint64_t clock = 0;
+    std::set<std::string> unknown;
 };
 
 SourceState& State() {
@@ -48,6 +52,13 @@ void Trim(SourceState& s) {
 }
 }  // namespace
 
+Vector2 SpriteSource::SourceSize(const SpriteInfo& info) {
+    constexpr float kPixelsPerUnit = 100;
+    Vector2 s = info.sourceSize;
+    if (s.x <= 0 || s.y <= 0) s = info.size * kPixelsPerUnit;
+    return {std::max(s.x, 1e-3f), std::max(s.y, 1e-3f)};
+}
+
 int SpriteSource::QuantizeSize(float pixels) {
     int p = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
     if (p <= 16) return p;
@@ -63,7 +74,14 @@ const SpriteInfo* SpriteSource::Find(const std::string& name) {
         auto it = s.registered.find(name);
         if (it != s.registered.end()) return &it->second.info;
     }
-    return SpriteLibrary::Find(name);
+    const SpriteInfo* info = SpriteLibrary::Find(name);
+    if (!info) {
+        // A name the index does not know draws nothing; say so once per name.
+        SourceState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.unknown.insert(name).second) Log::Warning("No sprite named \"" + name + "\" in the sprite index");
+    }
+    return info;
 }
 
 ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {

@@ -13,10 +13,10 @@ namespace engine {
 
 class SpriteSource {
   public:
-    // Source pixels per world unit of a sprite: a sprite `size` world units wide is an SVG
-    // `size` x 100 pixels wide, and its nine-slice borders are counted in those pixels. On a
-    // canvas one source pixel is one reference-resolution unit.
-    static constexpr float kPixelsPerUnit = 100;
+    // The SVG's own size in pixels, in which nine-slice borders are counted; when the index
+    // does not know it, 100 pixels per world unit. On a canvas one source pixel is one
+    // reference-resolution unit.
+    static Vector2 SourceSize(const SpriteInfo& info);
 
     // A registered picture first, then the sprite library; null for an unknown name.
     static const SpriteInfo* Find(const std::string& name);

@@ -20,10 +20,20 @@ void TextRenderer::Draw(DrawContext& ctx) {
     s.anchor = alignment == TextAlignment::Left     ? TextAnchor::UpperLeft
                : alignment == TextAlignment::Center ? TextAnchor::UpperCenter
                                                     : TextAnchor::UpperRight;
-    // Measure first, then lay the lines out in a box as wide as the widest line.
-    TextLayout layout = LayoutText(text, s);
-    s.box = {layout.width, layout.height};
-    layout = LayoutText(text, s);
+    // Measure first, then lay the lines out in a box as wide as the widest line; kept
+    // while the text and its size stay the same.
+    if (cachedText_ != text || cachedSize_ != px || cachedFont_ != font ||
+        cachedSpacing_ != lineSpacing || cachedAlignment_ != alignment) {
+        cachedLayout_ = LayoutText(text, s);
+        s.box = {cachedLayout_.width, cachedLayout_.height};
+        cachedLayout_ = LayoutText(text, s);
+        cachedText_ = text;
+        cachedSize_ = px;
+        cachedFont_ = font;
+        cachedSpacing_ = lineSpacing;
+        cachedAlignment_ = alignment;
+    }
+    const TextLayout& layout = cachedLayout_;
 
     int row = static_cast<int>(anchor) / 3, column = static_cast<int>(anchor) % 3;
     // Top-left of the block in local units, y up.

@@ -45,6 +45,14 @@ class TextRenderer : public Renderer {
 
   protected:
     Color* animatedColor() override { return &color; }
+
+  private:
+    TextLayout cachedLayout_;
+    std::string cachedText_;
+    int cachedSize_ = 0;
+    FontStyle cachedFont_ = FontStyle::Normal;
+    float cachedSpacing_ = 0;
+    TextAlignment cachedAlignment_ = TextAlignment::Center;
 };
 
 }  // namespace engine

@@ -107,7 +107,8 @@ void SdlPainter::Paint(const DrawList& list) {
         if (item.image && !tex) continue;
         SDL_Rect clip{0, 0, 0, 0};
         if (item.clipped) {
-            int x0 = static_cast<int>(std::lround(item.clip[0])), y0 = static_cast<int>(std::lround(item.clip[1]));
+            int x0 = static_cast<int>(std::lround(item.clip[0])),
+                y0 = static_cast<int>(std::lround(item.clip[1]));
             clip = {x0, y0, static_cast<int>(std::lround(item.clip[2])) - x0,
                     static_cast<int>(std::lround(item.clip[3])) - y0};
         }

@@ -7,6 +7,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform/services.h"
 #include "engine/render/frame.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite_source.h"
@@ -84,6 +85,8 @@ class WindowLoop {
     int FingerIndex(SDL_FingerID id, bool create);
     void SetFocus(bool focused);
     void Capture();
+    // Quit and screen-sleep requests of the game through the platform's device.
+    void FollowDevice();
 
     Scene& scene_;
     WindowOptions options_;
@@ -95,6 +98,7 @@ class WindowLoop {
     bool running_ = true;
     bool focused_ = true;
     bool forceRedraw_ = true;
+    bool screenSleep_ = false;  // SDL keeps the screen awake while a window is open
     std::map<SDL_FingerID, int> fingers_;
 };
 
@@ -200,9 +204,24 @@ void WindowLoop::Capture() {
 
 void WindowLoop::SetFocus(bool focused) {
     if (focused == focused_) return;
+    // A game that keeps running in the background is not paused by losing the focus.
+    if (Platform::device().runInBackground()) return;
     focused_ = focused;
     scene_.BroadcastApplicationPause(!focused);
     forceRedraw_ = true;
+}
+
+void WindowLoop::FollowDevice() {
+    IDevice& device = Platform::device();
+    if (device.quitRequested()) running_ = false;
+    bool sleep = device.screenSleepAllowed();
+    if (sleep != screenSleep_) {
+        screenSleep_ = sleep;
+        if (sleep)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
 }
 
 void WindowLoop::Handle(const SDL_Event& e) {
@@ -301,6 +320,7 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         RunFrame(scene_, static_cast<float>((now - last) / freq));
         last = now;
         ++counts.frames;
+        FollowDevice();
 
         SceneRenderer::BuildDrawList(scene_, list, pixelW_, pixelH_);
         uint64_t hash = list.Hash();

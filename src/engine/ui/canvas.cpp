@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -133,6 +134,8 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
 void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
     if (!o->activeInHierarchy()) return;
     if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->ApplyLayout();
+    for (LayoutGroup* group : o->GetComponents<LayoutGroup>())
+        if (group->enabled()) group->Arrange();
     for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
         if (!g->enabled()) continue;
         alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;

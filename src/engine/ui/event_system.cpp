@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
+
 #include "engine/component_registry.h"
 #include "engine/input.h"
 #include "engine/render/scene_renderer.h"
@@ -95,6 +97,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 }
 
 void EventSystem::Press(int id, Vector2 position) {
+    // A pointer pressed again without a release seen: the old press ends first.
+    if (pointers_.count(id)) Release(id, pointers_[id].lastPosition, true);
     PointerState state;
     state.pressPosition = state.lastPosition = position;
     GameObject* hit = RaycastTop(position);
@@ -113,7 +117,21 @@ void EventSystem::Move(int id, Vector2 position) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) return;
     PointerState& s = it->second;
-    if (position == s.lastPosition) return;
+    if (position == s.lastPosition || !s.drag) return;
+    if (!s.dragging) {
+        float threshold = dragThreshold * std::max(1.0f, Screen::height() / 960.0f);
+        if ((position - s.pressPosition).sqrMagnitude() < threshold * threshold) return;
+        s.dragging = true;
+        PointerEventData begin{id, s.pressPosition, s.pressPosition, {}, s.press.get()};
+        Execute<IBeginDragHandler>(s.drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(begin); });
+        if (s.press != s.drag) {
+            // The drag belongs to something around the pressed element: no click for it.
+            Ref<GameObject> press = s.press;
+            s.press.Reset();
+            s.click.Reset();
+            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(begin); });
+        }
+    }
     PointerEventData e{id, position, s.pressPosition, position - s.lastPosition, s.press.get()};
     s.lastPosition = position;
     Ref<GameObject> drag = s.drag;
@@ -127,6 +145,7 @@ void EventSystem::Release(int id, Vector2 position, bool canceled) {
     pointers_.erase(it);
     PointerEventData e{id, position, s.pressPosition, position - s.lastPosition, s.press.get()};
     Execute<IPointerUpHandler>(s.press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (s.dragging) Execute<IEndDragHandler>(s.drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
     if (canceled || !s.click) return;
     GameObject* click = FindHandler<IPointerClickHandler>(RaycastTop(position));
     if (click != s.click.get()) return;
@@ -144,7 +163,9 @@ void EventSystem::Hover(Vector2 position) {
 }
 
 void EventSystem::Process() {
+    // Collecting the ray targets also lays the interface out for this frame.
     targetsFrame_ = -1;
+    Targets();
     // A touch screen also moves the mouse; while fingers are down the mouse is the same
     // finger again and is left out, so nothing is clicked twice.
     if (Input::mousePresent() && Input::touchCount() == 0) {

@@ -56,10 +56,27 @@ class IDragHandler {
     virtual void OnDrag(const PointerEventData& e) = 0;
 };
 
+// A drag starts once the pointer has moved `dragThreshold` from the press; a drag that
+// starts on a button inside a scrolling list scrolls the list and clicks nothing.
+class IBeginDragHandler {
+  public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+  public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+
 class EventSystem : public Component {
   public:
+    float dragThreshold = 10;  // pixels on a 960 pixel high screen; scaled with the screen
+
     template <typename V>
-    void Fields(V&) {}
+    void Fields(V& v) {
+        v("dragThreshold", dragThreshold);
+    }
     const char* typeName() const override { return "EventSystem"; }
 
     // The enabled event system of this thread's scene, or null.
@@ -85,6 +102,7 @@ class EventSystem : public Component {
         Ref<GameObject> click;  // click handler under the press
         Ref<GameObject> drag;
         Vector2 pressPosition, lastPosition;
+        bool dragging = false;
     };
 
     const std::vector<RaycastTarget>& Targets();

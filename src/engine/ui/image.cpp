@@ -12,7 +12,7 @@ void Image::SetNativeSize() {
     const SpriteInfo* info = SpriteSource::Find(sprite);
     RectTransform* rt = rectTransform();
     if (!info || !rt) return;
-    Vector2 size = info->size * SpriteSource::kPixelsPerUnit;
+    Vector2 size = SpriteSource::SourceSize(*info);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, size.x);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, size.y);
 }
@@ -23,7 +23,7 @@ void Image::Draw(DrawContext& ctx) {
     SpriteMesh mesh;
     mesh.sprite = sprite;
     mesh.rect = rt->rect();
-    mesh.unitsPerSourcePixel = 1;
+    mesh.worldUnits = false;
     mesh.color = drawColor();
     mesh.fillCenter = fillCenter;
     mesh.mode = type == ImageType::Sliced  ? SpriteDrawMode::Sliced

@@ -7,7 +7,7 @@
 namespace engine {
 
 class RectMask2D : public Component {
-public:
+  public:
     template <typename V>
     void Fields(V&) {}
     const char* typeName() const override { return "RectMask2D"; }

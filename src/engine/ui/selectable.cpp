@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnDisable() {
-    pressed_ = 0;
+    pressedBy_.clear();
     hovered_ = false;
     ApplyLook();
 }
@@ -28,24 +29,34 @@ void Selectable::LateUpdate() {
 void Selectable::ApplyLook() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
+    bool pressedLook = IsInteractable() && isPressed();
+    Image* image = dynamic_cast<Image*>(g);
+    if (image && pressedLook && !pressedSprite.empty() && !swapped_) {
+        normalSprite_ = image->sprite;
+        image->sprite = pressedSprite;
+        swapped_ = true;
+    } else if (image && !pressedLook && swapped_) {
+        if (image->sprite == pressedSprite) image->sprite = normalSprite_;
+        swapped_ = false;
+    }
     if (!IsInteractable())
         g->tint = disabledColor;
     else if (isPressed())
-        g->tint = pressedColor;
+        g->tint = swapped_ ? normalColor : pressedColor;
     else if (hovered_)
         g->tint = highlightedColor;
     else
         g->tint = normalColor;
 }
 
-void Selectable::OnPointerDown(const PointerEventData&) {
+void Selectable::OnPointerDown(const PointerEventData& e) {
     if (!IsInteractable()) return;
-    ++pressed_;
+    pressedBy_.insert(e.pointerId);
     ApplyLook();
 }
 
-void Selectable::OnPointerUp(const PointerEventData&) {
-    pressed_ = std::max(0, pressed_ - 1);
+void Selectable::OnPointerUp(const PointerEventData& e) {
+    pressedBy_.erase(e.pointerId);
     ApplyLook();
 }
 

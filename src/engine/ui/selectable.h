@@ -3,6 +3,9 @@
 // shade darker and slightly smaller, disabled greyed and faded.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -24,10 +27,12 @@ class Selectable : public Component,
     Color pressedColor{0.82f, 0.82f, 0.82f, 1};
     Color disabledColor{0.72f, 0.72f, 0.72f, 0.6f};
     float pressedScale = 0.95f;  // drawn this much smaller while held
+    // Shown by the target image while held, in place of the darker tint ("" for none).
+    std::string pressedSprite;
 
     // Its own flag and every canvas group above it allow interaction.
     bool IsInteractable() const;
-    bool isPressed() const { return pressed_ > 0; }
+    bool isPressed() const { return !pressedBy_.empty(); }
     bool isHovered() const { return hovered_; }
 
     void Awake() override;
@@ -48,11 +53,14 @@ class Selectable : public Component,
         v("pressedColor", pressedColor);
         v("disabledColor", disabledColor);
         v("pressedScale", pressedScale);
+        v("pressedSprite", pressedSprite);
     }
     void ApplyLook();
 
   private:
-    int pressed_ = 0;  // pointers holding it
+    std::set<int> pressedBy_;  // pointers holding it
+    std::string normalSprite_;
+    bool swapped_ = false;
     bool hovered_ = false;
 };
 

@@ -1,0 +1,62 @@
+// Lines up the active children of an element, top to bottom (VerticalLayoutGroup) or left
+// to right (HorizontalLayoutGroup), with padding and spacing: the lines of a log, a row of
+// booster buttons. Children keep their own size along the line, or take a text's height;
+// across it they stretch to the group or sit by `childAlignment`. With `fitContent` the
+// group grows to hold them (the content of a scrolling list).
+#pragma once
+
+#include "engine/component.h"
+#include "engine/field_reader.h"
+#include "engine/render/text_engine.h"
+
+namespace engine {
+
+class LayoutGroup : public Component {
+  public:
+    float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    float spacing = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    bool childForceExpand = true;   // across the line: children stretch to the group
+    bool childControlSize = false;  // along the line: a child with a text takes its height
+    bool fitContent = false;        // the group's own size follows its children
+
+    // Places the children; the canvas calls it before laying them out.
+    virtual void Arrange() = 0;
+
+  protected:
+    template <typename V>
+    void GroupFields(V& v) {
+        v("paddingLeft", paddingLeft);
+        v("paddingRight", paddingRight);
+        v("paddingTop", paddingTop);
+        v("paddingBottom", paddingBottom);
+        v("spacing", spacing);
+        v("childAlignment", childAlignment);
+        v("childForceExpand", childForceExpand);
+        v("childControlSize", childControlSize);
+        v("fitContent", fitContent);
+    }
+    void ArrangeAlong(bool vertical);
+};
+
+class VerticalLayoutGroup : public LayoutGroup {
+  public:
+    template <typename V>
+    void Fields(V& v) {
+        GroupFields(v);
+    }
+    const char* typeName() const override { return "VerticalLayoutGroup"; }
+    void Arrange() override { ArrangeAlong(true); }
+};
+
+class HorizontalLayoutGroup : public LayoutGroup {
+  public:
+    template <typename V>
+    void Fields(V& v) {
+        GroupFields(v);
+    }
+    const char* typeName() const override { return "HorizontalLayoutGroup"; }
+    void Arrange() override { ArrangeAlong(false); }
+};
+
+}  // namespace engine
