@@ -159,8 +159,10 @@ def colour_goals():
         counters.append("./" + name + "/Count")
     return _node("Goals", [
         _rect((0.5, 1), pos=(0, -TOP_BAR_BOTTOM - 4), size=(524, GOALS_HEIGHT), pivot=(0.5, 1)),
-        {"type": "ColorTargetBar", "items": items, "counters": counters, "modeMask": ["Color"],
-         "spacing": 8},
+        # Hidden items leave no gap: the shown ones stand in a centred row.
+        {"type": "HorizontalLayoutGroup", "spacing": 8, "childAlignment": "MiddleCenter",
+         "childForceExpand": False},
+        {"type": "ColorTargetBar", "items": items, "counters": counters, "modeMask": ["Color"]},
     ], children)
 
 
