@@ -20,6 +20,7 @@
 #include "level/json_file.h"
 #include "level/level_file.h"
 #include "level/project_parameters.h"
+#include "session/session_content.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,26 @@ const std::vector<ProjectSection>& ProjectSections() {
          [](const nlohmann::json& j, engine::ContentErrors& errors) {
              ProjectParametersData data;
              ReadProjectParameters(j, data, errors);
+         }},
+        {"combinations",
+         [](const nlohmann::json& j, engine::ContentErrors& errors) {
+             std::vector<SessionAssistant::Combinations> rules;
+             ReadCombinations(j, rules, errors);
+         }},
+        {"chipInfos",
+         [](const nlohmann::json& j, engine::ContentErrors& errors) {
+             std::vector<SessionAssistant::ChipInfo> kinds;
+             ReadChipInfos(j, kinds, errors);
+         }},
+        {"blockInfos",
+         [](const nlohmann::json& j, engine::ContentErrors& errors) {
+             std::vector<SessionAssistant::BlockInfo> kinds;
+             ReadBlockInfos(j, kinds, errors);
+         }},
+        {"mixes",
+         [](const nlohmann::json& j, engine::ContentErrors& errors) {
+             std::vector<SessionAssistant::Mix> mixes;
+             ReadMixes(j, mixes, errors);
          }},
     };
     return sections;

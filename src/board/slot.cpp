@@ -97,6 +97,13 @@ void Slot::SetChip(Chip* value) {
     value->slot = this;
 }
 
+void Slot::TradeChips(Slot* a, Slot* b) {
+    if (!a || !b || a == b) return;
+    std::swap(a->chip_, b->chip_);
+    if (Chip* c = a->chip_.get()) c->slot = a;
+    if (Chip* c = b->chip_.get()) c->slot = b;
+}
+
 void Slot::Unlink(Side side) {
     if (Slot* neighbour = (*this)[side])
         if (neighbour->nearSlot.contains(Utils::MirrorSide(side)))

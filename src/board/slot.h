@@ -117,6 +117,10 @@ class Slot : public engine::Component {
     // `slot` points back here and its object hangs under this cell, keeping its place in
     // the world so that it travels to the centre by itself.
     void SetChip(Chip* value);
+    // Trades the chips of two cells for a moment, for move search: each cell's chip and
+    // each chip's `slot` change, but no object is re-parented or moved. Trading again
+    // leaves everything exactly as it was.
+    static void TradeChips(Slot* a, Slot* b);
 
     void SetWall(Side side);
     // Adds scoreC · s points (rounded, halves to even) and shows them at the cell.

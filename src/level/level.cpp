@@ -2,6 +2,9 @@
 
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "progression/profile_assistant.h"
+#include "ui/cpanel.h"
+#include "ui/ui_assistant.h"
 
 bool Level::Register(std::shared_ptr<LevelProfile> profile, int number) {
     if (!profile) return false;
@@ -12,4 +15,15 @@ bool Level::Register(std::shared_ptr<LevelProfile> profile, int number) {
 void Level::Awake() {
     Register(profile, transform()->GetSiblingIndex() + 1);
     engine::Destroy(gameObject());
+}
+
+void Level::LoadLevel(int key) {
+    if (CPanel::uiAnimation > 0) return;
+    auto found = all.find(key);
+    if (found == all.end()) return;
+    LevelProfile::main = found->second;
+    ProfileAssistant* keeper = ProfileAssistant::main.get();
+    const int lives = keeper && keeper->local_profile ? keeper->local_profile->GetItemCount("life") : 0;
+    if (UIAssistant* ui = UIAssistant::main.get())
+        ui->ShowPage(lives < 1 ? "NotEnoughLifes" : "LevelSelectedPopup");
 }

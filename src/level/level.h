@@ -21,6 +21,11 @@ class Level : public engine::Component {
     // profile was added.
     static bool Register(std::shared_ptr<LevelProfile> profile, int number);
 
+    // Selects level `key`: it becomes LevelProfile::main and the level popup opens, or the
+    // page "NotEnoughLifes" when no life is left. Nothing happens for an unknown level or
+    // while a panel animates.
+    static void LoadLevel(int key);
+
     // The component's place among its siblings gives the number: the first child is
     // level 1.
     void Awake() override;

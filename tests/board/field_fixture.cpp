@@ -98,6 +98,7 @@ void FieldFixture::Build(std::shared_ptr<LevelProfile> profile) {
     LevelProfile::main = std::move(profile);
     // As at a level start: nothing plays on a half-built board.
     session->SetEnabled(false);
+    SessionAssistant::Reset();
     engine::RoutineHandle building = field->StartRoutine(field->CreateField());
     // One frame per cell, per wall and per wall picture, and two seconds.
     for (int i = 0; i < 2000 && !building.done(); ++i)
@@ -105,9 +106,12 @@ void FieldFixture::Build(std::shared_ptr<LevelProfile> profile) {
     ASSERT_TRUE(building.done()) << "the board was not complete";
 }
 
+// The board alone: the session starts, but its routines (matching, hints, shuffles, the
+// end of the level) are stopped again, so only gravity and generators act.
 void FieldFixture::Play() {
     session->SetEnabled(true);
     session->StartSession(LevelProfile::main->target, LevelProfile::main->limitation);
+    session->StopAllRoutines();
 }
 
 void FieldFixture::Frame(int n) {

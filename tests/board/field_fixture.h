@@ -77,7 +77,7 @@ struct FieldFixture : ::testing::Test {
     // Makes `profile` the current level and builds its board to the end, with the session
     // disabled as at a level start.
     void Build(std::shared_ptr<LevelProfile> profile);
-    // The session starts: chips fall and generators fill.
+    // The board plays: chips fall and generators fill (the level's own routines stay off).
     void Play();
     void Frame(int n = 1);
     // Steps until `done` holds or `seconds` of game time have passed; true when it held.

@@ -1,0 +1,232 @@
+// The goal and the limit of the level in play: the goal routine that watches the goal test
+// and the score, the routines that count the moves or the seconds and offer more once they
+// are used up, the offer's buttons, the share of the limit left and the stars.
+#include <algorithm>
+
+#include "blockers/block.h"
+#include "blockers/jam.h"
+#include "board/slot.h"
+#include "chips/chip.h"
+#include "chips/sugar_chip.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "progression/item_counter.h"
+#include "progression/user_profile.h"
+#include "session/life_cycle.h"
+#include "session/session_events.h"
+#include "session/session_assistant.h"
+
+using engine::NextFrame;
+using engine::Routine;
+using engine::Seconds;
+using namespace session_life;
+
+namespace {
+constexpr int32_t kExtraMoves = 5;
+constexpr float kExtraSeconds = 15;
+// The clock warns on every tick that leaves this many seconds or fewer.
+constexpr float kTimeWarning = 5;
+// How often the goal routine looks at the board.
+constexpr float kGoalCheckPeriod = 0.33f;
+
+bool AnyJelly() {
+    for (const auto& [coord, slot] : Slot::all)
+        if (slot && slot->jelly) return true;
+    return false;
+}
+
+bool AnyBlock() {
+    for (const auto& [coord, slot] : Slot::all)
+        if (slot && dynamic_cast<Block*>(slot->block.get())) return true;
+    return false;
+}
+
+bool EveryCellJammed() {
+    size_t cells = 0, jammed = 0;
+    for (const auto& [coord, slot] : Slot::all) {
+        if (!slot) continue;
+        ++cells;
+        if (!Jam::GetType(slot.get()).empty()) ++jammed;
+    }
+    return jammed == cells;
+}
+
+// A chip on its way out may already have left its cell, so the whole scene is searched.
+bool AnyChipDestroying(const engine::Scene* scene) {
+    for (const Chip* chip : scene->FindObjectsOfType<Chip>())
+        if (chip->destroying) return true;
+    return false;
+}
+}  // namespace
+
+std::function<bool()> SessionAssistant::GoalTest(FieldTarget target) const {
+    engine::Ref<const SessionAssistant> self = this;
+    switch (target) {
+        case FieldTarget::None:
+            return [] { return true; };
+        case FieldTarget::Jelly:
+            return [] { return !AnyJelly(); };
+        case FieldTarget::Block:
+            return [] { return !AnyBlock(); };
+        case FieldTarget::Color:
+            return [self] {
+                return self && std::none_of(self->countOfEachTargetCount.begin(),
+                                            self->countOfEachTargetCount.end(),
+                                            [](int32_t left) { return left > 0; });
+            };
+        case FieldTarget::SugarDrop:
+            // A collected drop still tumbling off the board counts as on it until it is gone.
+            return [self] {
+                return self &&
+                       self->targetSugarDropsCount >= CurrentLevel().targetSugarDropsCount &&
+                       self->scene()->FindObjectsOfType<SugarChip>().empty();
+            };
+        case FieldTarget::Jam:
+            return [] { return EveryCellJammed(); };
+    }
+    return [] { return false; };
+}
+
+Routine SessionAssistant::TargetSession(std::function<bool()> success,
+                                        std::function<bool()> failed) {
+    reachedTheTarget = false;
+    co_await NextFrame();
+    Status("Target", "Began.");
+    const LevelProfile& level = CurrentLevel();
+    const int32_t firstStar = level.firstStarScore;
+    const int32_t scoreTarget =
+        level.target == FieldTarget::None ? level.thirdStarScore : level.firstStarScore;
+    auto failing = [&failed] { return failed && failed(); };
+    auto won = [&] { return score >= firstStar && success() && !failing(); };
+
+    while (!outOfLimit && (score < scoreTarget || !success()) && !failing()) {
+        Status("Target", "Playing.");
+        co_await Seconds(kGoalCheckPeriod);
+        if (GetResource() == 0 && won()) reachedTheTarget = true;
+    }
+    if (won()) reachedTheTarget = true;
+    targetRoutineIsOver = true;
+    Status("Target", "Complete.");
+}
+
+void SessionAssistant::OpenOffer(const char* limitation) {
+    ShowPage("NoMoreMoves");
+    Shot("NoMoreMoves");
+    wait = true;
+    Status("Limitation", "Out of limit. Extra resources offer.");
+    SessionEvents::Fire(&SessionEvents::onOffer, std::string(limitation));
+}
+
+Routine SessionAssistant::MovesLimitation() {
+    Status("Limitation", "Began.");
+    outOfLimit = false;
+    while (true) {
+        if (movesCount <= 0) {
+            Status("Limitation", "Waiting is over.");
+            co_await WaitForQuiet(1);
+            break;
+        }
+        Status("Limitation", "Began.");
+        co_await Seconds(1);
+        if (movesCount > 0) continue;
+
+        Status("Limitation", "Out of limit. Waiting for destoying.");
+        co_await WaitForQuiet(1);
+        while (AnyChipDestroying(scene()))
+            co_await WaitForQuiet(1);
+        if (reachedTheTarget) continue;
+        OpenOffer("Moves");
+        while (wait)
+            co_await Seconds(0.5f);
+    }
+    outOfLimit = true;
+    limitationRoutineIsOver = true;
+    Status("Limitation", "End. Out of limit: True");
+}
+
+// Whole seconds, the first taken off as the level starts. The clock runs only at the
+// normal game speed: a paused or slowed game keeps its time.
+Routine SessionAssistant::TimeLimitation() {
+    Status("Limitation", "Began.");
+    outOfLimit = false;
+    while (true) {
+        if (timeLeft <= 0 || targetRoutineIsOver) {
+            Status("Limitation", "Waiting is over.");
+            co_await WaitForQuiet(1);
+            break;
+        }
+        Status("Limitation", "Began.");
+        if (engine::Time::timeScale == 1) timeLeft -= 1;
+        timeLeft = std::max(timeLeft, 0.0f);
+        if (timeLeft <= kTimeWarning) Shot("TimeWarrning");
+        co_await Seconds(1);
+        if (timeLeft > 0) continue;
+
+        Status("Limitation", "Out of limit. Waiting for destoying.");
+        co_await WaitForQuiet(1);
+        while (AnyChipDestroying(scene()))
+            co_await WaitForQuiet(1);
+        if (reachedTheTarget) continue;
+        OpenOffer("Time");
+        while (wait)
+            co_await Seconds(0.5f);
+    }
+    outOfLimit = timeLeft <= 0;
+    limitationRoutineIsOver = true;
+    Status("Limitation", std::string("End. Out of limit: ") + (outOfLimit ? "True" : "False"));
+}
+
+float SessionAssistant::GetResource() const {
+    const LevelProfile& level = CurrentLevel();
+    float left = 0;
+    switch (level.limitation) {
+        case Limitation::Time:
+            left = timeLeft;
+            break;
+        case Limitation::Moves:
+            left = static_cast<float>(movesCount);
+            break;
+        default:
+            return 1;
+    }
+    // A level without a limit has nothing to share out: all of it is left until it is gone.
+    if (level.limit <= 0) return left > 0 ? 1.0f : 0.0f;
+    return left / static_cast<float>(level.limit);
+}
+
+// Each offer button takes only the item of the level's own limit: moves for a timed level
+// (or seconds for a move-limited one) would spend the item for nothing.
+void SessionAssistant::AddExtraMoves() {
+    UserProfile* profile = Profile();
+    if (!isPlaying || CurrentLevel().limitation != Limitation::Moves) return;
+    if (!profile || (*profile)["move"] < 1) return;
+    --(*profile)["move"];
+    ItemCounter::RefreshAll();
+    movesCount += kExtraMoves;
+    Continue();
+}
+
+void SessionAssistant::AddExtraTime() {
+    UserProfile* profile = Profile();
+    if (!isPlaying || CurrentLevel().limitation != Limitation::Time) return;
+    if (!profile || (*profile)["time"] < 1) return;
+    --(*profile)["time"];
+    ItemCounter::RefreshAll();
+    timeLeft += kExtraSeconds;
+    Continue();
+}
+
+void SessionAssistant::Continue() {
+    ShowPage("Field");
+    wait = false;
+}
+
+void SessionAssistant::RaiseStars(int32_t shownScore) {
+    const LevelProfile& level = CurrentLevel();
+    const int32_t shown = std::min(shownScore, level.thirdStarScore);
+    int32_t earned = 0;
+    if (shown >= level.firstStarScore) earned = 1;
+    if (shown >= level.secondStarScore) earned = 2;
+    if (shown >= level.thirdStarScore) earned = 3;
+    stars = std::max(stars, earned);
+}

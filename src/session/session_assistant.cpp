@@ -1,0 +1,59 @@
+#include "session/session_assistant.h"
+
+#include <algorithm>
+
+#include "chips/chip.h"
+#include "engine/component_registry.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "session/session_content.h"
+
+DEWDROP_COMPONENT(SessionAssistant)
+
+thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
+thread_local std::function<void()> SessionAssistant::onShowLosePopup;
+thread_local std::function<void(SessionAssistant::int2, bool, bool)> SessionAssistant::onBlockCrush;
+thread_local std::function<void(SessionAssistant::int2)> SessionAssistant::onJellyCrush;
+thread_local std::function<Chip*(SessionAssistant::int2, const std::string&, engine::Vector3, int32_t)>
+    SessionAssistant::onGetNewBomb;
+thread_local std::function<bool()> SessionAssistant::onFieldActive;
+
+void SessionAssistant::Awake() {
+    main = this;
+    // The swipe of the player, from the input or a booster, lands in the session's swap.
+    Chip::onSwapByPlayer = [](Chip* a, Chip* b, bool onlyForMatching, bool byAI) {
+        if (SessionAssistant* session = main.get())
+            session->SwapByPlayer(a, b, onlyForMatching, byAI);
+    };
+    auto file = engine::Resources::Path("project.json");
+    engine::ContentErrors errors(file.string());
+    SessionContent content = LoadSessionContent(file, errors);
+    for (auto& e : errors.list())
+        e.warning ? engine::Log::Warning(e.ToString()) : engine::Log::Error(e.ToString());
+    combinations = std::move(content.combinations);
+    chipInfos = std::move(content.chipInfos);
+    blockInfos = std::move(content.blockInfos);
+    mixes = std::move(content.mixes);
+    SortCombinations();
+}
+
+void SessionAssistant::SortCombinations() {
+    std::stable_sort(combinations.begin(), combinations.end(),
+                     [](const Combinations& a, const Combinations& b) {
+                         return a.priority < b.priority;
+                     });
+}
+
+void SessionAssistant::OnDestroy() {
+    if (main.get() == this) main.Reset();
+}
+
+bool SessionAssistant::CanIWait() const {
+    return isPlaying && Chip::busyList.empty();
+}
+
+const SessionAssistant::ChipInfo* SessionAssistant::GetChipInfo(const std::string& name) const {
+    for (const ChipInfo& info : chipInfos)
+        if (info.name == name) return &info;
+    return nullptr;
+}
