@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "level/level_profile.h"
 #include "level/project_parameters.h"
+#include "session/session_assistant.h"
 #include "ui/field_area.h"
 #include "ui/score_bubble.h"
 #include "ui/ui_assistant.h"
@@ -51,6 +52,7 @@ void GameCamera::Awake() {
     FieldAssistant::links.placeGameCamera = [](Vector3 at) {
         if (GameCamera* camera = main.get()) camera->Place(at);
     };
+    LinkSession();
     ScoreBubble::Install();
     resizeListener_ = UIAssistant::onScreenResize.AddListener([this] { OnScreenResize(); });
     OnScreenResize();
@@ -62,6 +64,42 @@ void GameCamera::OnDestroy() {
     main = nullptr;
     cam = nullptr;
     FieldAssistant::links.placeGameCamera = nullptr;
+    auto& session = SessionAssistant::links;
+    session.placeCamera = nullptr;
+    session.showField = session.hideField = nullptr;
+    session.hideFieldRoutine = nullptr;
+    session.fieldShowing = nullptr;
+}
+
+namespace {
+Routine Nothing() {
+    co_return;
+}
+}  // namespace
+
+// The session shows the board when a level starts and hides it when the level ends.
+void GameCamera::LinkSession() {
+    auto& session = SessionAssistant::links;
+    session.placeCamera = [](Vector3 at, float size) {
+        GameCamera* camera = main.get();
+        if (!camera) return;
+        camera->Place(at);
+        if (cam) cam->orthographicSize = size;
+    };
+    session.showField = [] {
+        if (GameCamera* camera = main.get()) camera->ShowField();
+    };
+    session.hideField = [] {
+        if (GameCamera* camera = main.get()) camera->HideField();
+    };
+    session.hideFieldRoutine = []() -> Routine {
+        GameCamera* camera = main.get();
+        return camera ? camera->HideFieldRoutine() : Nothing();
+    };
+    session.fieldShowing = [] {
+        GameCamera* camera = main.get();
+        return camera && camera->playing;
+    };
 }
 
 void GameCamera::Place(Vector3 position) {
@@ -107,21 +145,29 @@ Routine GameCamera::ShowFieldRoutine() {
     if (playing) co_return;
     playing = true;
     engine::Ref<GameCamera> self(this);
+    awaitingArea_ = true;
     while (!FieldArea::main()) {
         co_await NextFrame();
-        if (!self || !playing) co_return;
+        if (!self) co_return;
+        if (!playing) {
+            awaitingArea_ = false;
+            co_return;
+        }
     }
+    awaitingArea_ = false;
     FieldArea::main()->UpdateParameters();
-    const float size = GetTargetSize();
-    if (cam) cam->orthographicSize = size;
-    const Vector3 target = GetTargetPosition(size);
+    slideSize_ = GetTargetSize();
+    if (cam) cam->orthographicSize = slideSize_;
+    slideTarget_ = GetTargetPosition(slideSize_);
+    sliding_ = true;
     float t = 0;
     // A hide asked for in the middle of the slide takes over from here.
     while (t < 1 && self && playing) {
         t += SlideStep(t);
-        Place(Vector3::LerpUnclamped(awayPosition, target, std::min(t, 1.0f)));
+        Place(Vector3::LerpUnclamped(awayPosition, slideTarget_, std::min(t, 1.0f)));
         co_await NextFrame();
     }
+    if (self) sliding_ = false;
 }
 
 Routine GameCamera::HideFieldRoutine() {
@@ -145,7 +191,13 @@ void GameCamera::OnScreenResize() {
     // With the board hidden there is nothing to re-fit, and a hide slide in progress is left
     // to finish: cutting it would leave the camera half-way.
     if (!playing) return;
+    // A show slide measures the area once it is there; one already heading for the fit of
+    // this screen goes on (the level screen appearing is no reason to cut it short).
+    if (awaitingArea_) return;
+    if (sliding_ && GetTargetSize() == slideSize_ && GetTargetPosition(slideSize_) == slideTarget_)
+        return;
     StopAllRoutines();
+    sliding_ = false;
     StartRoutine(ResizingRoutine());
 }
 

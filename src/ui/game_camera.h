@@ -49,5 +49,11 @@ class GameCamera : public engine::Component {
 
   private:
     void Place(engine::Vector3 position);
+    void LinkSession();
     int resizeListener_ = 0;
+    // The show slide: waiting for the level screen's field area, or moving to its target.
+    bool awaitingArea_ = false;
+    bool sliding_ = false;
+    engine::Vector3 slideTarget_;
+    float slideSize_ = 0;
 };

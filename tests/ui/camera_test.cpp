@@ -153,6 +153,29 @@ TEST_F(CameraTest, TheFieldSlidesInOnceAndOutOnce) {
     EXPECT_EQ(At(), GameCamera::awayPosition);
 }
 
+TEST_F(CameraTest, TheLevelScreenAppearingDuringTheSlideDoesNotCutIt) {
+    Board(9, 9);
+    RectTransform* area = Area({1000, 1000});
+    GameCamera* gc = MakeCamera();
+    auto slide = [&](bool toggle) {
+        Frames(1);
+        gc->ShowField();
+        Frames(5);
+        if (toggle) {  // the page of the field area is hidden and shown again
+            area->gameObject()->SetActive(false);
+            area->gameObject()->SetActive(true);
+        }
+        Frames(10);
+        const float y = At().y;
+        gc->HideField();
+        Frames(120);
+        return y;
+    };
+    const float plain = slide(false);
+    EXPECT_GT(plain, 0.5f) << "still on its way";
+    EXPECT_FLOAT_EQ(slide(true), plain);
+}
+
 TEST_F(CameraTest, AHideDuringTheShowSlideTakesOver) {
     Board(9, 9);
     Area({1000, 1000});
