@@ -251,7 +251,9 @@ class ComboTest : public ScoreDisplayTest {
         // Made in code: the text joins after creation, so it is looked up again.
         combo->Awake();
         text = combo->text.get();
+        Chip::onSoundShot = [this](const std::string& name) { sounds.push_back(name); };
     }
+    ~ComboTest() override { Chip::onSoundShot = nullptr; }
     // One swap whose matches land over the next frames, while the board settles.
     void Swap(int matches) {
         ++session->swapEvent;
@@ -263,6 +265,7 @@ class ComboTest : public ScoreDisplayTest {
     }
     ComboFeedback* combo = nullptr;
     Text* text = nullptr;
+    std::vector<std::string> sounds;
 };
 
 TEST_F(ComboTest, ASwapWithThreeMatchesOrMoreIsPraisedOnce) {
@@ -286,10 +289,11 @@ TEST_F(ComboTest, ASwapWithThreeMatchesOrMoreIsPraisedOnce) {
     watch(240);
     EXPECT_EQ(praised, 1);
     EXPECT_FALSE(text->enabled()) << "hidden again after its clip";
-    bool known = false;
+    const Feedback* shown = nullptr;
     for (const Feedback& f : ProjectParameters::main->feedbacks)
-        known = known || f.text == text->text;
-    EXPECT_TRUE(known) << text->text;
+        if (f.text == text->text) shown = &f;
+    ASSERT_TRUE(shown) << text->text;
+    EXPECT_EQ(sounds, std::vector<std::string>{shown->audioClipName}) << "with its own sound";
 }
 
 TEST_F(ScoreDisplayTest, TheColourBarShowsTheColoursStillToCollect) {
