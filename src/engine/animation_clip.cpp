@@ -275,7 +275,9 @@ class ClipReader {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
-    if (time <= keys.front().time) return keys.front().value;
+    // Written so that a time that is not a number (a clip driven by hand with 0/0) holds
+    // the first pose instead of searching past the keys.
+    if (!(time > keys.front().time)) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                  [](float t, const Keyframe& k) { return t < k.time; });

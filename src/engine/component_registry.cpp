@@ -71,26 +71,40 @@ std::string ContentFileName(const std::filesystem::path& file) {
     return (root.filename() / relative).string();
 }
 
+namespace {
+// The line and column an editor shows for a byte offset.
+std::string LineColumnAt(const std::string& text, size_t end) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < std::min(end, text.size()); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+}  // namespace
+
 std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into the line and column an editor shows.
-        size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        int line = 1, column = 1;
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string what = e.what();
         size_t colon = what.rfind(": ");
-        errors.Add(std::to_string(line) + ":" + std::to_string(column),
+        errors.Add(LineColumnAt(text, e.byte == 0 ? 0 : e.byte - 1),
                    "not valid JSON (" +
                        (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+        return std::nullopt;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number beyond every double ("1e400"): the parser names it but not its place.
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        std::string number = open < close ? what.substr(open + 1, close - open - 1) : "";
+        size_t at = number.empty() ? std::string::npos : text.find(number);
+        errors.Add(at == std::string::npos ? "" : LineColumnAt(text, at),
+                   "not valid JSON (the number " + number + " is too large)");
         return std::nullopt;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -109,6 +110,10 @@ class FieldReader {
             ReadEnum(j, out, at);
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return Bad(at, "expected a whole number");
+            if (!Fits<T>(j))
+                return Bad(at, j.dump() + " is outside " +
+                                   std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                   std::to_string(std::numeric_limits<T>::max()));
             out = j.get<T>();
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Bad(at, "expected a number");
@@ -194,6 +199,19 @@ class FieldReader {
             };
         }
         return check;
+    }
+
+    // Whether a whole number of the JSON text fits the field, which would otherwise keep
+    // only its low bits.
+    template <typename T>
+    static bool Fits(const nlohmann::json& j) {
+        if (j.is_number_unsigned())
+            return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+        auto v = j.get<int64_t>();
+        if constexpr (std::is_unsigned_v<T>)
+            return v >= 0 && static_cast<uint64_t>(v) <= std::numeric_limits<T>::max();
+        else
+            return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
     }
 
     static bool IsNumbers(const nlohmann::json& j, size_t min, size_t max) {

@@ -331,8 +331,11 @@ Instantiator::Settings Instantiator::Effective(const PrototypeNode& n, int depth
     return s;
 }
 
-GameObject* Instantiator::Build(const PrototypeNode& node, Transform* parent) {
+GameObject* Instantiator::Build(const PrototypeNode& node, Transform* parent,
+                                const std::string* key) {
+    if (key) placing_.push_back(key);
     GameObject* made = BuildNode(node, parent, nullptr, Effective(node, 0), 0);
+    if (key) placing_.pop_back();
     if (made) roots_.emplace_back(made);
     return made;
 }
@@ -351,9 +354,20 @@ GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent
             Log::Verbose("no template '" + node.templateKey + "' to place at " + node.where);
             return nullptr;
         }
+        // A template placed inside itself (also reported when loaded) is left out there:
+        // copying it again and again would never end, or with two such places in it, make
+        // objects by the billion.
+        for (const std::string* key : placing_)
+            if (*key == node.templateKey) {
+                Log::Error("template '" + node.templateKey + "' contains itself at " +
+                           node.where + "; that copy is left out");
+                return nullptr;
+            }
         // The nested copy's own references resolve inside it; what this node adds resolves
         // against the tree it stands in.
+        placing_.push_back(&node.templateKey);
         object = BuildNode(p->root, parent, nullptr, settings, depth + 1);
+        placing_.pop_back();
         if (!object) return nullptr;
     } else {
         // The flags are settled before any component is attached, so no callback runs
@@ -528,7 +542,7 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& key, Transfo
         return nullptr;
     }
     Instantiator maker(scene);
-    GameObject* made = maker.Build(p->root, parent);
+    GameObject* made = maker.Build(p->root, parent, &p->key);
     maker.Finish();
     return made;
 }
@@ -552,7 +566,7 @@ GameObject* Templates::Instantiate(const std::string& key, Vector3 position, flo
     Scene* scene = p ? SceneFor(parent) : nullptr;
     if (!scene) return nullptr;
     Instantiator maker(*scene);
-    GameObject* made = maker.Build(p->root, parent);
+    GameObject* made = maker.Build(p->root, parent, &p->key);
     if (made) {
         made->transform()->SetPosition(position);
         made->transform()->SetRotation(rotation);

@@ -111,8 +111,10 @@ void CheckObjectTree(const PrototypeNode& root, const std::string& selfKey, Cont
 class Instantiator {
   public:
     explicit Instantiator(Scene& scene) : scene_(scene) {}
-    // Makes the objects and components of a tree under `parent`, nothing awake yet.
-    GameObject* Build(const PrototypeNode& node, Transform* parent);
+    // Makes the objects and components of a tree under `parent`, nothing awake yet. `key`
+    // names the template the tree is the root of, if any.
+    GameObject* Build(const PrototypeNode& node, Transform* parent,
+                      const std::string* key = nullptr);
     // Sets the references of everything built, then runs Awake and OnEnable.
     void Finish();
 
@@ -131,6 +133,7 @@ class Instantiator {
     Scene& scene_;
     std::vector<Resolve> resolves_;
     std::vector<Ref<GameObject>> roots_;
+    std::vector<const std::string*> placing_;  // keys of the nested templates being built
 };
 
 class Templates {

@@ -35,6 +35,15 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text,
     } catch (const nlohmann::json::parse_error& e) {
         errors.Add(LineColumn(text, e.byte), ParseReason(e.what()));
         return std::nullopt;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number beyond every double ("1e400"): the parser names it but not its place.
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        std::string number = open < close ? what.substr(open + 1, close - open - 1) : "";
+        size_t at = number.empty() ? std::string::npos : text.find(number);
+        errors.Add(at == std::string::npos ? "" : LineColumn(text, at + 1),
+                   "not valid JSON: the number " + number + " is too large");
+        return std::nullopt;
     }
 }
 

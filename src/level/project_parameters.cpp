@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/component_registry.h"
@@ -47,7 +49,7 @@ void CheckSpinWheel(const ProjectParametersData& p, engine::ContentErrors& error
         errors.Add("parameters.spinWheelRewards", "the wheel has 8 sectors, but " +
                                                       std::to_string(rewards.size()) +
                                                       " rewards are listed");
-    int total = 0;
+    int64_t total = 0;
     for (size_t i = 0; i < rewards.size(); ++i) {
         std::string at = "parameters.spinWheelRewards[" + std::to_string(i) + "]";
         if (rewards[i].probability < 0)
@@ -61,6 +63,11 @@ void CheckSpinWheel(const ProjectParametersData& p, engine::ContentErrors& error
     }
     if (!rewards.empty() && total == 0)
         errors.Add("parameters.spinWheelRewards", "every weight is 0, so no reward can be drawn");
+    // The wheel draws a whole number below the sum of the weights.
+    if (total > std::numeric_limits<int32_t>::max())
+        errors.Add("parameters.spinWheelRewards",
+                   fmt::format("the weights add up to {}, more than {}", total,
+                               std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

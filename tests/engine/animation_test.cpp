@@ -313,6 +313,17 @@ TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
     Templates::Clear();
 }
 
+// A clip driven by hand may be handed a time that is not a number (0/0); the curve then
+// holds its first pose rather than reading past its keys.
+TEST(AnimationCurve, ATimeThatIsNotANumberGivesTheFirstPose) {
+    AnimationCurve curve;
+    curve.keys = {{0, 1}, {0.5f, 2}, {1, 3}};
+    EXPECT_EQ(curve.Evaluate(std::nanf("")), 1);
+    EXPECT_EQ(curve.Evaluate(-INFINITY), 1);
+    EXPECT_EQ(curve.Evaluate(INFINITY), 3);
+    EXPECT_EQ(curve.Evaluate(0.25f), 1.5f);
+}
+
 }  // namespace
 
 namespace {

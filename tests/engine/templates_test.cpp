@@ -177,6 +177,9 @@ TEST(TemplateErrors, NameTheFileAndTheJsonPath) {
         {R"({"templates": [{"name": "A", "scale": "big"}]})",
          "t.json: templates[0].scale: expected a number, [x, y] or [x, y, z]"},
         {"{\"templates\": [\n  {\"name\": \"A\",}\n]}", "t.json: 2:16: not valid JSON"},
+        // A number beyond every double is refused by the parser in another way.
+        {"{\"templates\": [\n  {\"name\": \"A\", \"rotation\": 1e400}\n]}",
+         "t.json: 2:29: not valid JSON (the number 1e400 is too large)"},
     };
     for (const Case& c : cases) {
         Templates::Clear();
@@ -202,6 +205,26 @@ TEST(TemplateErrors, ABadTemplateStillGivesAUsableCopy) {
     ASSERT_EQ(a->components().size(), 1u);
     EXPECT_FLOAT_EQ(a->GetComponent<TplMover>()->speed, 1.0f);
     EXPECT_FALSE(a->GetComponent<TplMover>()->target);
+    Templates::Clear();
+}
+
+// Placed twice inside itself, a template would make copies by the billion; the places where
+// it contains itself, directly or through another template, are left out of each copy.
+TEST(TemplateErrors, ATemplateInsideItselfIsLeftOutOfItsCopies) {
+    Templates::Clear();
+    ContentErrors errors;
+    Templates::LoadText(R"({"templates": [
+        {"name": "A", "children": [{"name": "Leaf"}, {"template": "A"}, {"template": "B"}]},
+        {"name": "B", "children": [{"template": "A"}, {"template": "A"}, {"name": "Leaf"}]}]})",
+                        "t.json", errors);
+    EXPECT_TRUE(errors.hasErrors());
+    Scene scene;
+    GameObject* a = Templates::Instantiate("A");
+    ASSERT_TRUE(a);
+    // A: its leaf and one copy of B, whose own copies of A are left out.
+    EXPECT_EQ(scene.objects().size(), 4u);
+    EXPECT_TRUE(scene.Find("A/Leaf"));
+    EXPECT_TRUE(scene.Find("A/B/Leaf"));
     Templates::Clear();
 }
 

@@ -26,6 +26,7 @@ struct FaultCase {
 
 const FaultCase kFaults[] = {
     {"not_json.json", "3:13: not valid JSON: syntax error", true},
+    {"number_too_large.json", "4:19: not valid JSON: the number -1e999 is too large", true},
     {"not_an_object.json", "expected a level object {...}, found [1, 2, 3]", true},
     {"unknown_key.json", "widht: unknown key", true},
     {"level_key.json", "level: unknown key (a level's number is its file's place", true},

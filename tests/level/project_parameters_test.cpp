@@ -43,3 +43,23 @@ TEST(ProjectParameters, BadValuesAreReportedWithTheirPath) {
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
     EXPECT_FLOAT_EQ(p.swap_duration, 0.2f);  // a bad value keeps the default
 }
+
+// A whole number beyond the field's range would keep only its low bits, and weights that add
+// up beyond the wheel's whole numbers cannot be drawn from.
+TEST(ProjectParameters, NumbersBeyondTheirRangeAreReported) {
+    auto section = nlohmann::json::parse(R"({"refilling_time": 4294967326, "spinWheelRewards": [
+        {"icon": "a", "items": ["seed:1"], "probability": 2147483647},
+        {"icon": "a", "items": ["seed:1"], "probability": 2147483647},
+        {"icon": "a", "items": ["seed:1"], "probability": 1}, {"icon": "a", "items": ["seed:1"]},
+        {"icon": "a", "items": ["seed:1"]}, {"icon": "a", "items": ["seed:1"]},
+        {"icon": "a", "items": ["seed:1"]}, {"icon": "a", "items": ["seed:1"]}]})");
+    engine::ContentErrors errors("project.json");
+    ProjectParametersData p;
+    ReadProjectParameters(section, p, errors);
+    EXPECT_EQ(errors.ToString(),
+              "project.json: parameters.refilling_time: 4294967326 is outside -2147483648 to "
+              "2147483647\n"
+              "project.json: parameters.spinWheelRewards: the weights add up to 4294967300, more "
+              "than 2147483647\n");
+    EXPECT_EQ(p.refilling_time, 30);
+}
