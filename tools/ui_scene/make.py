@@ -15,6 +15,8 @@ import json
 import sys
 from pathlib import Path
 
+import field_view
+
 ROOT = Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 
@@ -418,22 +420,13 @@ def field_panel():
         ]),
         label("Level", Words(t["level"], {"0": "CurrentLevel"}),
               rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30, bold=True),
-        node("ScoreBar", [rect((0.5, 0.5), pos=(0, -22), size=(250, 56)),
-                          image("scorebar_frame", sliced=True, raycast=False)], [
-            node("Fill", [rect((0, 0), (0.35, 1), pos=(0, 0), size=(0, 0)),
-                          image("scorebar_fill", sliced=True, raycast=False)]),
-            icon("Star1", "star_empty", rect((0.45, 0.5), pos=(0, 2), size=(40, 40))),
-            icon("Star2", "star_empty", rect((0.68, 0.5), pos=(0, 2), size=(40, 40))),
-            icon("Star3", "star_empty", rect((1, 0.5), pos=(-30, 2), size=(40, 40))),
-        ]),
-        label("Score", Words(Phrase(t["score_label"] + " " + t["score"], "field_score"),
-                             {"0": "CurrentScore"}, update=True),
-              rect((0.5, 0), pos=(0, 26), size=(260, 36)), size=SMALL, bold=True,
-              color=BROWN_SOFT),
+        field_view.score_bar(rect((0.5, 0.5), pos=(0, -22), size=(field_view.BAR_WIDTH, 56))),
+        field_view.score_label(rect((0.5, 0), pos=(0, 26), size=(260, 36)), t["score_label"]),
         round_button("Pause", "icon_pause", rect((1, 0.5), pos=(-74, -4), size=(100, 100)),
                      page="Pause", back=True),
     ])
-    return panel_root("FieldPanel", [bar], show="TopShow", hide="TopHide")
+    return panel_root("FieldPanel", field_view.field_view_nodes() + [bar], show="TopShow",
+                      hide="TopHide")
 
 
 def booster_bar():
@@ -692,9 +685,9 @@ def game_scene():
         page.update(extra)
         pages.append(page)
     canvas = node("Canvas", [
-        rect(), {"type": "Canvas", "sortingLayerName": "UI"},
+        rect(), dict({"type": "Canvas", "sortingLayerName": "UI"}, **field_view.INTERFACE_CANVAS),
         {"type": "UIAssistant", "pages": pages},
-    ], [background(), node("Pages", [rect(**STRETCH)], panels)])
+    ], [node("Pages", [rect(**STRETCH)], panels)])
     managers = node("Managers", [
         {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
         {"type": "ProfileAssistant"}, LOCALIZATION, {"type": "AudioAssistant"},
@@ -704,6 +697,8 @@ def game_scene():
         debug,
         managers,
         node("EventSystem", [{"type": "EventSystem"}]),
+        field_view.game_camera(),
+        field_view.background_canvas(),
         canvas,
     ]}
 
@@ -810,10 +805,17 @@ def resolve_local_refs(root, prefix=""):
     """A reference written "./Child" names a child of the object it is written on; scenes
     and templates want paths from the root object, so they are rewritten here."""
     here = prefix
+
+    def resolve(value):
+        if isinstance(value, list):
+            return [resolve(v) for v in value]
+        if isinstance(value, str) and value.startswith("./"):
+            return (here + "/" if here else "") + value[2:]
+        return value
+
     for comp in root.get("components", []):
         for key, value in comp.items():
-            if isinstance(value, str) and value.startswith("./"):
-                comp[key] = (here + "/" if here else "") + value[2:]
+            comp[key] = resolve(value)
     for child in root.get("children", []):
         resolve_local_refs(child, (here + "/" if here else "") + child["name"])
 

@@ -1,0 +1,57 @@
+#include "ui/score_bar.h"
+
+#include <algorithm>
+
+#include "engine/component_registry.h"
+#include "engine/math.h"
+#include "engine/time.h"
+#include "level/level_profile.h"
+#include "session/session_state.h"
+
+DEWDROP_COMPONENT(ScoreBar)
+
+thread_local engine::Event<StarType> ScoreBar::onStarGet;
+
+int StarThreshold(const LevelProfile& level, StarType star) {
+    switch (star) {
+        case StarType::First:
+            return level.firstStarScore;
+        case StarType::Second:
+            return level.secondStarScore;
+        case StarType::Third:
+            return level.thirdStarScore;
+    }
+    return level.thirdStarScore;
+}
+
+void ScoreBar::Awake() {
+    if (!slider) slider = GetComponent<engine::Slider>();
+}
+
+void ScoreBar::OnEnable() {
+    if (SessionAssistant* session = SessionAssistant::main.get())
+        current = static_cast<float>(session->score);
+}
+
+void ScoreBar::Update() {
+    SessionAssistant* session = SessionAssistant::main.get();
+    const LevelProfile* level = LevelProfile::main.get();
+    if (!session || !level) return;
+    const float third = static_cast<float>(level->thirdStarScore);
+    target = std::min(static_cast<float>(session->score), third);
+    // The score only grows within a level: a lower one is a new level, shown from its start.
+    if (target < current) current = target;
+    current = engine::Mathf::MoveTowards(current, target,
+                                         engine::Time::unscaledDeltaTime * third * fillRate);
+    if (engine::Slider* s = slider.get()) s->value = third > 0 ? current / third : 0;
+
+    auto award = [&](int below, StarType star) {
+        if (session->stars >= below || current < static_cast<float>(StarThreshold(*level, star)))
+            return;
+        session->stars = below;
+        onStarGet.Invoke(star);
+    };
+    award(1, StarType::First);
+    award(2, StarType::Second);
+    award(3, StarType::Third);
+}
