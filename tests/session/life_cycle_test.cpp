@@ -7,6 +7,7 @@
 #include "board/field_assistant.h"
 #include "engine/content_error.h"
 #include "engine/preferences.h"
+#include "engine/resources.h"
 #include "engine/scene_loader.h"
 #include "engine/templates.h"
 #include "engine/ui/button.h"
@@ -361,7 +362,8 @@ TEST_F(LifeCycle, PausingTheApplicationShowsThePausePageOnlyDuringALevel) {
 
 TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
     engine::ContentErrors errors;
-    engine::LoadSharedContent(errors);
+    engine::Templates::LoadFile(engine::Resources::Path("templates/debug_panel.json"), errors);
+    ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
     ASSERT_TRUE(engine::Templates::Instantiate(scene, "DebugCanvas"));
     ASSERT_TRUE(DebugPanel::main);
     DebugPanel::main->Unlock();

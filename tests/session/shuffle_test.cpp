@@ -12,7 +12,6 @@ namespace {
 
 struct Shuffling : SessionFixture {
     Shuffling() {
-        SessionAssistant::onShowLosePopup = [this] { ++losses; };
         SessionEvents::main().onShuffle.push_back([this](bool forced) {
             ++shuffles;
             lastForced = forced;
@@ -28,6 +27,8 @@ struct Shuffling : SessionFixture {
 
     // Runs the shuffle to its end; false when it had not ended after `frames`.
     bool RunShuffle(bool forced, int frames = 400) {
+        Frame();  // the session has started and set its own lose hook: count losses instead
+        SessionAssistant::onShowLosePopup = [this] { ++losses; };
         auto handle = session->StartRoutine(session->Shuffle(forced));
         for (int i = 0; i < frames && !handle.done(); ++i)
             Frame();
