@@ -5,6 +5,7 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "progression/profile_assistant.h"
+#include "board/field_assistant.h"
 #include "ui/cpanel.h"
 
 DEWDROP_COMPONENT(UIAssistant)
@@ -27,6 +28,11 @@ void UIAssistant::Awake() {
     // The profile waits for the panels to settle before its first-run flow, and is written
     // to the device on every page change.
     ProfileAssistant::links.panelsAnimating = [] { return CPanel::uiAnimation > 0; };
+    // The board shows "Loading" and the field through the pages, and waits for their panels.
+    FieldAssistant::links.showPage = [](const std::string& page) {
+        if (main) main->ShowPage(page);
+    };
+    FieldAssistant::links.panelsAnimating = [] { return CPanel::uiAnimation > 0; };
     saveListener_ = onShowPage.AddListener([](const std::string& page) {
         if (ProfileAssistant::main) ProfileAssistant::main->TryToSaveProfile(page);
     });
@@ -34,7 +40,11 @@ void UIAssistant::Awake() {
 
 void UIAssistant::OnDestroy() {
     onShowPage.RemoveListener(saveListener_);
-    if (main.get() == this) ProfileAssistant::links.panelsAnimating = nullptr;
+    if (main.get() == this) {
+        ProfileAssistant::links.panelsAnimating = nullptr;
+        FieldAssistant::links.showPage = nullptr;
+        FieldAssistant::links.panelsAnimating = nullptr;
+    }
 }
 
 void UIAssistant::Start() {

@@ -691,6 +691,8 @@ def game_scene():
     managers = node("Managers", [
         {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
         {"type": "ProfileAssistant"}, LOCALIZATION, {"type": "AudioAssistant"},
+        {"type": "FieldAssistant"}, {"type": "SessionAssistant"},
+        {"type": "ControlAssistant"}, {"type": "AnimationAssistant"},
     ])
     debug = {"template": "DebugCanvas", "name": "DebugCanvas"}
     return {"objects": [
