@@ -88,9 +88,16 @@ def check_timeouts(result):
               file=sys.stderr)
 
 
+def keep(result, step):
+    # The whole measurement, run by run, for a closer look.
+    with open(os.path.join(make.ROOT, "build", f"level_calibration_{step}.json"), "w") as f:
+        json.dump(result, f)
+
+
 def step_limits(calibration, runs, jobs, seed):
     write_levels(calibration, "limits")
     result = simulate(runs, jobs, seed)
+    keep(result, "limits")
     check_timeouts(result)
     for number, entry in by_level(result).items():
         spec = make.LEVELS[number - 1]
@@ -117,7 +124,7 @@ def step_limits(calibration, runs, jobs, seed):
         elif timed:
             limit = int(math.ceil(budget)) + 1
         else:
-            limit = max(5, int(budget) - EXTRA_MOVES)
+            limit = max(1, int(budget) - EXTRA_MOVES)
         calibration.setdefault(str(number), {})["limit"] = limit
 
 
@@ -134,6 +141,7 @@ def rising(first, second, third):
 def step_stars(calibration, runs, jobs, seed):
     write_levels(calibration, "stars")
     result = simulate(runs, jobs, seed)
+    keep(result, "stars")
     check_timeouts(result)
     for number, entry in by_level(result).items():
         spec = make.LEVELS[number - 1]
@@ -242,9 +250,7 @@ def main():
             print(text)
         else:
             write_table(text)
-        # The whole measurement, run by run, for a closer look.
-        with open(os.path.join(make.ROOT, "build", "level_calibration_runs.json"), "w") as f:
-            json.dump(result, f)
+        keep(result, "table")
 
 
 if __name__ == "__main__":
