@@ -18,6 +18,7 @@ Three steps, each a run of `dewdrop simulate --all` over measuring versions of t
 
     tools/levels/calibrate.py all            all three steps (what the README shows)
     tools/levels/calibrate.py table --runs 50  re-measure the finished levels only
+    tools/levels/calibrate.py recheck --seed 1001  add a 50-run column to the last table
 
 calibration.json keeps what the steps found; make.py writes the levels from it.
 """
@@ -177,14 +178,17 @@ def limit_text(spec, limit):
     return f"{limit} (+{EXTRA_MOVES}) moves"
 
 
-def table(calibration, result, command):
+def table(calibration, result, command, check=None, check_command=""):
     levels = by_level(result)
-    lines = [
-        f"Measured with `{command}` on the release build.",
+    checked = by_level(check) if check else {}
+    lines = [f"Measured with `{command}` on the release build."]
+    if check:
+        lines.append(f"The last column is a re-run with `{check_command}`.")
+    lines += [
         "",
         "| # | teaches | size | goal | limit | stars 1 / 2 / 3 | target | greedy win rate "
-        "| mean score | mean moves used |",
-        "|---|---|---|---|---|---|---|---|---|---|",
+        "| mean score | mean moves used |" + (f" win rate, {check['runs']} runs |" if check else ""),
+        "|---|---|---|---|---|---|---|---|---|---|" + ("---|" if check else ""),
     ]
     for number, spec in enumerate(make.LEVELS, start=1):
         entry = levels.get(number)
@@ -196,12 +200,18 @@ def table(calibration, result, command):
             score, moves = f"{entry['score']['mean']:.0f}", f"{entry['moves']['mean']:.1f}"
         else:
             rate = score = moves = "not run"
-        lines.append(f"| {number} | {spec['teaches']} | {size} | {goal_text(spec)} | "
-                     f"{limit_text(spec, numbers.get('limit', spec['limit']))} | {stars} | "
-                     f"{target_rate(number):.0%} | {rate} | {score} | {moves} |")
-    total = result["total"]
-    lines += ["", f"All levels: {total['runs']} runs, {total['wins']} won, "
-              f"{total['timeouts']} timeouts, {total['errors']} errors."]
+        row = (f"| {number} | {spec['teaches']} | {size} | {goal_text(spec)} | "
+               f"{limit_text(spec, numbers.get('limit', spec['limit']))} | {stars} | "
+               f"{target_rate(number):.0%} | {rate} | {score} | {moves} |")
+        if check:
+            again = checked.get(number)
+            row += f" {again['winRate']:.0%} |" if again else " not run |"
+        lines.append(row)
+    for name, run in (("", result), ("Re-run: ", check)):
+        if run:
+            total = run["total"]
+            lines += ["", f"{name}all levels: {total['runs']} runs, {total['wins']} won, "
+                      f"{total['timeouts']} timeouts, {total['errors']} errors."]
     return "\n".join(lines)
 
 
@@ -218,12 +228,18 @@ def write_table(text):
         f.write(readme[:start] + "\n" + text + "\n" + readme[end:])
 
 
+def table_command(runs, jobs, seed):
+    return f"dewdrop simulate --all --runs {runs} --jobs {jobs} --seed {seed} --json"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("step", choices=["all", "limits", "stars", "table"])
+    parser.add_argument("step", choices=["all", "limits", "stars", "table", "recheck"])
     parser.add_argument("--runs", type=int, default=200, help="runs per level for the table")
     parser.add_argument("--probe-runs", type=int, default=100,
                         help="runs per level for the limits and stars steps")
+    parser.add_argument("--check-runs", type=int, default=50,
+                        help="runs per level for recheck, which adds a column to the last table")
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--no-readme", action="store_true",
@@ -231,6 +247,19 @@ def main():
     args = parser.parse_args()
 
     calibration = make.load_calibration()
+    if args.step == "recheck":
+        with open(os.path.join(make.ROOT, "build", "level_calibration_table.json")) as f:
+            result = json.load(f)
+        write_levels(calibration)
+        check = simulate(args.check_runs, args.jobs, args.seed)
+        check_timeouts(check)
+        keep(check, "recheck")
+        # A fresh seed range, so the re-run is a second sample and not a part of the first.
+        text = table(calibration, result,
+                     table_command(result["runs"], args.jobs, result["seed"]), check,
+                     table_command(args.check_runs, args.jobs, args.seed))
+        print(text) if args.no_readme else write_table(text)
+        return
     if args.step in ("all", "limits"):
         step_limits(calibration, args.probe_runs, args.jobs, args.seed)
     if args.step in ("all", "stars"):
@@ -243,9 +272,7 @@ def main():
     if args.step in ("all", "table"):
         result = simulate(args.runs, args.jobs, args.seed)
         check_timeouts(result)
-        command = (f"dewdrop simulate --all --runs {args.runs} --jobs {args.jobs} "
-                   f"--seed {args.seed} --json")
-        text = table(calibration, result, command)
+        text = table(calibration, result, table_command(args.runs, args.jobs, args.seed))
         if args.no_readme:
             print(text)
         else:

@@ -65,7 +65,7 @@ LEVELS = [
     },
     {  # 5
         "teaches": "sugar drops",
-        "colors": 4, "target": "SugarDrop", "limit": 20, "drops": 2, "probe": 20,
+        "colors": 3, "target": "SugarDrop", "limit": 20, "drops": 2, "probe": 20,
         "grid": ["......."] * 4 + ["xxxxxxx"],
     },
     {  # 6
@@ -207,9 +207,16 @@ LEVELS = [
         "walls_h": [(0, 3), (7, 3), (1, 5), (6, 5)],
     },
     {  # 18
-        "teaches": "four sugar drops",
-        "colors": 4, "target": "SugarDrop", "limit": 35, "drops": 4, "probe": 35,
-        "grid": ["......."] * 7 + ["xxxxxxx"],
+        "teaches": "four sugar drops past blocks",
+        "colors": 3, "target": "SugarDrop", "limit": 8, "drops": 4, "probe": 8,
+        "grid": [".......",
+                 ".......",
+                 ".......",
+                 ".3...3.",
+                 ".......",
+                 "..3.3..",
+                 ".......",
+                 "xxxxxxx"],
     },
     {  # 19
         "teaches": "blocks against the clock",
