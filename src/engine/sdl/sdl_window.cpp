@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -12,8 +13,10 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite_source.h"
 #include "engine/scene.h"
+#include "engine/scene_loader.h"
 #include "engine/sdl/image_file.h"
 #include "engine/sdl/sdl_painter.h"
+#include "engine/sdl/system_allocations.h"
 
 namespace engine {
 
@@ -72,7 +75,7 @@ int MapButton(Uint8 b) {
 
 class WindowLoop {
   public:
-    WindowLoop(Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
+    WindowLoop(Scene& scene, const WindowOptions& options) : scene_(&scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
 
@@ -88,7 +91,10 @@ class WindowLoop {
     // Quit and screen-sleep requests of the game through the platform's device.
     void FollowDevice();
 
-    Scene& scene_;
+    // Follows the game's request for another scene, if it made one this frame.
+    void ChangeScene();
+
+    Scene* scene_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -114,6 +120,7 @@ bool WindowLoop::Open(std::string* error) {
         if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
         return false;
     }
+    sdl::SystemAllocations systemAllocations;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -207,7 +214,7 @@ void WindowLoop::SetFocus(bool focused) {
     // A game that keeps running in the background is not paused by losing the focus.
     if (Platform::device().runInBackground()) return;
     focused_ = focused;
-    scene_.BroadcastApplicationPause(!focused);
+    scene_->BroadcastApplicationPause(!focused);
     forceRedraw_ = true;
 }
 
@@ -217,6 +224,8 @@ void WindowLoop::FollowDevice() {
     bool sleep = device.screenSleepAllowed();
     if (sleep != screenSleep_) {
         screenSleep_ = sleep;
+        // The screen saver is held off through the desktop bus.
+        sdl::SystemAllocations systemAllocations;
         if (sleep)
             SDL_EnableScreenSaver();
         else
@@ -317,12 +326,13 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         if (!running_) break;
 
         Uint64 now = SDL_GetPerformanceCounter();
-        RunFrame(scene_, static_cast<float>((now - last) / freq));
+        RunFrame(*scene_, static_cast<float>((now - last) / freq));
         last = now;
         ++counts.frames;
         FollowDevice();
+        ChangeScene();
 
-        SceneRenderer::BuildDrawList(scene_, list, pixelW_, pixelH_);
+        SceneRenderer::BuildDrawList(*scene_, list, pixelW_, pixelH_);
         uint64_t hash = list.Hash();
         if (hash != shownHash || forceRedraw_) {
             painter_->Paint(list);
@@ -349,6 +359,18 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
     if (stats) *stats = counts;
     Close();
     return WindowResult::Closed;
+}
+
+void WindowLoop::ChangeScene() {
+    std::optional<int> index = SceneLoader::TakeRequest();
+    if (!index) return;
+    if (!options_.changeScene) {
+        Log::Warning("the window cannot change scenes: scene " + std::to_string(*index) +
+                     " was asked for");
+        return;
+    }
+    if (Scene* next = options_.changeScene(*index)) scene_ = next;
+    forceRedraw_ = true;
 }
 }  // namespace
 
