@@ -25,6 +25,8 @@ class SystemAllocations {
 #ifdef DEWDROP_LEAK_CHECKER
     SystemAllocations() { __lsan_disable(); }
     ~SystemAllocations() { __lsan_enable(); }
+#else
+    SystemAllocations() = default;
 #endif
     SystemAllocations(const SystemAllocations&) = delete;
     SystemAllocations& operator=(const SystemAllocations&) = delete;
