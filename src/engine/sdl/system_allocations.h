@@ -26,7 +26,8 @@ class SystemAllocations {
     SystemAllocations() { __lsan_disable(); }
     ~SystemAllocations() { __lsan_enable(); }
 #else
-    SystemAllocations() = default;
+    SystemAllocations() {}
+    ~SystemAllocations() {}  // a scope, used for its extent only
 #endif
     SystemAllocations(const SystemAllocations&) = delete;
     SystemAllocations& operator=(const SystemAllocations&) = delete;
