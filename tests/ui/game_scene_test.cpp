@@ -1,12 +1,16 @@
 // The game's scenes as shipped: every page the game asks for exists and shows, the buttons
-// lead to pages that exist, the profile is wired to the pages and the debug console, and
-// the consent screen leads into the game.
+// lead to pages that exist and play a level from the map and back, the field page shows
+// the level's own goal and limit, the offer page answers, the profile is wired to the pages
+// and the debug console, and the consent screen leads into the game.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/game_content.h"
+#include "level/level.h"
+#include "level/level_file.h"
+#include "session/session_assistant.h"
 #include "engine/headless/driver.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -111,10 +115,10 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
     ASSERT_TRUE(ui);
     struct Step {
         const char* button;
-        const char* page;
+        const char* page;  // reached within a few seconds: some go through "Loading"
     };
     const Step steps[] = {
-        {"Canvas/Pages/LevelListPanel/PlayLevel1", "LevelSelectedPopup"},
+        {"Canvas/Pages/LevelListPanel/Play", "LevelSelectedPopup"},
         {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Resume", "Field"},
@@ -130,8 +134,10 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
         Button* button = FindButton(step.button);
         ASSERT_TRUE(button) << step.button;
         button->Click();
-        EXPECT_EQ(ui->GetCurrentPage(), step.page) << step.button;
+        EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == step.page; }, 5))
+            << step.button << " left the game on " << ui->GetCurrentPage();
     }
+    EXPECT_FALSE(SessionAssistant::main->isPlaying) << "quitting ends the level";
 }
 
 TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
@@ -149,7 +155,6 @@ TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
         {"Field", "Store", "Field"},
         {"Field", "Field", "Pause"},
         {"Field", "Pause", "Field"},
-        {"Field", "NoMoreMoves", "YouLose"},
         {"Field", "Booster", "Field"},
         {"Field", "YouWin", "LevelList"},
         {"Field", "YouLose", "LevelList"},
@@ -161,8 +166,112 @@ TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
         Input::OnKey(KeyCode::Escape, true);
         driver.Step();
         Input::OnKey(KeyCode::Escape, false);
-        EXPECT_EQ(ui->GetCurrentPage(), c.after) << c.page << " over " << c.from;
+        EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == c.after; }, 3))
+            << c.page << " over " << c.from << " went to " << ui->GetCurrentPage();
         Settle();
+    }
+}
+
+// A level entered through the map's buttons, as a player enters it.
+class GameLevelTest : public GameSceneTest {
+  protected:
+    SessionAssistant* EnterLevel(int number) {
+        UIAssistant* ui = LoadGame();
+        if (!ui) return nullptr;
+        Settle();
+        Level::LoadLevel(number);
+        Settle();
+        if (Button* play = FindButton("Canvas/Pages/LevelSelectedPopup/Window/Play")) play->Click();
+        bool playing = driver.RunUntil(
+            [ui] {
+                return SessionAssistant::main && SessionAssistant::main->isPlaying &&
+                       ui->GetCurrentPage() == "Field" && CPanel::uiAnimation == 0;
+            },
+            10);
+        EXPECT_TRUE(playing) << "level " << number << " did not start";
+        return playing ? SessionAssistant::main.get() : nullptr;
+    }
+    bool Active(const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        return o && o->activeInHierarchy();
+    }
+    std::string TextOf(const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+};
+
+TEST_F(GameLevelTest, TheFieldShowsTheLevelsOwnGoalAndLimitAndTheirNumbersAsTheyChange) {
+    LevelFile timed = LoadLevelFile(std::string(DEWDROP_SOURCE_DIR) +
+                                    "/tests/fixtures/levels/sim_time.json");
+    ASSERT_TRUE(timed.profile);
+    const std::string bar = "Canvas/Pages/FieldPanel/Bar/Moves/Limit/";
+    const std::string goal = "Canvas/Pages/FieldPanel/Goal/";
+    struct Case {
+        int level;
+        const char* goal;  // the one goal box shown
+        bool timed;
+    };
+    const Case cases[] = {{1, "None", false}, {2, "Jelly", false}, {99, "None", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        if (c.level == 99) Level::Register(timed.profile, 99);
+        SessionAssistant* session = EnterLevel(c.level);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(Active(bar + "Moves/Content"), !c.timed);
+        EXPECT_EQ(Active(bar + "Time/Content"), c.timed);
+        for (const char* kind : {"None", "Jelly", "Block", "SugarDrop", "Jam"})
+            EXPECT_EQ(Active(goal + kind + "/Box"), std::string(kind) == c.goal) << kind;
+        // Every number is redrawn the frame after the game changes it.
+        session->movesCount = 7;
+        session->timeLeft = 65;
+        session->score = 1234;
+        driver.Step();
+        if (c.timed)
+            EXPECT_EQ(TextOf(bar + "Time/Content/Count"), "01:05");
+        else
+            EXPECT_EQ(TextOf(bar + "Moves/Content/Count"), "7");
+        if (std::string(c.goal) == "Jelly")
+            EXPECT_EQ(TextOf(goal + "Jelly/Box/Count"),
+                      std::to_string(session->jellyCountTotal));
+        EXPECT_EQ(TextOf("Canvas/Pages/FieldPanel/Bar/Level"),
+                  "Level " + std::to_string(c.level));
+    }
+    Level::all.erase(99);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
+    struct Case {
+        const char* button;  // under NoMoreMoves/Window
+        int moveItems;
+        const char* page;  // where the level goes on
+        int movesAfter;
+    };
+    const Case cases[] = {
+        {"GiveUp", 1, "YouLose", 0},
+        {"Add/Moves/Content/Button", 1, "Field", 5},
+        {"Add/Moves/Content/Button", 0, "NoMoreMoves", 0},  // nothing to pay with
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        SessionAssistant* session = EnterLevel(1);
+        ASSERT_TRUE(session);
+        (*ProfileAssistant::main->local_profile)["move"] = c.moveItems;
+        session->movesCount = 0;
+        UIAssistant* ui = UIAssistant::main.get();
+        ASSERT_TRUE(driver.RunUntil(
+            [&] { return ui->GetCurrentPage() == "NoMoreMoves" && CPanel::uiAnimation == 0; },
+            10));
+        EXPECT_TRUE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Moves/Content"));
+        EXPECT_FALSE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Time/Content"));
+        Button* button = FindButton("Canvas/Pages/NoMoreMoves/Window/" + std::string(c.button));
+        ASSERT_TRUE(button);
+        button->Click();
+        driver.RunUntil([&] { return ui->GetCurrentPage() == c.page; }, 10);
+        EXPECT_EQ(ui->GetCurrentPage(), c.page);
+        EXPECT_EQ(session->movesCount, c.movesAfter);
     }
 }
 

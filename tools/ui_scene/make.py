@@ -480,12 +480,13 @@ def goal(t):
     ]
     children = []
     for kind, sprite, count in kinds:
-        box = inner_box("Box", rect(size=(300, field_view.GOALS_HEIGHT - 4)), [
+        # Picture, name and count side by side; the count has room for six digits.
+        box = inner_box("Box", rect(size=(380, field_view.GOALS_HEIGHT - 4)), [
             icon("Icon", sprite, rect((0, 0.5), pos=(34, 0), size=(48, 48))),
             label("Name", Words(plain("Score Goal"), {"0": "TargetModeName"}),
-                  rect((0, 0.5), pos=(144, 0), size=(160, 40)), size=22, bold=True,
+                  rect((0, 0.5), pos=(156, 0), size=(176, 40)), size=22, bold=True,
                   color=BROWN_SOFT, fit=True),
-            counter(count, rect((1, 0.5), pos=(-48, 0), size=(84, 44)), size=30),
+            counter(count, rect((1, 0.5), pos=(-70, 0), size=(120, 44)), size=30),
         ])
         children.append(node(kind, [rect(**STRETCH), {"type": "ModeMask", "visibleMask": [kind]}],
                              [box]))
@@ -530,8 +531,9 @@ def target_is_reached():
         node("Ribbon", [rect(**STRETCH), image("ribbon", sliced=True, raycast=False)], [
             label("Text", t["title"], rect((0, 0), (1, 1), pos=(0, 22), size=(-170, -40)),
                   size=TITLE, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)]),
-        label("Hint", t["text"], rect((0.5, 0), pos=(0, -40), size=(460, 40)), size=BODY,
-              bold=True, color=WHITE, shadow=BROWN_SHADOW),
+        # On a cream plate: the board is busy behind it.
+        inner_box("Hint", rect((0.5, 0), pos=(0, -42), size=(480, 60)), [
+            label("Text", t["text"], rect(**STRETCH), size=BODY - 2, bold=True, fit=True)]),
     ])
     return panel_root("TargetIsReached", [banner], show="PopupShow", hide="PopupHide")
 
@@ -589,19 +591,19 @@ def level_caption(y):
 
 def you_win(name, best):
     t = page_texts(name)
-    content = [level_caption(-86)] + stars(-120, live=True)
+    content = [level_caption(-80)] + stars(-156, live=True)
     if best:
         content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -250), size=(400, 44)),
                              size=32, bold=True, color="#e08a00", shadow="#ffffffaa", fit=True))
     else:
         content.append(label("ScoreLabel", t["score_label"],
-                             rect((0.5, 1), pos=(0, -250), size=(380, 40)), size=BODY,
+                             rect((0.5, 1), pos=(0, -248), size=(380, 40)), size=BODY,
                              color=BROWN_SOFT))
     content.append(label("Score", Words(plain(t["score"]), {"0": "CurrentScore"}),
                          rect((0.5, 1), pos=(0, -306), size=(380, 70)), size=58, bold=True))
     if not best:
         content.append(label("BestScore", Words(t["best"], {"0": "BestScore"}),
-                             rect((0.5, 1), pos=(0, -362), size=(380, 36)), size=SMALL,
+                             rect((0.5, 1), pos=(0, -364), size=(380, 36)), size=SMALL,
                              bold=True, color=BROWN_SOFT, fit=True))
     content += [
         button("Next", t["next"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
@@ -615,7 +617,7 @@ def you_win(name, best):
 def you_lose():
     t = page_texts("YouLose")
     content = [
-        level_caption(-86),
+        level_caption(-80),
         icon("Star", "star_empty", rect((0.5, 1), pos=(0, -190), size=(120, 120))),
         label("Text", t["text"], rect((0.5, 1), pos=(0, -286), size=(380, 50)), size=BODY),
         label("Score", Words(t["score"], {"0": "CurrentScore"}),
@@ -634,7 +636,7 @@ def you_lose():
 def pause():
     t = page_texts("Pause")
     content = [
-        level_caption(-86),
+        level_caption(-80),
         button("Resume", t["resume"], rect((0.5, 1), pos=(0, -170), size=(320, 104)),
                page="Field", back=True, icon_sprite="icon_play"),
         button("Restart", t["restart"], rect((0.5, 1), pos=(0, -290), size=(320, 104)),
