@@ -11,6 +11,9 @@
 #include "level/level.h"
 #include "level/level_file.h"
 #include "session/session_assistant.h"
+#include "ui/dina_label.h"
+#include "ui/localization_assistant.h"
+#include "ui/target_description_display.h"
 #include "engine/headless/driver.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -340,6 +343,29 @@ TEST_F(GameSceneTest, TheConsentScreenLeadsIntoTheGame) {
     accept->GetComponent<Button>()->Click();
     driver.Step();
     EXPECT_TRUE(UIAssistant::main) << "the game scene replaced the consent screen";
+}
+
+TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
+    ASSERT_TRUE(EnterLevel(2));
+    for (const char* name : {"English", "Russian"}) {
+        SCOPED_TRACE(name);
+        LocalizationAssistant::main->LearnLanguage(*LocalizationAssistant::LanguageByName(name));
+        for (GameObject* root : driver.scene().roots()) {
+            for (DinaLabel* label : root->GetComponentsInChildren<DinaLabel>(true)) {
+                label->UpdateLabel();
+                const std::string shown = label->label ? label->label->text : "";
+                const std::string where = label->gameObject()->name + ": \"" + shown + "\"";
+                EXPECT_EQ(shown.find('{'), std::string::npos) << where;
+                if (label->localized) EXPECT_NE(shown, label->key) << where << " has no phrase";
+            }
+        }
+        // The popup's sentence for every shipped level.
+        for (const auto& [number, level] : Level::all) {
+            const std::string shown = TargetDescriptionDisplay::Describe(*level);
+            EXPECT_EQ(shown.find('{'), std::string::npos) << number << ": " << shown;
+            EXPECT_EQ(shown.find("description_"), std::string::npos) << number << ": " << shown;
+        }
+    }
 }
 
 }  // namespace
