@@ -83,6 +83,8 @@ class WindowLoop {
     bool Open(std::string* error);
     void Close();
     void Handle(const SDL_Event& e);
+    // The next event of the window: waits up to `waitMs` for one, or only looks (0).
+    bool NextEvent(SDL_Event& e, int waitMs);
     void UpdateSize();
     Vector2 MousePoint(int x, int y) const;
     int FingerIndex(SDL_FingerID id, bool create);
@@ -142,6 +144,8 @@ bool WindowLoop::Open(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // The game types no text: no input method is asked for keystrokes.
+    SDL_StopTextInput();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -216,6 +220,12 @@ void WindowLoop::SetFocus(bool focused) {
     focused_ = focused;
     scene_->BroadcastApplicationPause(!focused);
     forceRedraw_ = true;
+}
+
+bool WindowLoop::NextEvent(SDL_Event& e, int waitMs) {
+    // Reading the events also serves the desktop bus and the input methods.
+    sdl::SystemAllocations systemAllocations;
+    return waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) == 1 : SDL_PollEvent(&e) == 1;
 }
 
 void WindowLoop::FollowDevice() {
@@ -319,9 +329,8 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
         Input::NewFrame();
         SDL_Event e;
-        if (idle && SDL_WaitEventTimeout(&e, static_cast<int>(options_.idleTickSeconds * 1000)))
-            Handle(e);
-        while (SDL_PollEvent(&e))
+        if (idle && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
+        while (NextEvent(e, 0))
             Handle(e);
         if (!running_) break;
 
@@ -335,9 +344,12 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         SceneRenderer::BuildDrawList(*scene_, list, pixelW_, pixelH_);
         uint64_t hash = list.Hash();
         if (hash != shownHash || forceRedraw_) {
-            painter_->Paint(list);
-            if (!options_.capturePath.empty()) Capture();
-            SDL_RenderPresent(renderer_);
+            {
+                sdl::SystemAllocations systemAllocations;  // the display driver's
+                painter_->Paint(list);
+                if (!options_.capturePath.empty()) Capture();
+                SDL_RenderPresent(renderer_);
+            }
             ++counts.presented;
             shownHash = hash;
             forceRedraw_ = false;

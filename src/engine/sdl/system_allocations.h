@@ -25,6 +25,9 @@ class SystemAllocations {
 #ifdef DEWDROP_LEAK_CHECKER
     SystemAllocations() { __lsan_disable(); }
     ~SystemAllocations() { __lsan_enable(); }
+#else
+    SystemAllocations() {}
+    ~SystemAllocations() {}  // a scope, used for its extent only
 #endif
     SystemAllocations(const SystemAllocations&) = delete;
     SystemAllocations& operator=(const SystemAllocations&) = delete;
