@@ -82,7 +82,8 @@ class StartLevel : public engine::Component {
 
 // What `shot --level` shows: the level entered as a player enters it, played for some
 // seconds (by a bot when one is named, else left alone), and then, when a page is named,
-// that page as the game would show it at that moment. The picture waits for all of it.
+// that page as the game would show it at that moment; the page "LevelSelectedPopup" is the
+// level's popup before the start. The picture waits for all of it.
 class ShotLevel : public engine::Component {
   public:
     int level = 0;
@@ -115,6 +116,12 @@ class ShotLevel : public engine::Component {
         co_await engine::Until(Settled);
         Level::LoadLevel(level);
         co_await engine::Until(Settled);
+        if (page == "LevelSelectedPopup") {
+            // The level's popup itself, before it is started.
+            co_await engine::RealSeconds(1.2f);
+            done = true;
+            co_return;
+        }
         if (FieldAssistant::main) FieldAssistant::main->StartLevel();
         co_await engine::Until(OnTheField);
         if (bot) player_.emplace(*bot);

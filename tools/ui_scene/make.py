@@ -261,9 +261,10 @@ def popup(name, title, height, content, close=None, close_previous=False, width=
 STAR_TYPES = ["First", "Second", "Third"]
 
 
-def stars(y, count=3, big=88, small=72, live=False):
-    """Three stars in an arch; `live` ones light up as the level's score reaches each
-    threshold, else `count` of them are drawn filled."""
+def stars(y, count=3, big=88, small=72, live=False, best=False):
+    """Three stars in an arch; `live` ones light up as the level's score (with `best`, the
+    best score the player has made on it) reaches each threshold, else `count` of them are
+    drawn filled."""
     out = []
     for i in range(3):
         filled = i < count
@@ -276,7 +277,8 @@ def stars(y, count=3, big=88, small=72, live=False):
             star["components"] += [
                 {"type": "Animation", "clips": ["ScoreStarGet"], "clip": "ScoreStarGet",
                  "useUnscaledTime": True},
-                {"type": "ScoreStar", "starType": STAR_TYPES[i]}]
+                dict({"type": "ScoreStar", "starType": STAR_TYPES[i]},
+                     **({"fromCurrentScore": False} if best else {}))]
         out.append(star)
     return out
 
@@ -327,6 +329,17 @@ def level_list():
     return panel_root("LevelListPanel", [title, play, store, spin, gear])
 
 
+GOAL_KINDS = ["None", "Jelly", "Block", "Color", "SugarDrop", "Jam"]
+
+
+def goal_badge(r):
+    """The picture of the chosen level's goal: one per goal kind, the level's own shown."""
+    return node("Badge", [r], [
+        node(kind, [rect(**STRETCH), {"type": "ModeMask", "visibleMask": [kind]}],
+             [icon("Icon", "goal_" + kind.lower(), rect(**STRETCH))])
+        for kind in GOAL_KINDS])
+
+
 def level_selected_popup():
     t = page_texts("LevelSelectedPopup")
     # The goal and the limit in one sentence, written by the game for the chosen level.
@@ -334,7 +347,7 @@ def level_selected_popup():
                    rect((0, 0.5), pos=(248, -18), size=(250, 64)), size=22, color=BROWN_SOFT)
     detail["components"].append({"type": "TargetDescriptionDisplay"})
     goal = inner_box("Goal", rect((0.5, 1), pos=(0, -260), size=(392, 130)), [
-        icon("Badge", "goal_none", rect((0, 0.5), pos=(70, 0), size=(96, 96))),
+        goal_badge(rect((0, 0.5), pos=(70, 0), size=(96, 96))),
         label("Text", Words(plain(t["goal"]), {"0": "TargetModeName"}),
               rect((0, 0.5), pos=(248, 30), size=(240, 44)), size=BODY, bold=True, fit=True),
         detail,
@@ -349,7 +362,8 @@ def level_selected_popup():
                                [icon("Icon", sprite, rect(size=(84, 84)))]))
     play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
                   action="StartLevel", size=40)
-    content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
+    # The stars the player has already won on the level.
+    content = stars(-100, live=True, best=True) + [goal, boosters_title] + slots + [play]
     return popup("LevelSelectedPopup", Words(t["title"], {"0": "CurrentLevel"}), 610, content,
                  close="LevelList")
 
@@ -593,14 +607,15 @@ def you_win(name, best):
     t = page_texts(name)
     content = [level_caption(-80)] + stars(-156, live=True)
     if best:
-        content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -250), size=(400, 44)),
+        content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -246), size=(400, 44)),
                              size=32, bold=True, color="#e08a00", shadow="#ffffffaa", fit=True))
     else:
         content.append(label("ScoreLabel", t["score_label"],
                              rect((0.5, 1), pos=(0, -248), size=(380, 40)), size=BODY,
                              color=BROWN_SOFT))
     content.append(label("Score", Words(plain(t["score"]), {"0": "CurrentScore"}),
-                         rect((0.5, 1), pos=(0, -306), size=(380, 70)), size=58, bold=True))
+                         rect((0.5, 1), pos=(0, -312 if best else -306), size=(380, 70)),
+                         size=64 if best else 58, bold=True))
     if not best:
         content.append(label("BestScore", Words(t["best"], {"0": "BestScore"}),
                              rect((0.5, 1), pos=(0, -364), size=(380, 36)), size=SMALL,
