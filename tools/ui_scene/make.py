@@ -569,10 +569,10 @@ def no_more_moves():
     def offer(line, sprite, amount):
         return [
             label("Text", line, rect((0.5, 1), pos=(0, -130), size=(380, 80)), size=BODY),
-            inner_box("Offer", rect((0.5, 1), pos=(0, -250), size=(220, 124)), [
+            inner_box("Offer", rect((0.5, 1), pos=(0, -250), size=(250, 124)), [
                 icon("Icon", sprite, rect((0, 0.5), pos=(62, 0), size=(96, 96))),
-                label("Amount", plain(amount), rect((1, 0.5), pos=(-56, 0), size=(100, 70)),
-                      size=52, bold=True),
+                label("Amount", plain(amount), rect((1, 0.5), pos=(-68, 0), size=(124, 70)),
+                      size=52, bold=True, fit=True),
             ]),
         ]
     content = [
