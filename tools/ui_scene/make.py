@@ -44,7 +44,8 @@ TEXTS = {
               "time_label": "Time", "time": "01:30", "score_label": "Score", "score": "0",
               "goal_score": "250", "goal_count": "12", "goal_of": "0/4"},
     "Booster": {"title": "Use a Booster", "text": "Tap a chip to use it", "cancel": "Cancel"},
-    "TargetIsReached": {"title": "Target Reached!", "text": "Moves left turn into bombs"},
+    "TargetIsReached": {"title": "Target Reached!", "text": "Moves left turn into bombs",
+                        "text_time": "Time left turns into bombs"},
     "NoMoreMoves": {"title": "Out of Moves", "text": "Keep playing with 5 more moves?",
                     "offer": "+5", "add": "Add Moves", "give_up": "Give Up",
                     "title_time": "Out of Time",
@@ -461,7 +462,7 @@ def field_panel():
         label("Label", t["time_label"], rect((0.5, 1), pos=(0, -22), size=(116, 30)),
               **caption),
         counter(Words(plain(t["time"]), {"0": "CurrentTime"}, update=True),
-                rect((0.5, 0), pos=(0, 38), size=(116, 64)), size=38),
+                rect((0.5, 0), pos=(0, 38), size=(116, 64)), size=34),
     ])
     bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
                        image("panel", sliced=True)], [
@@ -547,7 +548,11 @@ def target_is_reached():
                   size=TITLE, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)]),
         # On a cream plate: the board is busy behind it.
         inner_box("Hint", rect((0.5, 0), pos=(0, -42), size=(480, 60)), [
-            label("Text", t["text"], rect(**STRETCH), size=BODY - 2, bold=True, fit=True)]),
+            by_limit("ByLimit", rect(**STRETCH),
+                     [label("Text", t["text"], rect((0, 0), (1, 1), size=(-28, 0)),
+                            size=BODY - 2, bold=True, fit=True)],
+                     [label("Text", t["text_time"], rect((0, 0), (1, 1), size=(-28, 0)),
+                            size=BODY - 2, bold=True, fit=True)])]),
     ])
     return panel_root("TargetIsReached", [banner], show="PopupShow", hide="PopupHide")
 
