@@ -1,6 +1,7 @@
 #include "ui/session_button.h"
 
 #include <array>
+#include <string>
 
 #include "board/field_assistant.h"
 #include "engine/component_registry.h"
@@ -23,6 +24,18 @@ int NextOpenLevel() {
     if (keeper && keeper->local_profile) return keeper->local_profile->current_level;
     return 1;
 }
+
+// The item the extra-resources offer costs on the chosen level: time on a timed level,
+// else moves.
+const char* ExtraItem() {
+    const LevelProfile* level = LevelProfile::main.get();
+    return level && level->limitation == Limitation::Time ? "time" : "move";
+}
+
+bool HoldsExtraItem() {
+    const ProfileAssistant* keeper = ProfileAssistant::main.get();
+    return keeper && keeper->local_profile && keeper->local_profile->GetItemCount(ExtraItem()) > 0;
+}
 }  // namespace
 
 bool SessionButton::Known(const std::string& name) {
@@ -38,6 +51,11 @@ void SessionButton::Awake() {
     button->onClick.AddListener([self] {
         if (self) self->Click();
     });
+}
+
+void SessionButton::OnEnable() {
+    if (action != "AddExtra") return;
+    if (auto* button = GetComponent<engine::Button>()) button->interactable = HoldsExtraItem();
 }
 
 void SessionButton::Click() {
@@ -60,8 +78,7 @@ void SessionButton::Click() {
     } else if (action == "PlayNextLevel") {
         session->PlayNextLevel();
     } else if (action == "AddExtra") {
-        const LevelProfile* level = LevelProfile::main.get();
-        if (level && level->limitation == Limitation::Time)
+        if (std::string(ExtraItem()) == "time")
             session->AddExtraTime();
         else
             session->AddExtraMoves();

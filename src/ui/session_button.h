@@ -17,6 +17,8 @@ class SessionButton : public engine::Component {
     std::string action;
 
     void Awake() override;
+    // The offer's button can be pressed only while the player holds the item it costs.
+    void OnEnable() override;
     // What a click does; a name no action has does nothing.
     void Click();
 

@@ -231,13 +231,12 @@ TEST_F(GameLevelTest, TheFieldShowsTheLevelsOwnGoalAndLimitAndTheirNumbersAsThey
         session->timeLeft = 65;
         session->score = 1234;
         driver.Step();
-        if (c.timed)
-            EXPECT_EQ(TextOf(bar + "Time/Content/Count"), "01:05");
-        else
-            EXPECT_EQ(TextOf(bar + "Moves/Content/Count"), "7");
-        if (std::string(c.goal) == "Jelly")
+        const std::string limitShown = TextOf(bar + (c.timed ? "Time" : "Moves") + "/Content/Count");
+        EXPECT_EQ(limitShown, c.timed ? "01:05" : "7");
+        if (std::string(c.goal) == "Jelly") {
             EXPECT_EQ(TextOf(goal + "Jelly/Box/Count"),
                       std::to_string(session->jellyCountTotal));
+        }
         EXPECT_EQ(TextOf("Canvas/Pages/FieldPanel/Bar/Level"),
                   "Level " + std::to_string(c.level));
     }
@@ -271,6 +270,9 @@ TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
         EXPECT_FALSE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Time/Content"));
         Button* button = FindButton("Canvas/Pages/NoMoreMoves/Window/" + std::string(c.button));
         ASSERT_TRUE(button);
+        if (std::string(c.button) != "GiveUp") {
+            EXPECT_EQ(button->interactable, c.moveItems > 0) << "only with an item to pay";
+        }
         button->Click();
         driver.RunUntil([&] { return ui->GetCurrentPage() == c.page; }, 10);
         EXPECT_EQ(ui->GetCurrentPage(), c.page);
@@ -356,7 +358,9 @@ TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
                 const std::string shown = label->label ? label->label->text : "";
                 const std::string where = label->gameObject()->name + ": \"" + shown + "\"";
                 EXPECT_EQ(shown.find('{'), std::string::npos) << where;
-                if (label->localized) EXPECT_NE(shown, label->key) << where << " has no phrase";
+                if (label->localized) {
+                    EXPECT_NE(shown, label->key) << where << " has no phrase";
+                }
             }
         }
         // The popup's sentence for every shipped level.
