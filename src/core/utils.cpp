@@ -54,7 +54,10 @@ float Utils::SideToAngle(Side side) { return RowOf(side).angle; }
 Side Utils::RotateSide(Side side, int steps) {
     int index = -1;
     for (int i = 0; i < 8; ++i)
-        if (allSides[i] == side) index = i;
+        if (allSides[i] == side) {
+            index = i;
+            break;
+        }
     int n = (index + steps) % 8;
     if (n < 0) n += 8;
     return allSides[n];

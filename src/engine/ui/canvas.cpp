@@ -65,7 +65,14 @@ Camera* Canvas::camera() const {
     if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
     if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
     if (!cameraName.empty()) {
-        if (GameObject* o = scene()->Find(cameraName))
+        // The camera found last time, while it still answers to the name and is active;
+        // else the scene is searched (canvases ask for their camera several times a frame).
+        GameObject* o = namedCamera_.object.get();
+        if (!o || o->scene() != scene() || o->name != cameraName || !o->activeInHierarchy()) {
+            o = scene()->Find(cameraName);
+            namedCamera_.object = o;
+        }
+        if (o)
             if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
     }
     return Camera::main();
