@@ -14,7 +14,8 @@
 namespace {
 
 struct Measured {
-    double seconds = 0;  // real time of one iteration
+    double seconds = 0;     // real time of one iteration
+    double cpuSeconds = 0;  // processor time of one iteration in this process
     std::map<std::string, double> counters;
 };
 
@@ -26,8 +27,9 @@ class BudgetReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             Measured m;
-            m.seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m.seconds = run.GetAdjustedRealTime() / unit;
+            m.cpuSeconds = run.GetAdjustedCPUTime() / unit;
             for (const auto& [name, counter] : run.counters)
                 m.counters[name] = counter.value;
             results[run.benchmark_name()] = m;
@@ -36,10 +38,16 @@ class BudgetReporter : public benchmark::ConsoleReporter {
     std::map<std::string, Measured> results;
 };
 
+// The figures are of one core: the processor time of the work, so that they hold on a
+// machine that runs other work beside the benchmarks (its wall-clock time then grows, the
+// work does not). Start-up is wall-clock time by nature and is measured as such.
+enum class Figure { Cpu, Wall, Counter };
+
 struct Budget {
     const char* what;
     const char* benchmark;
-    const char* counter;  // the figure is this counter; the real time when null
+    Figure figure;
+    const char* counter;  // the counter, for Figure::Counter
     double scale;         // the figure in the unit shown
     const char* unit;
     double limit;
@@ -47,19 +55,21 @@ struct Budget {
 };
 
 const Budget kBudgets[] = {
-    {"frame at rest, 12 x 12", "BM_FrameAtRest/min_time:1.000", nullptr, 1e6, "us", 20, false},
-    {"frame in cascades, 12 x 12", "BM_FrameInCascades/min_time:1.000", nullptr, 1e6, "us", 60,
-     false},
-    {"FindMoves, 12 x 12", "BM_FindMoves", nullptr, 1e6, "us", 20, false},
-    {"FindSolutions, 12 x 12", "BM_FindSolutions", nullptr, 1e6, "us", 0, false},
+    {"frame at rest, 12 x 12", "BM_FrameAtRest/min_time:1.000", Figure::Cpu, nullptr, 1e6, "us",
+     20, false},
+    {"frame in cascades, 12 x 12", "BM_FrameInCascades/min_time:1.000", Figure::Cpu, nullptr, 1e6,
+     "us", 60, false},
+    {"FindMoves, 12 x 12", "BM_FindMoves", Figure::Cpu, nullptr, 1e6, "us", 20, false},
+    {"FindSolutions, 12 x 12", "BM_FindSolutions", Figure::Cpu, nullptr, 1e6, "us", 0, false},
     {"simulated level 2 (greedy)", "BM_SimulatedLevel/0/min_time:2.000/manual_time",
-     "game_s_per_wall_s", 1, "game-s/wall-s", 1000, true},
+     Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 1000, true},
     {"simulated 12 x 12 level (greedy)", "BM_SimulatedLevel/1/min_time:2.000/manual_time",
-     "game_s_per_wall_s", 1, "game-s/wall-s", 1000, true},
+     Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 1000, true},
     {"start-up to first drawn frame (warm cache)",
-     "BM_StartupToFirstFrame/iterations:10/manual_time", nullptr, 1, "s", 0.5, false},
-    {"drawing the field page, 720 x 1280", "BM_RenderFieldPage/min_time:1.000", nullptr, 1e3,
-     "ms", 0, false},
+     "BM_StartupToFirstFrame/iterations:10/manual_time", Figure::Wall, nullptr, 1, "s", 0.5,
+     false},
+    {"drawing the field page, 720 x 1280", "BM_RenderFieldPage/min_time:1.000", Figure::Cpu,
+     nullptr, 1e3, "ms", 0, false},
 };
 
 // The result of a benchmark by the start of its name, so that the line survives a change
@@ -85,15 +95,25 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     bool missed = false;
-    std::printf("\nBudgets (one core):\n");
+    std::printf("\nBudgets (processor time of one core; start-up in wall-clock time):\n");
     for (const Budget& b : kBudgets) {
         const Measured* m = Find(reporter.results, b.benchmark);
         if (!m) {
             std::printf("  %-44s not run\n", b.what);
             continue;
         }
-        double figure = b.counter ? m->counters.count(b.counter) ? m->counters.at(b.counter) : 0
-                                  : m->seconds * b.scale;
+        double figure = 0;
+        switch (b.figure) {
+            case Figure::Cpu:
+                figure = m->cpuSeconds * b.scale;
+                break;
+            case Figure::Wall:
+                figure = m->seconds * b.scale;
+                break;
+            case Figure::Counter:
+                figure = m->counters.count(b.counter) ? m->counters.at(b.counter) : 0;
+                break;
+        }
         if (b.limit <= 0) {
             std::printf("  %-44s %10.2f %-14s (no budget)\n", b.what, figure, b.unit);
             continue;

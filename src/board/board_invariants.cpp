@@ -50,17 +50,21 @@ bool Enabled() {
 }
 
 std::string CheckBoard(const engine::Scene& scene) {
-    // Cells: each chip in one cell only, and each cell's chip pointing back at it.
+    // Cells: each chip in one cell only, then each cell's chip pointing back at it.
     std::unordered_map<const Chip*, const Slot*> holder;
     for (const auto& [coord, ref] : Slot::all) {
         const Slot* slot = ref.get();
-        if (!slot) continue;
-        const Chip* chip = slot->chip();
+        const Chip* chip = slot ? slot->chip() : nullptr;
         if (!chip) continue;
         auto [it, fresh] = holder.emplace(chip, slot);
         if (!fresh)
             return fmt::format("{} is held by the cells {} and {}", Describe(chip),
                                Where(it->second), Where(slot));
+    }
+    for (const auto& [coord, ref] : Slot::all) {
+        const Slot* slot = ref.get();
+        const Chip* chip = slot ? slot->chip() : nullptr;
+        if (!chip) continue;
         const Slot* own = chip->slot.get();
         if (own != slot)
             return fmt::format("cell {} holds a chip whose cell is {}", Where(slot),

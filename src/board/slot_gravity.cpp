@@ -63,11 +63,11 @@ bool SlotGravity::Slide(int r) {
     Slot* here = slot.get();
     if (!here || !here->chip()) return false;
     Side d = Utils::RotateSide(gravityDirection, r);
-    Side l = Utils::RotateSide(gravityDirection, 2 * r);
     Slot* target = (*here)[d];
     if (!target || target->block) return false;
     // Only an empty cell takes a slide; on a full board this is the usual answer.
     if (target->chip()) return false;
+    Side l = Utils::RotateSide(gravityDirection, 2 * r);
     // Walls on both routes round the corner close it, even when the diagonal link is open.
     Slot* below = (*here)[gravityDirection];
     Slot* beside = (*here)[l];

@@ -19,14 +19,22 @@ RectTransform* RectTransform::parentRectTransform() const {
     return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
+namespace {
+// The rectangle that a parent object lends its children: a screen canvas's own, else the
+// parent element's; none when the parent is neither.
+Rect LentRect(const GameObject* parent, const RectTransform* parentRect) {
+    if (Canvas* c = parent->GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return c->rect();
+    if (parentRect) return parentRect->rect();
+    return {};
+}
+}  // namespace
+
 Rect RectTransform::parentRect() const {
     Transform* p = transform()->parent();
     if (!p) return {};
-    if (Canvas* c = p->gameObject()->GetComponent<Canvas>();
-        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
-        return c->rect();
-    if (RectTransform* rt = p->gameObject()->GetComponent<RectTransform>()) return rt->rect();
-    return {};
+    return LentRect(p->gameObject(), p->gameObject()->GetComponent<RectTransform>());
 }
 
 Rect RectTransform::rect() const {
@@ -34,10 +42,14 @@ Rect RectTransform::rect() const {
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     Vector2 size = sizeDelta;
-    if (parentRectTransform() ||
-        (transform()->parent() && transform()->parent()->gameObject()->GetComponent<Canvas>())) {
-        Rect p = parentRect();
-        size = Mul(p.size(), anchorMax - anchorMin) + sizeDelta;
+    // Stretched by its anchors inside an element or a canvas.
+    if (Transform* p = transform()->parent()) {
+        const GameObject* parent = p->gameObject();
+        const RectTransform* parentRt = parent->GetComponent<RectTransform>();
+        if (parentRt || parent->GetComponent<Canvas>()) {
+            Rect lent = LentRect(parent, parentRt);
+            size = Mul(lent.size(), anchorMax - anchorMin) + sizeDelta;
+        }
     }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
@@ -67,12 +79,14 @@ void RectTransform::StretchToParent() {
 void RectTransform::ApplyLayout() {
     Transform* parent = transform()->parent();
     if (!parent) return;
-    bool underCanvas = parentRectTransform() || parent->gameObject()->GetComponent<Canvas>();
+    const GameObject* parentObject = parent->gameObject();
+    const RectTransform* parentRt = parentObject->GetComponent<RectTransform>();
+    bool underCanvas = parentRt || parentObject->GetComponent<Canvas>();
     if (!underCanvas) return;
     Vector3& local = transform()->localPosition;
     // Something moved the transform since the last layout: keep the move.
     if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
-    Rect p = parentRect();
+    Rect p = LentRect(parentObject, parentRt);
     Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
     Vector2 at = reference + anchoredPosition;
     local.x = at.x;
