@@ -138,9 +138,19 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
     ctx->clip[3] = h - r.yMin();
 }
 
-void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
+// `lent`: what the parent lends this object to lay out in, when the walk knows it. A walk
+// that only lays out (or lists ray targets) hands it down the tree; a drawing walk asks each
+// element afresh, since drawing may resize what it draws.
+void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
+                const RectTransform::Lent* lent = nullptr) {
     if (!o->activeInHierarchy()) return;
-    if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->ApplyLayout();
+    RectTransform* ownRt = o->GetComponent<RectTransform>();
+    if (ownRt) {
+        if (lent)
+            ownRt->ApplyLayout(*lent);
+        else
+            ownRt->ApplyLayout();
+    }
     for (LayoutGroup* group : o->GetComponents<LayoutGroup>())
         if (group->enabled()) group->Arrange();
     for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
@@ -188,8 +198,21 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
         w.clipped = true;
         SetContextClip(w.ctx, true, w.clip);
     }
+    // What this object lends its children, worked out once after its own layout groups
+    // have arranged them.
+    RectTransform::Lent mine;
+    const RectTransform::Lent* forChildren = nullptr;
+    if (!w.ctx && !o->transform()->children().empty()) {
+        if (ownRt) {
+            mine = lent ? ownRt->LendsIn(*lent) : RectTransform::Lent{true, ownRt->rect()};
+        } else if (Canvas* c = o->GetComponent<Canvas>()) {
+            mine.lends = true;
+            if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) mine.rect = c->rect();
+        }
+        forChildren = &mine;
+    }
     for (Transform* child : o->transform()->children())
-        WalkObject(child->gameObject(), w, alpha, blocks);
+        WalkObject(child->gameObject(), w, alpha, blocks, forChildren);
     if (w.clipped != savedClipped || !(w.clip == savedClip)) {
         w.clipped = savedClipped;
         w.clip = savedClip;

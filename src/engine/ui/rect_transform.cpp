@@ -38,20 +38,31 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+    Lent parent;
+    if (Transform* p = transform()->parent()) {
+        const GameObject* o = p->gameObject();
+        const RectTransform* parentRt = o->GetComponent<RectTransform>();
+        parent.lends = parentRt || o->GetComponent<Canvas>();
+        if (parent.lends) parent.rect = LentRect(o, parentRt);
+    }
+    return RectIn(parent);
+}
+
+Rect RectTransform::RectIn(const Lent& parent) const {
     if (Canvas* c = GetComponent<Canvas>();
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     Vector2 size = sizeDelta;
     // Stretched by its anchors inside an element or a canvas.
-    if (Transform* p = transform()->parent()) {
-        const GameObject* parent = p->gameObject();
-        const RectTransform* parentRt = parent->GetComponent<RectTransform>();
-        if (parentRt || parent->GetComponent<Canvas>()) {
-            Rect lent = LentRect(parent, parentRt);
-            size = Mul(lent.size(), anchorMax - anchorMin) + sizeDelta;
-        }
-    }
+    if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
+    if (Canvas* c = GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return {true, c->rect()};
+    return {true, RectIn(parent)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -81,12 +92,19 @@ void RectTransform::ApplyLayout() {
     if (!parent) return;
     const GameObject* parentObject = parent->gameObject();
     const RectTransform* parentRt = parentObject->GetComponent<RectTransform>();
-    bool underCanvas = parentRt || parentObject->GetComponent<Canvas>();
-    if (!underCanvas) return;
+    Lent lent;
+    lent.lends = parentRt || parentObject->GetComponent<Canvas>();
+    if (!lent.lends) return;
+    lent.rect = LentRect(parentObject, parentRt);
+    ApplyLayout(lent);
+}
+
+void RectTransform::ApplyLayout(const Lent& parent) {
+    if (!parent.lends || !transform()->parent()) return;
     Vector3& local = transform()->localPosition;
     // Something moved the transform since the last layout: keep the move.
     if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
-    Rect p = LentRect(parentObject, parentRt);
+    const Rect& p = parent.rect;
     Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
     Vector2 at = reference + anchoredPosition;
     local.x = at.x;
