@@ -1,5 +1,7 @@
 # The commands of the README. Each first makes sure the Debian packages are present.
 JOBS ?= $(shell nproc)
+# The window tests need a display; without one the tests run on a virtual one.
+VIRTUAL_DISPLAY := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 
 .PHONY: play test bench bootstrap clean format
 
@@ -15,7 +17,7 @@ test: bootstrap
 	cmake --preset debug
 	ln -sf build/debug/compile_commands.json compile_commands.json
 	cmake --build --preset debug
-	ctest --preset debug -j $(JOBS)
+	$(VIRTUAL_DISPLAY) ctest --preset debug -j $(JOBS)
 
 # Every benchmark with its budget line, then the peak memory of a scripted level in the
 # window; both run even when the first misses a budget, and the target fails if either did.

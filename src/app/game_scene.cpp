@@ -1,6 +1,7 @@
 #include "app/game_scene.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/game_content.h"
@@ -12,11 +13,18 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/ui/button.h"
+#include "board/field_assistant.h"
+#include "engine/preferences.h"
+#include "engine/routine.h"
+#include "level/level.h"
+#include "ui/cpanel.h"
+#include "ui/localization_assistant.h"
 #include "ui/ui_assistant.h"
 
 namespace app {
 
 namespace {
+constexpr int kConsentScene = 0;
 constexpr int kGameScene = 1;
 
 // Shows the asked page without clips on the first frame, right after the page system has
@@ -46,6 +54,40 @@ class WindowSound : public engine::Component {
     }
 };
 
+// Enters a level as a player would, as soon as the map has settled: the level's popup,
+// then its start.
+class StartLevel : public engine::Component {
+  public:
+    int level = 0;
+    void Start() override { StartRoutine(Enter()); }
+
+  private:
+    static bool Settled() { return CPanel::uiAnimation == 0; }
+    engine::Routine Enter() {
+        if (!Level::all.count(level)) {
+            std::fprintf(stderr, "dewdrop: there is no level %d\n", level);
+            co_return;
+        }
+        co_await engine::Until(Settled);
+        Level::LoadLevel(level);
+        co_await engine::Until(Settled);
+        if (FieldAssistant::main) FieldAssistant::main->StartLevel();
+    }
+};
+
+// The language asked for on the command line, when the game has it; it stays the player's
+// choice, as if picked in the settings.
+void UseLanguage(const std::string& name) {
+    std::optional<SystemLanguage> language = LocalizationAssistant::LanguageByName(name);
+    if (!language) {
+        std::fprintf(stderr, "dewdrop: no language named '%s'; the stored or the device's one is used\n",
+                     name.c_str());
+        return;
+    }
+    engine::Preferences::SetString(LocalizationAssistant::languageKey,
+                                   LocalizationAssistant::LanguageName(*language));
+}
+
 void Report(const engine::ContentErrors& errors) {
     if (!errors.list().empty()) std::fprintf(stderr, "%s\n", errors.ToString().c_str());
 }
@@ -67,11 +109,22 @@ void UseGameScenes() {
         OpenTemporaryPlayerData();
         LoadGame(scene, options.page);
     });
-    // The consent screen comes first once the window loop carries out scene changes; until
-    // then the window opens on the game scene itself.
+    // The window opens on the consent screen, which moves on to the game scene; asked for a
+    // level, it goes straight into the game and starts that level.
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
-        LoadGame(scene, "");
+        if (!settings.lang.empty()) UseLanguage(settings.lang);
+        if (settings.level > 0) {
+            LoadGame(scene, "");
+            scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>()->level =
+                settings.level;
+        } else {
+            engine::ContentErrors errors;
+            LoadGameContent(errors);
+            engine::SceneLoader::Load(kConsentScene, scene, errors);
+            Report(errors);
+        }
+        // The sound device outlives the scenes: it is opened once, on the first frame.
         scene.CreateGameObject("WindowSound")->AddComponent<WindowSound>()->mute = settings.mute;
     });
     // Every button clicks.

@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/shot.h"
 #include "engine/audio/audio.h"
+#include "engine/content_error.h"
 #include "engine/input.h"
 #include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/scene_loader.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
 
@@ -39,16 +42,27 @@ int RunPlay(const PlaySettings& settings, const PlaySceneBuilder& build) {
     Input::Reset();
     Random::InitState(seed);
     Screen::SetSize(settings.width, settings.height);
-    Scene scene;
-    build(scene, settings);
+    auto scene = std::make_unique<Scene>();
+    build(*scene, settings);
 
     WindowOptions options;
     options.width = settings.width;
     options.height = settings.height;
     options.fullscreen = settings.fullscreen;
     options.maxSeconds = settings.maxSeconds;
+    options.capturePath = settings.capturePath;
+    // A scene change ends the old scene before the new one wakes, so the managers of the
+    // new scene are the ones in charge.
+    options.changeScene = [&scene](int buildIndex) {
+        scene.reset();
+        scene = std::make_unique<Scene>();
+        ContentErrors errors;
+        SceneLoader::Load(buildIndex, *scene, errors);
+        if (!errors.list().empty()) std::fprintf(stderr, "%s\n", errors.ToString().c_str());
+        return scene.get();
+    };
     std::string error;
-    WindowResult result = RunWindow(scene, options, &error);
+    WindowResult result = RunWindow(*scene, options, &error);
     // Nothing the player set is lost on the way out, and the sound device closes with the
     // window.
     engine::Preferences::Save();

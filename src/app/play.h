@@ -21,6 +21,7 @@ struct PlaySettings {
     std::string dataDir, lang;
     uint64_t seed = 0;     // 0: from the clock
     float maxSeconds = 0;  // close after this long (0: when the player closes it)
+    std::string capturePath;  // tests: the last frame drawn is also saved there as PNG
 };
 
 using PlaySceneBuilder = std::function<void(engine::Scene&, const PlaySettings&)>;

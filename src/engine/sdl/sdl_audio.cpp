@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/sdl/system_allocations.h"
+
 namespace engine {
 
 namespace {
@@ -135,6 +137,7 @@ private:
 }  // namespace
 
 std::unique_ptr<IAudioOutput> OpenSdlAudio(std::string& why) {
+    sdl::SystemAllocations systemAllocations;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;

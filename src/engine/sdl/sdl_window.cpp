@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -12,8 +13,10 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite_source.h"
 #include "engine/scene.h"
+#include "engine/scene_loader.h"
 #include "engine/sdl/image_file.h"
 #include "engine/sdl/sdl_painter.h"
+#include "engine/sdl/system_allocations.h"
 
 namespace engine {
 
@@ -72,7 +75,7 @@ int MapButton(Uint8 b) {
 
 class WindowLoop {
   public:
-    WindowLoop(Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
+    WindowLoop(Scene& scene, const WindowOptions& options) : scene_(&scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
 
@@ -80,6 +83,8 @@ class WindowLoop {
     bool Open(std::string* error);
     void Close();
     void Handle(const SDL_Event& e);
+    // The next event of the window: waits up to `waitMs` for one, or only looks (0).
+    bool NextEvent(SDL_Event& e, int waitMs);
     void UpdateSize();
     Vector2 MousePoint(int x, int y) const;
     int FingerIndex(SDL_FingerID id, bool create);
@@ -88,7 +93,10 @@ class WindowLoop {
     // Quit and screen-sleep requests of the game through the platform's device.
     void FollowDevice();
 
-    Scene& scene_;
+    // Follows the game's request for another scene, if it made one this frame.
+    void ChangeScene();
+
+    Scene* scene_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -114,6 +122,7 @@ bool WindowLoop::Open(std::string* error) {
         if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
         return false;
     }
+    sdl::SystemAllocations systemAllocations;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -135,6 +144,8 @@ bool WindowLoop::Open(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // The game types no text: no input method is asked for keystrokes.
+    SDL_StopTextInput();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -207,8 +218,14 @@ void WindowLoop::SetFocus(bool focused) {
     // A game that keeps running in the background is not paused by losing the focus.
     if (Platform::device().runInBackground()) return;
     focused_ = focused;
-    scene_.BroadcastApplicationPause(!focused);
+    scene_->BroadcastApplicationPause(!focused);
     forceRedraw_ = true;
+}
+
+bool WindowLoop::NextEvent(SDL_Event& e, int waitMs) {
+    // Reading the events also serves the desktop bus and the input methods.
+    sdl::SystemAllocations systemAllocations;
+    return waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) == 1 : SDL_PollEvent(&e) == 1;
 }
 
 void WindowLoop::FollowDevice() {
@@ -217,6 +234,8 @@ void WindowLoop::FollowDevice() {
     bool sleep = device.screenSleepAllowed();
     if (sleep != screenSleep_) {
         screenSleep_ = sleep;
+        // The screen saver is held off through the desktop bus.
+        sdl::SystemAllocations systemAllocations;
         if (sleep)
             SDL_EnableScreenSaver();
         else
@@ -310,24 +329,27 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
         Input::NewFrame();
         SDL_Event e;
-        if (idle && SDL_WaitEventTimeout(&e, static_cast<int>(options_.idleTickSeconds * 1000)))
-            Handle(e);
-        while (SDL_PollEvent(&e))
+        if (idle && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
+        while (NextEvent(e, 0))
             Handle(e);
         if (!running_) break;
 
         Uint64 now = SDL_GetPerformanceCounter();
-        RunFrame(scene_, static_cast<float>((now - last) / freq));
+        RunFrame(*scene_, static_cast<float>((now - last) / freq));
         last = now;
         ++counts.frames;
         FollowDevice();
+        ChangeScene();
 
-        SceneRenderer::BuildDrawList(scene_, list, pixelW_, pixelH_);
+        SceneRenderer::BuildDrawList(*scene_, list, pixelW_, pixelH_);
         uint64_t hash = list.Hash();
         if (hash != shownHash || forceRedraw_) {
-            painter_->Paint(list);
-            if (!options_.capturePath.empty()) Capture();
-            SDL_RenderPresent(renderer_);
+            {
+                sdl::SystemAllocations systemAllocations;  // the display driver's
+                painter_->Paint(list);
+                if (!options_.capturePath.empty()) Capture();
+                SDL_RenderPresent(renderer_);
+            }
             ++counts.presented;
             shownHash = hash;
             forceRedraw_ = false;
@@ -349,6 +371,18 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
     if (stats) *stats = counts;
     Close();
     return WindowResult::Closed;
+}
+
+void WindowLoop::ChangeScene() {
+    std::optional<int> index = SceneLoader::TakeRequest();
+    if (!index) return;
+    if (!options_.changeScene) {
+        Log::Warning("the window cannot change scenes: scene " + std::to_string(*index) +
+                     " was asked for");
+        return;
+    }
+    if (Scene* next = options_.changeScene(*index)) scene_ = next;
+    forceRedraw_ = true;
 }
 }  // namespace
 

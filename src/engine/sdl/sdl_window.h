@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,11 @@ struct WindowOptions {
     float maxSeconds = 0;
     // When set, the last frame drawn before closing is also saved there as PNG (tests).
     std::string capturePath;
+    // Carries out the game's requests for another scene (SceneLoader::LoadScene): gets the
+    // build index after the frame that asked, and returns the scene the window runs from
+    // the next frame on (the old one may be gone by then). Without it a request is dropped
+    // with a log line.
+    std::function<Scene*(int buildIndex)> changeScene;
 };
 
 enum class WindowResult { Closed, NoDisplay, Failed };

@@ -1,0 +1,179 @@
+// A person plays level 1 in the real window: the test looks at the board like a player,
+// and makes each swipe with the system's own pointer through xdotool, so the swipes come
+// to the game as window events, exactly as from a mouse. Needs a display (make test runs
+// under a virtual one) and xdotool.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_scene.h"
+#include "app/play.h"
+#include "board/slot.h"
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/scene.h"
+#include "engine/input.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/time.h"
+#include "chips/chip.h"
+#include "session/session_assistant.h"
+#include "ui/cpanel.h"
+#include "ui/ui_assistant.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasProgram(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Looks at the settled board, picks the best move and swipes it with the system pointer;
+// closes the window once the level has ended.
+struct Outcome {
+    std::vector<std::string> pagesSeen;
+    int swipes = 0;
+    int movesMade = 0;  // the session's count of kept swaps
+    std::string endPage;
+};
+
+class PointerPlayer : public engine::Component {
+  public:
+    Outcome* out = nullptr;
+
+    void Update() override {
+        if (SessionAssistant::main) out->movesMade = SessionAssistant::main->swapEvent;
+        auto& pagesSeen = out->pagesSeen;
+        auto& endPage = out->endPage;
+        if (UIAssistant::main) {
+            const std::string& page = UIAssistant::main->GetCurrentPage();
+            if (pagesSeen.empty() || pagesSeen.back() != page) pagesSeen.push_back(page);
+            if (page == "YouWin" || page == "YouWinBestScore" || page == "YouLose" ||
+                page == "SpinWheel") {
+                if (endPage.empty()) endPage = page;
+                // The end page is left on screen a moment for the captured picture.
+                if (CPanel::uiAnimation == 0 && ++framesOnEnd_ > 30) engine::RequestWindowClose();
+                return;
+            }
+        }
+        if (Busy()) return;
+        SessionAssistant* session = SessionAssistant::main.get();
+        if (!session || !session->isPlaying || !session->CanIWait() || session->swaping ||
+            CPanel::uiAnimation > 0 || UIAssistant::main->GetCurrentPage() != "Field")
+            return;
+        // Let the board rest a few frames, as a person would look before swiping.
+        if (++quietFrames_ < 10) return;
+        quietFrames_ = 0;
+        std::vector<SessionAssistant::Move> moves = session->FindMoves();
+        if (moves.empty()) return;
+        const SessionAssistant::Move* best = &moves.front();
+        for (const auto& m : moves)
+            if (m.potencial > best->potencial) best = &m;
+        Swipe(best->from, best->to);
+    }
+
+  private:
+    bool Busy() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+        pid_ = -1;
+        return false;
+    }
+
+    // The window's own pixel position (origin at the top left) of a cell's centre.
+    static std::pair<int, int> WindowPixel(Tamsel::Utils::int2 cell) {
+        Slot* slot = Slot::GetSlot(cell);
+        engine::Vector3 screen =
+            engine::Camera::main()->WorldToScreenPoint(slot->transform()->position());
+        return {static_cast<int>(screen.x),
+                static_cast<int>(static_cast<float>(engine::Screen::height()) - screen.y)};
+    }
+
+    void Swipe(Tamsel::Utils::int2 from, Tamsel::Utils::int2 to) {
+        auto [x1, y1] = WindowPixel(from);
+        auto [cx, cy] = WindowPixel(to);
+        // A person's swipe heads for the neighbour and runs on a little past the length the
+        // game asks for (a share of the screen height), however small the cells are.
+        const double reach = std::max(std::hypot(cx - x1, cy - y1),
+                                      0.08 * engine::Screen::height());
+        const double along = reach / std::max(1.0, std::hypot(cx - x1, cy - y1));
+        const int x2 = x1 + static_cast<int>((cx - x1) * along);
+        const int y2 = y1 + static_cast<int>((cy - y1) * along);
+        // The pointer is placed on the chip, then moved by the system's input device
+        // (relative motion, as a hand moves a mouse), in three steps.
+        std::vector<std::string> args = {
+            "xdotool", "search", "--sync", "--name", "^Dewdrop Meadow$",
+            "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1),
+            "sleep", "0.1", "mousedown", "1", "sleep", "0.1"};
+        for (int step = 1; step <= 3; ++step) {
+            const int dx = (x2 - x1) * step / 3 - (x2 - x1) * (step - 1) / 3;
+            const int dy = (y2 - y1) * step / 3 - (y2 - y1) * (step - 1) / 3;
+            for (const std::string& a : {std::string("mousemove_relative"), std::string("--"),
+                                         std::to_string(dx), std::to_string(dy),
+                                         std::string("sleep"), std::string("0.05")})
+                args.push_back(a);
+        }
+        args.insert(args.end(), {"sleep", "0.05", "mouseup", "1"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        ++out->swipes;
+    }
+
+    pid_t pid_ = -1;
+    int quietFrames_ = 0;
+    int framesOnEnd_ = 0;
+};
+
+}  // namespace
+
+TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!HasProgram("xdotool")) GTEST_SKIP() << "no xdotool";
+    fs::path data = fs::temp_directory_path() / ("dewdrop-window-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::path picture = data / "end.png";
+
+    app::UseGameScenes();
+    app::PlaySettings settings;
+    settings.level = 1;
+    settings.dataDir = data.string();
+    settings.mute = true;
+    settings.seed = 7;
+    settings.maxSeconds = 180;
+    settings.capturePath = picture.string();
+    Outcome outcome;
+    app::PlaySceneBuilder game = app::GetPlaySceneBuilder();
+    int code = app::RunPlay(settings, [&](engine::Scene& scene, const app::PlaySettings& s) {
+        game(scene, s);
+        scene.CreateGameObject("PointerPlayer")->AddComponent<PointerPlayer>()->out = &outcome;
+    });
+    ASSERT_EQ(code, 0);
+    std::string pages;
+    for (const auto& p : outcome.pagesSeen)
+        pages += p + " ";
+    EXPECT_NE(outcome.endPage, "") << "pages: " << pages;
+    EXPECT_GT(outcome.swipes, 0);
+    // The swipes reached the game as window events and became moves of the level.
+    EXPECT_GT(outcome.movesMade, 0);
+    EXPECT_LE(outcome.movesMade, outcome.swipes);
+    EXPECT_TRUE(fs::exists(picture));
+    if (HasFailure())
+        std::printf("the last frame is kept in %s\n", picture.c_str());
+    else
+        fs::remove_all(data);
+}
