@@ -25,6 +25,11 @@ class SystemAllocations {
 #ifdef DEWDROP_LEAK_CHECKER
     SystemAllocations() { __lsan_disable(); }
     ~SystemAllocations() { __lsan_enable(); }
+#else
+    // Nothing to keep out without a leak checker; made by hand so that a scope holding one
+    // is not reported as an unused variable.
+    SystemAllocations() {}
+    ~SystemAllocations() {}
 #endif
     SystemAllocations(const SystemAllocations&) = delete;
     SystemAllocations& operator=(const SystemAllocations&) = delete;
