@@ -24,6 +24,7 @@
 #include "engine/input.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
+#include "engine/ui/button.h"
 #include "chips/chip.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
@@ -176,4 +177,55 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
         std::printf("the last frame is kept in %s\n", picture.c_str());
     else
         fs::remove_all(data);
+}
+
+namespace {
+
+// Presses one of the consent screen's buttons once the screen has settled.
+class ConsentAnswerer : public engine::Component {
+  public:
+    bool* pressed = nullptr;
+
+    void Update() override {
+        if (++frames_ < 20 || *pressed) return;
+        for (engine::Button* button : gameObject()->scene()->FindObjectsOfType<engine::Button>()) {
+            *pressed = true;
+            button->onClick.Invoke();
+            return;
+        }
+    }
+    int frames_ = 0;
+};
+
+}  // namespace
+
+// The window opens on the consent screen; its answer loads the game scene in the same
+// window, which then runs from its first page.
+TEST(WindowPlay, TheConsentScreenComesFirstAndLeadsIntoTheGame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    fs::path data = fs::temp_directory_path() / ("dewdrop-consent-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    app::UseGameScenes();
+    app::PlaySettings settings;
+    settings.dataDir = data.string();
+    settings.mute = true;
+    settings.maxSeconds = 60;
+    std::string pageAfter;
+    bool pressed = false;
+    // The game scene's first page ends the test.
+    int listener = UIAssistant::onShowPage.AddListener([&](const std::string& page) {
+        if (pageAfter.empty()) pageAfter = page;
+        engine::RequestWindowClose();
+    });
+    app::PlaySceneBuilder game = app::GetPlaySceneBuilder();
+    ASSERT_EQ(0, app::RunPlay(settings, [&](engine::Scene& scene, const app::PlaySettings& s) {
+        game(scene, s);
+        EXPECT_FALSE(UIAssistant::main) << "the game scene came before the consent screen";
+        auto* answerer = scene.CreateGameObject("Answerer")->AddComponent<ConsentAnswerer>();
+        answerer->pressed = &pressed;
+    }));
+    UIAssistant::onShowPage.RemoveListener(listener);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(pageAfter, "LevelList");
+    fs::remove_all(data);
 }

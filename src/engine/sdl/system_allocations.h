@@ -26,10 +26,8 @@ class SystemAllocations {
     SystemAllocations() { __lsan_disable(); }
     ~SystemAllocations() { __lsan_enable(); }
 #else
-    // Nothing to keep out without a leak checker; made by hand so that a scope holding one
-    // is not reported as an unused variable.
     SystemAllocations() {}
-    ~SystemAllocations() {}
+    ~SystemAllocations() {}  // a scope, used for its extent only
 #endif
     SystemAllocations(const SystemAllocations&) = delete;
     SystemAllocations& operator=(const SystemAllocations&) = delete;
