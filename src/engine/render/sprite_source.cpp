@@ -25,8 +25,8 @@ struct CacheEntry {
 
 using Key = std::tuple<std::string, int, int>;
 
-// Pictures not drawn lately are let go past this many bytes; a page of the game at
-// 720 x 1280 draws from well under half of it.
+// Pictures not drawn lately are let go past this many bytes (the game's first page at
+// 720 x 1280 draws from about 4.5 MB of pictures).
 constexpr size_t kCacheBudgetBytes = 24u << 20;
 
 struct SourceState {
