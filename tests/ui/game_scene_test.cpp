@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game_content.h"
+#include "board/field_assistant.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "session/session_assistant.h"
@@ -373,3 +374,32 @@ TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
 }
 
 }  // namespace
+
+// Level 18 is won the moment the goal box's sugar counter reads "4/4", before its moves run
+// out: the counter on the Field page is the one the session reads.
+TEST_F(GameLevelTest, LevelEighteenIsWonWhenTheGoalBoxCountsFourOfFourDrops) {
+    ASSERT_TRUE(Level::all.count(18));
+    ASSERT_EQ(Level::all.at(18)->target, FieldTarget::SugarDrop);
+    ASSERT_EQ(Level::all.at(18)->targetSugarDropsCount, 4);
+    SessionAssistant* session = EnterLevel(18);
+    ASSERT_TRUE(session);
+    const std::string count = "Canvas/Pages/FieldPanel/Goal/SugarDrop/Box/Count";
+    ASSERT_TRUE(FieldAssistant::main && FieldAssistant::main->SugarRecord);
+    EXPECT_EQ(FieldAssistant::main->SugarRecord->gameObject(), driver.scene().Find(count));
+    EXPECT_EQ(TextOf(count), "0/4");
+
+    session->targetSugarDropsCount = 3;
+    driver.StepFrames(3);
+    EXPECT_TRUE(session->isPlaying);
+    session->targetSugarDropsCount = 4;
+    driver.StepFrames(3);
+    EXPECT_FALSE(session->isPlaying);
+    EXPECT_GT(session->movesCount, 0);
+    UIAssistant* ui = UIAssistant::main.get();
+    EXPECT_TRUE(driver.RunUntil(
+        [ui] {
+            return ui->GetCurrentPage() == "YouWin" || ui->GetCurrentPage() == "YouWinBestScore";
+        },
+        20))
+        << ui->GetCurrentPage();
+}

@@ -478,6 +478,10 @@ def field_panel():
                       show="TopShow", hide="TopHide")
 
 
+# The goal box's sugar-drop count ("collected/total"), as a path from the scene's roots.
+SUGAR_RECORD = "/Canvas/Pages/FieldPanel/Goal/SugarDrop/Box/Count"
+
+
 def goal(t):
     """The level's goal under the bar, for every goal but the colours (their own bar shows
     them): its picture, its name and what is left of it."""
@@ -831,7 +835,8 @@ def game_scene():
     managers = node("Managers", [
         {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
         {"type": "ProfileAssistant"}, LOCALIZATION, {"type": "AudioAssistant"},
-        {"type": "FieldAssistant"}, {"type": "SessionAssistant"},
+        # The sugar-drop count of the goal box is the counter whose "4/4" wins level 18.
+        {"type": "FieldAssistant", "SugarRecord": SUGAR_RECORD}, {"type": "SessionAssistant"},
         {"type": "ControlAssistant"}, {"type": "AnimationAssistant"},
     ])
     debug = {"template": "DebugCanvas", "name": "DebugCanvas"}
