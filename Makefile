@@ -19,10 +19,12 @@ test: bootstrap
 	cmake --build --preset debug
 	$(VIRTUAL_DISPLAY) ctest --preset debug -j $(JOBS)
 
+# Every benchmark with its budget line, then the peak memory of a scripted level in the
+# window; both run even when the first misses a budget, and the target fails if either did.
 bench: bootstrap
 	cmake --preset bench
 	cmake --build --preset bench
-	./build/bench/dewdrop_bench
+	status=0; ./build/bench/dewdrop_bench || status=1; bench/peak_memory || status=1; exit $$status
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -19,6 +19,7 @@
 
 #include "app/game_content.h"
 #include "app/trace.h"
+#include "board/board_invariants.h"
 #include "board/field_assistant.h"
 #include "engine/audio/audio.h"
 #include "engine/headless/driver.h"
@@ -214,8 +215,21 @@ class Run {
                 CloseWheel();
             }
             driver_.Step();
+            if (!BoardSound()) return false;
         }
         return true;
+    }
+
+    // In debug builds (and when asked for) the board is checked after every frame; a
+    // breach ends the run as an error that says what broke and when.
+    bool BoardSound() {
+        if (!checking_ || !FieldAssistant::main) return true;
+        std::string breach = checker_.Frame(driver_.scene(), engine::Time::time);
+        if (breach.empty()) return true;
+        result_.result = "error";
+        result_.error = fmt::format("board check failed at {:.2f} s (frame {}): {}",
+                                    engine::Time::time, driver_.frames(), breach);
+        return false;
     }
 
     // After level 1 the spin wheel comes before the win page; the player closes it.
@@ -225,7 +239,7 @@ class Run {
     }
 
     void Finish() {
-        if (end_) {
+        if (end_ && result_.result != "error") {
             result_.result = *end_;
             result_.error.clear();
         }
@@ -252,6 +266,8 @@ class Run {
     engine::headless::Driver& driver_;
     TraceWriter trace_;
     Bot bot_;
+    bool checking_ = BoardInvariants::Enabled();
+    BoardInvariants::Checker checker_;
     std::optional<std::string> end_;
     int pageListener_ = 0;
 };

@@ -63,15 +63,16 @@ bool SlotGravity::Slide(int r) {
     Slot* here = slot.get();
     if (!here || !here->chip()) return false;
     Side d = Utils::RotateSide(gravityDirection, r);
-    Side l = Utils::RotateSide(gravityDirection, 2 * r);
     Slot* target = (*here)[d];
     if (!target || target->block) return false;
+    // Only an empty cell takes a slide; on a full board this is the usual answer.
+    if (target->chip()) return false;
+    Side l = Utils::RotateSide(gravityDirection, 2 * r);
     // Walls on both routes round the corner close it, even when the diagonal link is open.
     Slot* below = (*here)[gravityDirection];
     Slot* beside = (*here)[l];
     bool corner = (below && (*below)[l]) || (beside && (*beside)[gravityDirection]);
     if (!corner) return false;
-    if (target->chip()) return false;
     // A lit cell is refilled from above; only a cell no generator reaches takes slides.
     if (!target->GetShadow()) return false;
     if (target->GetChipShadow()) return false;

@@ -52,12 +52,19 @@ Side Utils::SideVertical(Side side) { return RowOf(side).vertical; }
 float Utils::SideToAngle(Side side) { return RowOf(side).angle; }
 
 Side Utils::RotateSide(Side side, int steps) {
-    int index = -1;
-    for (int i = 0; i < 8; ++i)
-        if (allSides[i] == side) index = i;
+    // The place of each side in allSides, by the side's number (Null and others: -1).
+    static constexpr std::array<int, 9> place = [] {
+        std::array<int, 9> p{};
+        p.fill(-1);
+        for (int i = 0; i < 8; ++i)
+            p[static_cast<size_t>(allSides[static_cast<size_t>(i)])] = i;
+        return p;
+    }();
+    const auto number = static_cast<size_t>(side);
+    int index = number < place.size() ? place[number] : -1;
     int n = (index + steps) % 8;
     if (n < 0) n += 8;
-    return allSides[n];
+    return allSides[static_cast<size_t>(n)];
 }
 
 engine::Routine Utils::WaitFor(std::function<bool()> condition, float delay) {

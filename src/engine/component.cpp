@@ -17,10 +17,12 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (!gameObject_ || !awoken_ || destroying_ || !gameObject_->activeInHierarchy()) return;
-    if (value)
+    if (value) {
+        scene()->Startable(this);
         OnEnable();
-    else
+    } else {
         OnDisable();
+    }
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

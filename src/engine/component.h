@@ -39,8 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that does not override these runs them once; the scene then leaves it
+    // out of that pass, since most components of a scene have nothing to do each frame.
+    virtual void Update() { updates_ = false; }
+    virtual void LateUpdate() { lateUpdates_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -80,6 +82,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroying_ = false;
+    bool updates_ = true;      // cleared by the empty Update
+    bool lateUpdates_ = true;  // cleared by the empty LateUpdate
     size_t sceneIndex_ = 0;
     std::vector<std::shared_ptr<RoutineTask>> routines_;
     std::vector<std::pair<std::string, MessageHandler>> handlers_;

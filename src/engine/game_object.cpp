@@ -16,11 +16,15 @@ Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
     Component* c = owned.get();
     c->gameObject_ = this;
     components_.push_back(std::move(owned));
+    typed_.clear();
     scene_->Register(c);
     if (awaken && activeInHierarchy_) {
         c->awoken_ = true;
         c->Awake();
-        if (c->enabled_ && c->alive() && activeInHierarchy_) c->OnEnable();
+        if (c->enabled_ && c->alive() && activeInHierarchy_) {
+            scene_->Startable(c);
+            c->OnEnable();
+        }
     }
     return c;
 }
@@ -39,7 +43,10 @@ void GameObject::AwakenAttached() {
             c->awoken_ = true;
             c->Awake();
             if (!ref || !o->activeInHierarchy_) break;
-            if (c->enabled_ && c->alive() && !c->destroying_) c->OnEnable();
+            if (c->enabled_ && c->alive() && !c->destroying_) {
+                o->scene_->Startable(c);
+                c->OnEnable();
+            }
         }
     }
 }
@@ -84,7 +91,10 @@ void GameObject::Activate() {
             c->Awake();
         }
         if (!activeInHierarchy_) return;
-        if (c->enabled_ && !c->destroying_) c->OnEnable();
+        if (c->enabled_ && !c->destroying_) {
+            scene_->Startable(c);
+            c->OnEnable();
+        }
     }
 }
 

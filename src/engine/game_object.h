@@ -55,15 +55,15 @@ public:
 
     template <typename T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
+        for (const Typed& e : OfType<T>())
+            if (!IsDying(e.component)) return static_cast<T*>(e.typed);
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
+        for (const Typed& e : OfType<T>())
+            if (!IsDying(e.component)) out.push_back(static_cast<T*>(e.typed));
         return out;
     }
     template <typename T>
@@ -101,6 +101,24 @@ private:
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
     static bool IsDying(const Component* c);
+
+    // The interface looks up the same few component types on every one of its objects
+    // every frame; the casts are made once per type and object, and again only after a
+    // component came or went.
+    struct Typed {
+        Component* component;
+        void* typed;  // the same component as the type looked for
+    };
+    template <typename T>
+    const std::vector<Typed>& OfType() const {
+        static const char id = 0;
+        for (auto& [key, list] : typed_)
+            if (key == &id) return list;
+        auto& list = typed_.emplace_back(&id, std::vector<Typed>{}).second;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) list.push_back({c.get(), t});
+        return list;
+    }
     // Recomputes activeInHierarchy for this subtree after a change of parent or flag.
     void RefreshActive();
     void Activate();
@@ -114,6 +132,7 @@ private:
     size_t sceneIndex_ = 0;
     uint64_t creationId_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<const void*, std::vector<Typed>>> typed_;  // see OfType
 };
 
 }  // namespace engine

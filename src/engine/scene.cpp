@@ -8,6 +8,9 @@ namespace engine {
 
 namespace {
 thread_local Scene* g_current = nullptr;
+constexpr uint8_t kUpdatePass = 1;
+constexpr uint8_t kLateUpdatePass = 2;
+constexpr uint8_t kStartPass = 4;  // not started yet
 }
 
 Scene::Scene() { g_current = this; }
@@ -45,12 +48,19 @@ std::vector<GameObject*> Scene::roots() const {
 void Scene::Register(Component* c) {
     c->sceneIndex_ = components_.size();
     components_.push_back(c);
+    passes_.push_back(kStartPass);
+    passListsDirty_ = true;
+    QueueStart(components_.size() - 1);
+    ++componentsVersion_;
 }
 
 void Scene::Unregister(Component* c) {
-    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c)
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
         components_[c->sceneIndex_] = nullptr;
+        passes_[c->sceneIndex_] = 0;
+    }
     componentsDirty_ = true;
+    ++componentsVersion_;
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -91,6 +101,7 @@ void Scene::DestroyNow(Component* c) {
     if (it != list.end()) {
         graveyardComponents_.push_back(std::move(*it));
         list.erase(it);
+        object->typed_.clear();
     }
 }
 
@@ -144,8 +155,17 @@ void Scene::RunDestructions() {
 
 void Scene::CompactComponents() {
     if (!componentsDirty_) return;
-    std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (!components_[i]) continue;
+        components_[kept] = components_[i];
+        passes_[kept] = passes_[i];
+        components_[kept]->sceneIndex_ = kept;
+        ++kept;
+    }
+    components_.resize(kept);
+    passes_.resize(kept);
+    passListsDirty_ = true;
     componentsDirty_ = false;
 }
 
@@ -186,22 +206,118 @@ void Scene::BroadcastApplicationPause(bool paused) {
 
 void Scene::AddFrameEndStage(std::function<void()> stage) { frameEndStages_.push_back(std::move(stage)); }
 
+// The entries of each pass, made again only after a component came, went or dropped out of
+// a pass: at rest the frame then visits just the components with something to do.
+void Scene::RefreshPassLists() {
+    if (!passListsDirty_) return;
+    for (auto& list : passLists_)
+        list.clear();
+    for (size_t i = 0; i < passes_.size(); ++i)
+        for (size_t p = 0; p < passLists_.size(); ++p)
+            if (passes_[i] & (1u << p)) passLists_[p].push_back(i);
+    passListsDirty_ = false;
+}
+
+void Scene::DropPass(size_t i, uint8_t pass) {
+    passes_[i] &= static_cast<uint8_t>(~pass);
+    passListsDirty_ = true;
+}
+
+void Scene::StartOne(size_t i) {
+    if (!(passes_[i] & kStartPass)) return;
+    Component* c = components_[i];
+    if (!c) return;
+    if (c->started_) {
+        DropPass(i, kStartPass);
+        return;
+    }
+    DropPass(i, kStartPass);
+    // One that cannot start now (asleep, disabled, on an inactive object) is listed again
+    // when it is enabled (Startable).
+    if (!c->awoken_ || !c->isActiveAndEnabled()) return;
+    c->started_ = true;
+    passes_[i] |= kUpdatePass | kLateUpdatePass;
+    c->Start();
+}
+
+void Scene::Startable(Component* c) {
+    size_t i = c->sceneIndex_;
+    if (c->started_ || i >= components_.size() || components_[i] != c) return;
+    if (passes_[i] & kStartPass) return;
+    passes_[i] |= kStartPass;
+    passListsDirty_ = true;
+    QueueStart(i);
+}
+
+void Scene::QueueStart(size_t i) {
+    if (!inStartPass_) return;
+    startQueue_.push_back(i);
+    std::push_heap(startQueue_.begin(), startQueue_.end(), std::greater<size_t>());
+}
+
 void Scene::Step() {
     g_current = this;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
+    // Start, in creation order; a component made by a Start is started in this pass too.
+    // Ones that become startable during the pass (made, or enabled by a Start) are queued,
+    // and started in this pass when the pass has not gone past them yet.
+    RefreshPassLists();
+    const std::vector<size_t>& listed = passLists_[2];
+    startQueue_.clear();
+    inStartPass_ = true;
+    size_t k = 0;
+    bool visited = false;
+    size_t last = 0;
+    while (true) {
+        std::greater<size_t> later;
+        while (!startQueue_.empty() && visited && startQueue_.front() <= last) {
+            std::pop_heap(startQueue_.begin(), startQueue_.end(), later);
+            startQueue_.pop_back();
         }
+        bool fromList = k < listed.size();
+        bool fromQueue = !startQueue_.empty();
+        if (!fromList && !fromQueue) break;
+        size_t i;
+        if (fromList && (!fromQueue || listed[k] < startQueue_.front())) {
+            i = listed[k++];
+        } else {
+            i = startQueue_.front();
+            std::pop_heap(startQueue_.begin(), startQueue_.end(), later);
+            startQueue_.pop_back();
+        }
+        visited = true;
+        last = i;
+        StartOne(i);
     }
+    inStartPass_ = false;
+
+    // Update and LateUpdate, in creation order, of the components there at the pass's start.
+    RefreshPassLists();
     size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    for (size_t k = 0; k < passLists_[0].size(); ++k) {
+        size_t i = passLists_[0][k];
+        if (i >= count || !(passes_[i] & kUpdatePass)) continue;
+        Component* c = components_[i];
+        if (!c) continue;
+        if (!c->updates_) {
+            DropPass(i, kUpdatePass);
+            continue;
+        }
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
     scheduler_.Tick();
+    RefreshPassLists();
     count = components_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    for (size_t k = 0; k < passLists_[1].size(); ++k) {
+        size_t i = passLists_[1][k];
+        if (i >= count || !(passes_[i] & kLateUpdatePass)) continue;
+        Component* c = components_[i];
+        if (!c) continue;
+        if (!c->lateUpdates_) {
+            DropPass(i, kLateUpdatePass);
+            continue;
+        }
+        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
     // A stage may add another (the first animation of the scene enabled by an event), so
     // run each from a copy and go by index.
     for (size_t i = 0; i < frameEndStages_.size(); ++i) {

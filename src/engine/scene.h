@@ -7,6 +7,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,16 +49,16 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_ && c->gameObject()->activeInHierarchy())
-                out.push_back(t);
+        for (const TypedComponent& e : OfType<T>())
+            if (!e.component->destroying_ && e.component->gameObject()->activeInHierarchy())
+                out.push_back(static_cast<T*>(e.typed));
         return out;
     }
     template <typename T>
     T* FindObjectOfType() const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroying_ && c->gameObject()->activeInHierarchy())
-                return t;
+        for (const TypedComponent& e : OfType<T>())
+            if (!e.component->destroying_ && e.component->gameObject()->activeInHierarchy())
+                return static_cast<T*>(e.typed);
         return nullptr;
     }
 
@@ -90,6 +91,36 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // The interface, the cameras and the game look components up by type several times a
+    // frame, and a scene holds thousands of them. Each type's list is made once by casting
+    // every component, and made again only after a component came or went.
+    struct TypedComponent {
+        Component* component;
+        void* typed;  // the same component as the type looked for
+    };
+    struct TypeList {
+        uint64_t version = ~uint64_t{0};
+        std::vector<TypedComponent> list;
+    };
+    template <typename T>
+    const std::vector<TypedComponent>& OfType() const {
+        static const char id = 0;
+        TypeList* found = nullptr;
+        for (auto& [key, list] : typeLists_)
+            if (key == &id) {
+                found = &list;
+                break;
+            }
+        if (!found) found = &typeLists_.emplace_back(&id, TypeList{}).second;
+        if (found->version != componentsVersion_) {
+            found->list.clear();
+            for (Component* c : components_)
+                if (auto* t = dynamic_cast<T*>(c)) found->list.push_back({c, t});
+            found->version = componentsVersion_;
+        }
+        return found->list;
+    }
+
     void Register(Component* component);
     void Unregister(Component* component);
     void DestroyNow(GameObject* object);
@@ -99,6 +130,21 @@ private:
 
     std::vector<GameObject*> objects_;          // every live object, owned (deleted here)
     std::vector<Component*> components_;        // creation order; null where destroyed
+    // Per entry of components_: whether it may still want Update, LateUpdate (both from its
+    // start on) and Start (from its creation, and again whenever it is enabled).
+    // Kept beside the list so that the frame skips the many components with nothing to do
+    // without touching them.
+    std::vector<uint8_t> passes_;
+    std::array<std::vector<size_t>, 3> passLists_;  // entries with Update, LateUpdate, Start
+    bool passListsDirty_ = true;
+    void RefreshPassLists();
+    void DropPass(size_t index, uint8_t pass);
+    void StartOne(size_t index);
+    // The component is about to be enabled on an active object: it may start now.
+    void Startable(Component* component);
+    void QueueStart(size_t index);
+    std::vector<size_t> startQueue_;  // a min-heap of entries, during the Start pass
+    bool inStartPass_ = false;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<std::function<void()>> frameEndStages_;
@@ -108,10 +154,12 @@ private:
     std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
     uint64_t nextCreationId_ = 0;
     bool componentsDirty_ = false;
+    uint64_t componentsVersion_ = 0;  // raised whenever a component comes or goes
+    mutable std::vector<std::pair<const void*, TypeList>> typeLists_;
     bool tearingDown_ = false;
 };
 
-// Unity-style helpers for game code.
+// Short forms for game code.
 inline void Destroy(GameObject* object) {
     if (object) object->scene()->Destroy(object);
 }

@@ -47,7 +47,11 @@ struct State {
     ContentErrors errors;
     bool cacheDirSet = false;
     fs::path cacheDir;
-    std::unordered_map<std::string, std::shared_ptr<const SpriteImage>> memory;
+    // Pictures by name and size while something still holds them (the drawing's own cache
+    // decides how many stay), so that pictures no longer drawn are freed.
+    std::unordered_map<std::string, std::weak_ptr<const SpriteImage>> memory;
+    // What Prewarm rendered, held until the next Load or ClearMemoryCache.
+    std::vector<std::shared_ptr<const SpriteImage>> warm;
     std::set<std::string> reported;  // names already logged as unknown or broken
     SpriteLibrary::Stats stats;
 };
@@ -387,6 +391,7 @@ void SpriteLibrary::Load(const fs::path& spritesDir) {
     s.entries = std::move(entries);
     s.errors = std::move(errors);
     s.memory.clear();
+    s.warm.clear();
     s.reported.clear();
     s.stats = {};
 }
@@ -452,8 +457,11 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string& name
             return nullptr;
         }
         if (auto hit = s.memory.find(key); hit != s.memory.end()) {
-            ++s.stats.memoryHits;
-            return hit->second;
+            if (auto held = hit->second.lock()) {
+                ++s.stats.memoryHits;
+                return held;
+            }
+            s.memory.erase(hit);
         }
         entry = it->second;
         dir = s.cacheDirSet ? s.cacheDir : DefaultCacheDir();
@@ -477,8 +485,11 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string& name
         return nullptr;
     }
     ++(fromDisk ? s.stats.diskHits : s.stats.rasterised);
-    auto [slot, fresh] = s.memory.emplace(key, image);
-    return slot->second;  // another thread may have stored the same picture first
+    // Another thread may have stored the same picture first; then that one is the picture.
+    auto& slot = s.memory[key];
+    if (auto held = slot.lock()) return held;
+    slot = image;
+    return image;
 }
 
 std::shared_ptr<const SpriteImage> SpriteLibrary::RasterAtDensity(const std::string& name,
@@ -495,20 +506,31 @@ void SpriteLibrary::Prewarm(float pixelsPerUnit, int threads) {
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min<int>(threads, static_cast<int>(names.size()));
     std::atomic<size_t> next{0};
+    std::mutex made;
+    std::vector<std::shared_ptr<const SpriteImage>> images;
     auto work = [&] {
         for (size_t i; (i = next++) < names.size();)
-            RasterAtDensity(names[i], pixelsPerUnit);
+            if (auto image = RasterAtDensity(names[i], pixelsPerUnit)) {
+                std::lock_guard lock(made);
+                images.push_back(std::move(image));
+            }
     };
     std::vector<std::jthread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(work);
     work();
+    pool.clear();
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto& image : images)
+        s.warm.push_back(std::move(image));
 }
 
 void SpriteLibrary::ClearMemoryCache() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.memory.clear();
+    s.warm.clear();
 }
 
 SpriteLibrary::Stats SpriteLibrary::stats() {

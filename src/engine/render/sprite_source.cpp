@@ -25,7 +25,9 @@ struct CacheEntry {
 
 using Key = std::tuple<std::string, int, int>;
 
-constexpr size_t kCacheBudgetBytes = 192u << 20;
+// Pictures not drawn lately are let go past this many bytes (the game's first page at
+// 720 x 1280 draws from about 4.5 MB of pictures).
+constexpr size_t kCacheBudgetBytes = 24u << 20;
 
 struct SourceState {
     std::mutex mutex;

@@ -65,7 +65,14 @@ Camera* Canvas::camera() const {
     if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
     if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
     if (!cameraName.empty()) {
-        if (GameObject* o = scene()->Find(cameraName))
+        // The camera found last time, while it still answers to the name and is active;
+        // else the scene is searched (canvases ask for their camera several times a frame).
+        GameObject* o = namedCamera_.object.get();
+        if (!o || o->scene() != scene() || o->name != cameraName || !o->activeInHierarchy()) {
+            o = scene()->Find(cameraName);
+            namedCamera_.object = o;
+        }
+        if (o)
             if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
     }
     return Camera::main();
@@ -131,9 +138,19 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
     ctx->clip[3] = h - r.yMin();
 }
 
-void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
+// `lent`: what the parent lends this object to lay out in, when the walk knows it. A walk
+// that only lays out (or lists ray targets) hands it down the tree; a drawing walk asks each
+// element afresh, since drawing may resize what it draws.
+void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
+                const RectTransform::Lent* lent = nullptr) {
     if (!o->activeInHierarchy()) return;
-    if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->ApplyLayout();
+    RectTransform* ownRt = o->GetComponent<RectTransform>();
+    if (ownRt) {
+        if (lent)
+            ownRt->ApplyLayout(*lent);
+        else
+            ownRt->ApplyLayout();
+    }
     for (LayoutGroup* group : o->GetComponents<LayoutGroup>())
         if (group->enabled()) group->Arrange();
     for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
@@ -181,8 +198,21 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks) {
         w.clipped = true;
         SetContextClip(w.ctx, true, w.clip);
     }
+    // What this object lends its children, worked out once after its own layout groups
+    // have arranged them.
+    RectTransform::Lent mine;
+    const RectTransform::Lent* forChildren = nullptr;
+    if (!w.ctx && !o->transform()->children().empty()) {
+        if (ownRt) {
+            mine = lent ? ownRt->LendsIn(*lent) : RectTransform::Lent{true, ownRt->rect()};
+        } else if (Canvas* c = o->GetComponent<Canvas>()) {
+            mine.lends = true;
+            if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) mine.rect = c->rect();
+        }
+        forChildren = &mine;
+    }
     for (Transform* child : o->transform()->children())
-        WalkObject(child->gameObject(), w, alpha, blocks);
+        WalkObject(child->gameObject(), w, alpha, blocks, forChildren);
     if (w.clipped != savedClipped || !(w.clip == savedClip)) {
         w.clipped = savedClipped;
         w.clip = savedClip;

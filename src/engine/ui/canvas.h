@@ -90,6 +90,16 @@ class Canvas : public Component {
     // order (targets).
     void Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets,
               const Camera* seenBy = nullptr);
+
+  private:
+    // The object of the named camera found last; a copy of the canvas finds its own.
+    struct CameraMemo {
+        Ref<GameObject> object;
+        CameraMemo() = default;
+        CameraMemo(const CameraMemo&) {}
+        CameraMemo& operator=(const CameraMemo&) { return *this; }
+    };
+    mutable CameraMemo namedCamera_;
 };
 
 // A screen point (pixels, y up) in the local units of an interface element, through the

@@ -163,9 +163,14 @@ void EventSystem::Hover(Vector2 position) {
 }
 
 void EventSystem::Process() {
-    // Collecting the ray targets also lays the interface out for this frame.
+    // Collecting the ray targets also lays the interface out for this frame. Without a
+    // pointer nothing is hit this frame, so the interface is only laid out; the targets
+    // are then collected when something asks for them.
     targetsFrame_ = -1;
-    Targets();
+    if (Input::mousePresent() || Input::touchCount() > 0)
+        Targets();
+    else
+        SceneRenderer::UpdateLayout(*scene());
     // A touch screen also moves the mouse; while fingers are down the mouse is the same
     // finger again and is left out, so nothing is clicked twice.
     if (Input::mousePresent() && Input::touchCount() == 0) {

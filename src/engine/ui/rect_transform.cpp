@@ -19,27 +19,50 @@ RectTransform* RectTransform::parentRectTransform() const {
     return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
+namespace {
+// The rectangle that a parent object lends its children: a screen canvas's own, else the
+// parent element's; none when the parent is neither.
+Rect LentRect(const GameObject* parent, const RectTransform* parentRect) {
+    if (Canvas* c = parent->GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return c->rect();
+    if (parentRect) return parentRect->rect();
+    return {};
+}
+}  // namespace
+
 Rect RectTransform::parentRect() const {
     Transform* p = transform()->parent();
     if (!p) return {};
-    if (Canvas* c = p->gameObject()->GetComponent<Canvas>();
-        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
-        return c->rect();
-    if (RectTransform* rt = p->gameObject()->GetComponent<RectTransform>()) return rt->rect();
-    return {};
+    return LentRect(p->gameObject(), p->gameObject()->GetComponent<RectTransform>());
 }
 
 Rect RectTransform::rect() const {
+    Lent parent;
+    if (Transform* p = transform()->parent()) {
+        const GameObject* o = p->gameObject();
+        const RectTransform* parentRt = o->GetComponent<RectTransform>();
+        parent.lends = parentRt || o->GetComponent<Canvas>();
+        if (parent.lends) parent.rect = LentRect(o, parentRt);
+    }
+    return RectIn(parent);
+}
+
+Rect RectTransform::RectIn(const Lent& parent) const {
     if (Canvas* c = GetComponent<Canvas>();
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     Vector2 size = sizeDelta;
-    if (parentRectTransform() ||
-        (transform()->parent() && transform()->parent()->gameObject()->GetComponent<Canvas>())) {
-        Rect p = parentRect();
-        size = Mul(p.size(), anchorMax - anchorMin) + sizeDelta;
-    }
+    // Stretched by its anchors inside an element or a canvas.
+    if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
+    if (Canvas* c = GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
+        return {true, c->rect()};
+    return {true, RectIn(parent)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -67,12 +90,21 @@ void RectTransform::StretchToParent() {
 void RectTransform::ApplyLayout() {
     Transform* parent = transform()->parent();
     if (!parent) return;
-    bool underCanvas = parentRectTransform() || parent->gameObject()->GetComponent<Canvas>();
-    if (!underCanvas) return;
+    const GameObject* parentObject = parent->gameObject();
+    const RectTransform* parentRt = parentObject->GetComponent<RectTransform>();
+    Lent lent;
+    lent.lends = parentRt || parentObject->GetComponent<Canvas>();
+    if (!lent.lends) return;
+    lent.rect = LentRect(parentObject, parentRt);
+    ApplyLayout(lent);
+}
+
+void RectTransform::ApplyLayout(const Lent& parent) {
+    if (!parent.lends || !transform()->parent()) return;
     Vector3& local = transform()->localPosition;
     // Something moved the transform since the last layout: keep the move.
     if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
-    Rect p = parentRect();
+    const Rect& p = parent.rect;
     Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
     Vector2 at = reference + anchoredPosition;
     local.x = at.x;

@@ -49,6 +49,19 @@ class RectTransform : public Component {
     // Writes the local position from the anchors; called by the canvas before drawing.
     void ApplyLayout();
 
+    // What a parent lends its children to lay out in: whether it is an element or a canvas
+    // at all, and its rectangle (parentRect() of a child).
+    struct Lent {
+        bool lends = false;
+        Rect rect;
+    };
+    // The same two, with what the parent lends already known: a walk down the tree hands
+    // it from each element to its children instead of every element climbing to the canvas.
+    void ApplyLayout(const Lent& parent);
+    Rect RectIn(const Lent& parent) const;
+    // What this element lends its children, given what its parent lends it.
+    Lent LendsIn(const Lent& parent) const;
+
   private:
     Vector2 written_;
     bool hasWritten_ = false;
