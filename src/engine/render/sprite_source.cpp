@@ -21,6 +21,7 @@ struct Registered {
 struct CacheEntry {
     ImageRef image;
     uint64_t lastUse = 0;
+    uint64_t lastFrame = 0;  // the drawn frame that last asked for it
 };
 
 using Key = std::tuple<std::string, int, int>;
@@ -28,6 +29,11 @@ using Key = std::tuple<std::string, int, int>;
 // Pictures not drawn lately are let go past this many bytes (the game's first page at
 // 720 x 1280 draws from about 4.5 MB of pictures).
 constexpr size_t kCacheBudgetBytes = 24u << 20;
+// A raster no frame has drawn for this many frames is let go even under the budget: chips
+// that pop, particles that shrink and panels that zoom in ask for a new size on many
+// frames, and each of those sizes is drawn for a moment only. What is on the screen is
+// asked for every frame and stays.
+constexpr uint64_t kKeepFrames = 90;
 
 struct SourceState {
     std::mutex mutex;
@@ -35,6 +41,7 @@ struct SourceState {
     std::map<Key, CacheEntry> cache;
     size_t bytes = 0;
     uint64_t clock = 0;
+    uint64_t frame = 0;
     std::set<std::string> unknown;
 };
 
@@ -51,6 +58,15 @@ void Trim(SourceState& s) {
         s.bytes -= oldest->second.image ? oldest->second.image->rgba.size() : 0;
         s.cache.erase(oldest);
     }
+}
+
+// Forgets the rasters of one picture, keeping the byte count true.
+void DropByName(SourceState& s, const std::string& name) {
+    std::erase_if(s.cache, [&](auto& e) {
+        if (std::get<0>(e.first) != name) return false;
+        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+        return true;
+    });
 }
 }  // namespace
 
@@ -97,6 +113,7 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
         Key key{name, width, height};
         if (auto it = s.cache.find(key); it != s.cache.end()) {
             it->second.lastUse = ++s.clock;
+            it->second.lastFrame = s.frame;
             return it->second.image;
         }
         if (auto it = s.registered.find(name); it != s.registered.end())
@@ -116,6 +133,7 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     if (!entry.image) s.bytes += image->rgba.size();
     entry.image = image;
     entry.lastUse = ++s.clock;
+    entry.lastFrame = s.frame;
     Trim(s);
     return image;
 }
@@ -124,15 +142,33 @@ void SpriteSource::Register(SpriteInfo info, ImageRef image) {
     SourceState& s = State();
     std::lock_guard lock(s.mutex);
     std::string name = info.name;
-    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    DropByName(s, name);
     s.registered[name] = {std::move(info), std::move(image)};
 }
 
 void SpriteSource::Unregister(const std::string& name) {
     SourceState& s = State();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    DropByName(s, name);
     s.registered.erase(name);
+}
+
+void SpriteSource::EndFrame() {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    ++s.frame;
+    if (s.frame % 16 != 0) return;  // a sweep now and then is enough
+    std::erase_if(s.cache, [&](auto& e) {
+        if (s.frame - e.second.lastFrame <= kKeepFrames) return false;
+        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+        return true;
+    });
+}
+
+size_t SpriteSource::cachedBytes() {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.bytes;
 }
 
 void SpriteSource::ClearCache() {
