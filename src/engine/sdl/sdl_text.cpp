@@ -138,21 +138,45 @@ class SdlTextEngine : public TextEngine {
     struct OpenFont {
         TTF_Font* font = nullptr;
         uint64_t lastFrame = 0;
+        uint64_t lastUse = 0;
     };
+    static constexpr size_t kMaxOpenFonts = 8;
 
     TTF_Font* Font(FontStyle style, int px) {
         px = std::clamp(px, 1, 512);
         auto key = std::make_pair(static_cast<int>(style), px);
         if (auto it = fonts_.find(key); it != fonts_.end()) {
             it->second.lastFrame = frame_;
+            it->second.lastUse = ++clock_;
             return it->second.font;
         }
-        TTF_Font* f = TTF_OpenFont(paths_[style == FontStyle::Bold ? 1 : 0].c_str(), px);
-        if (f)
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        else
-            Log::Warning(std::string("Font cannot be opened: ") + TTF_GetError());
-        fonts_[key] = {f, frame_};
+        // A text that zooms in asks for a new size on every frame, and fitting a text tries
+        // several: past a handful of open sizes, the one used longest ago of the same face
+        // is set to the new size instead of opening the face once more.
+        TTF_Font* f = nullptr;
+        if (fonts_.size() >= kMaxOpenFonts) {
+            auto oldest = fonts_.end();
+            for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+                if (it->first.first == key.first && it->second.font &&
+                    (oldest == fonts_.end() || it->second.lastUse < oldest->second.lastUse))
+                    oldest = it;
+            if (oldest != fonts_.end()) {
+                f = oldest->second.font;
+                fonts_.erase(oldest);
+                if (TTF_SetFontSize(f, px) != 0) {
+                    TTF_CloseFont(f);
+                    f = nullptr;
+                }
+            }
+        }
+        if (!f) {
+            f = TTF_OpenFont(paths_[style == FontStyle::Bold ? 1 : 0].c_str(), px);
+            if (f)
+                TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            else
+                Log::Warning(std::string("Font cannot be opened: ") + TTF_GetError());
+        }
+        fonts_[key] = {f, frame_, ++clock_};
         return f;
     }
 
