@@ -61,14 +61,17 @@ int RunCommandLine(int argc, char** argv) {
 
     auto* shot = cli.add_subcommand("shot", "Render a level or page headless to a PNG");
     int shotLevel = 0;
-    std::string shotFile, out, shotSize = "540x960", page;
+    std::string shotFile, out, shotSize = "540x960", page, shotLang, shotBot;
     float seconds = 3;
     shot->add_option("--level", shotLevel, "Level number");
     shot->add_option("--level-file", shotFile, "A level file");
     shot->add_option("--out", out, "PNG file to write")->required();
     shot->add_option("--seconds", seconds, "Game seconds to run before the picture");
     shot->add_option("--size", shotSize, "Picture size, WxH");
-    shot->add_option("--page", page, "Page to show");
+    shot->add_option("--page", page, "Page to show (with a level: after its seconds of play)");
+    shot->add_option("--lang", shotLang, "Language name, e.g. Russian");
+    shot->add_option("--bot", shotBot, "With a level: who plays it, greedy, random or hint")
+        ->check(CLI::IsMember({"greedy", "random", "hint"}));
 
     CLI11_PARSE(cli, argc, argv);
     UseGameScenes();
@@ -99,6 +102,8 @@ int RunCommandLine(int argc, char** argv) {
         options.page = page;
         options.level = shotLevel;
         options.levelFile = shotFile;
+        options.lang = shotLang;
+        options.bot = shotBot;
         return RunShot(options, ShotSceneBuilder());
     }
     PlaySettings settings;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bot.h"
 #include "app/game_content.h"
 #include "app/play.h"
 #include "app/shot.h"
@@ -17,6 +18,10 @@
 #include "engine/preferences.h"
 #include "engine/routine.h"
 #include "level/level.h"
+#include "level/level_file.h"
+#include "progression/profile_assistant.h"
+#include "session/session_assistant.h"
+#include "ui/game_camera.h"
 #include "ui/cpanel.h"
 #include "ui/localization_assistant.h"
 #include "ui/ui_assistant.h"
@@ -75,6 +80,106 @@ class StartLevel : public engine::Component {
     }
 };
 
+// What `shot --level` shows: the level entered as a player enters it, played for some
+// seconds (by a bot when one is named, else left alone), and then, when a page is named,
+// that page as the game would show it at that moment; the page "LevelSelectedPopup" is the
+// level's popup before the start. The picture waits for all of it.
+class ShotLevel : public engine::Component {
+  public:
+    int level = 0;
+    float seconds = 0;
+    std::string page;
+    std::optional<BotKind> bot;
+    bool done = false;
+
+    void Start() override { StartRoutine(Stage()); }
+    void Update() override {
+        if (playing_ && player_) player_->Tick();
+    }
+
+  private:
+    static bool Settled() { return CPanel::uiAnimation == 0; }
+    static bool OnTheField() {
+        const SessionAssistant* session = SessionAssistant::main.get();
+        return session && session->isPlaying && UIAssistant::main &&
+               UIAssistant::main->GetCurrentPage() == "Field" && Settled();
+    }
+    static bool EndPage(const std::string& name) {
+        return name == "YouWin" || name == "YouWinBestScore" || name == "YouLose";
+    }
+
+    engine::Routine Stage() {
+        if (!Level::all.count(level)) {
+            ShotError() = "there is no level " + std::to_string(level);
+            co_return;
+        }
+        co_await engine::Until(Settled);
+        Level::LoadLevel(level);
+        co_await engine::Until(Settled);
+        if (page == "LevelSelectedPopup") {
+            // The level's popup itself, before it is started.
+            co_await engine::RealSeconds(1.2f);
+            done = true;
+            co_return;
+        }
+        if (FieldAssistant::main) FieldAssistant::main->StartLevel();
+        co_await engine::Until(OnTheField);
+        if (bot) player_.emplace(*bot);
+        playing_ = true;
+        co_await engine::RealSeconds(seconds);
+        playing_ = false;
+        if (!page.empty()) {
+            if (!UIAssistant::main || !UIAssistant::main->GetPage(page)) {
+                ShotError() = "no page named '" + page + "'";
+                co_return;
+            }
+            co_await engine::Until(Settled);
+            if (EndPage(page)) {
+                EndTheLevel();
+                co_await engine::RealSeconds(1.0f);  // the board slides away
+            }
+            co_await engine::Until(Settled);
+            UIAssistant::main->ShowPage(page);
+            co_await engine::Until(Settled);
+            // The result stars look at the score twice a second and then pop in.
+            co_await engine::RealSeconds(1.2f);
+        }
+        done = true;
+    }
+
+    // What the game has done by the time it shows a result: the board is put away, play
+    // stops, and a win has recorded the score as the level's best.
+    void EndTheLevel() {
+        SessionAssistant* session = SessionAssistant::main.get();
+        if (!session) return;
+        session->StopAllRoutines();
+        session->isPlaying = false;
+        if (GameCamera::main) GameCamera::main->HideField();
+        ProfileAssistant* keeper = ProfileAssistant::main.get();
+        if (page != "YouLose" && keeper && keeper->local_profile && LevelProfile::main)
+            keeper->local_profile->SetScore(LevelProfile::main->level, session->score);
+    }
+
+    std::optional<Bot> player_;
+    bool playing_ = false;
+};
+
+// A level file plays under the first number after the shipped levels that has no rule of
+// its own (level 1 ends with the spin wheel, level 18 by its sugar counter).
+int RegisterLevelFile(const std::string& path) {
+    LevelFile file = LoadLevelFile(path);
+    if (!file.profile) {
+        std::fprintf(stderr, "%s", file.errors.ToString().c_str());
+        ShotError() = path + " cannot be played";
+        return 0;
+    }
+    int n = Level::all.empty() ? 2 : Level::all.rbegin()->first + 1;
+    while (n == 1 || n == 18)
+        ++n;
+    Level::Register(file.profile, n);
+    return n;
+}
+
 // The language asked for on the command line, when the game has it; it stays the player's
 // choice, as if picked in the settings.
 void UseLanguage(const std::string& name) {
@@ -107,7 +212,20 @@ void LoadGame(engine::Scene& scene, const std::string& page) {
 void UseGameScenes() {
     SetShotSceneBuilder([](engine::Scene& scene, const ShotOptions& options) {
         OpenTemporaryPlayerData();
-        LoadGame(scene, options.page);
+        if (!options.lang.empty()) UseLanguage(options.lang);
+        const bool level = options.level > 0 || !options.levelFile.empty();
+        LoadGame(scene, level ? "" : options.page);
+        if (!level) return;
+        int number = options.level;
+        if (!options.levelFile.empty()) number = RegisterLevelFile(options.levelFile);
+        if (number == 0) return;
+        auto* stage = scene.CreateGameObject("ShotLevel")->AddComponent<ShotLevel>();
+        stage->level = number;
+        stage->seconds = options.seconds;
+        stage->page = options.page;
+        if (!options.bot.empty()) stage->bot = BotKindByName(options.bot);
+        engine::Ref<ShotLevel> ref(stage);
+        ShotHold() = [ref] { return ref && !ref->done; };
     });
     // The window opens on the consent screen, which moves on to the game scene; asked for a
     // level, it goes straight into the game and starts that level.

@@ -53,6 +53,16 @@ void SetShotSceneBuilder(SceneBuilder build) {
     RegisteredBuilder() = std::move(build);
 }
 
+std::function<bool()>& ShotHold() {
+    static std::function<bool()> hold;
+    return hold;
+}
+
+std::string& ShotError() {
+    static std::string error;
+    return error;
+}
+
 SceneBuilder ShotSceneBuilder() {
     if (RegisteredBuilder()) return RegisteredBuilder();
     return [](Scene& scene, const ShotOptions&) { BuildDemoScene(scene); };
@@ -69,8 +79,26 @@ int RunShot(const ShotOptions& options, const SceneBuilder& build) {
     Screen::SetSize(options.width, options.height);
     Scene scene;
     HeadlessLoop loop(scene, options.width, options.height);
+    ShotHold() = nullptr;
+    ShotError().clear();
     build(scene, options);
-    loop.Run(std::max(0.0f, options.seconds));
+    if (ShotHold()) {
+        // Ten minutes of game frames at most: a staging that never ends is a fault.
+        constexpr int kMaxFrames = 60 * 600;
+        int frames = 0;
+        while (ShotHold()() && ShotError().empty() && frames++ < kMaxFrames)
+            loop.Step();
+        if (frames > kMaxFrames && ShotError().empty())
+            ShotError() = "the scene was not ready after ten minutes of game time";
+    } else {
+        loop.Run(std::max(0.0f, options.seconds));
+    }
+    if (!ShotError().empty()) {
+        std::fprintf(stderr, "dewdrop shot: %s\n", ShotError().c_str());
+        ShotHold() = nullptr;
+        return 1;
+    }
+    ShotHold() = nullptr;
     std::string error;
     if (!loop.SaveScreenshot(options.out, &error)) {
         std::fprintf(stderr, "dewdrop shot: cannot write %s: %s\n", options.out.c_str(),

@@ -20,6 +20,8 @@ struct ShotOptions {
     std::string page;
     int level = 0;
     std::string levelFile;
+    std::string lang;  // the language the game is shown in; "" the stored or device one
+    std::string bot;   // with a level: "greedy", "random" or "hint" plays it; "" nobody
     uint64_t seed = 1;
 };
 
@@ -30,6 +32,12 @@ bool ParseSize(const std::string& text, int& width, int& height);
 // Builds the scene, runs `seconds` of frames and writes the picture; 0 on success, else a
 // message on standard error and 1.
 int RunShot(const ShotOptions& options, const SceneBuilder& build);
+
+// A builder that stages something over time (a level entered, played, then a page) holds
+// the picture back: RunShot steps frames while the hold says so, instead of `seconds`,
+// and fails with the error when one was set. Both are cleared before each build.
+std::function<bool()>& ShotHold();
+std::string& ShotError();
 
 // What `dewdrop shot` renders: the game registers its scene builder at start-up; until
 // then it is the demonstration screen.

@@ -6,6 +6,7 @@
 
 #include "blockers/crush.h"
 #include "blockers/iblock.h"
+#include "blockers/jam.h"
 #include "blockers/jelly.h"
 #include "board/content_assistant.h"
 #include "board/slot_generator.h"
@@ -179,9 +180,17 @@ void FieldAssistant::CreateCell(const SlotSettings& settings) {
     }
     if (!settings.block_type.empty()) PlaceBlock(slot, settings);
     if (target == FieldTarget::Jelly && settings.jelly_level > 0) PlaceJelly(slot, settings);
-    if (target == FieldTarget::Jam && Chip::onJamIt) Chip::onJamIt(slot, settings.jam);
+    if (target == FieldTarget::Jam) LayJam(slot, settings.jam);
     if (!settings.chip.empty() && (!slot->block || slot->block->CanItContainChip()))
         PlaceFirstChip(slot, settings);
+}
+
+// The level's own jam goes on the board, unless a test stands in for the board's jam.
+void FieldAssistant::LayJam(Slot* slot, const std::string& type) {
+    if (Chip::onJamIt)
+        Chip::onJamIt(slot, type);
+    else
+        Jam::JamIt(slot, type);
 }
 
 void FieldAssistant::PlaceBlock(Slot* slot, const SlotSettings& settings) {

@@ -103,6 +103,7 @@ class FieldAssistant : public engine::Component {
     void CreateCell(const SlotSettings& settings);
     void PlaceBlock(Slot* slot, const SlotSettings& settings);
     void PlaceJelly(Slot* slot, const SlotSettings& settings);
+    static void LayJam(Slot* slot, const std::string& type);
     void PlaceFirstChip(Slot* slot, const SlotSettings& settings);
     // A copy of a template placed in a cell: at its centre and named.
     engine::GameObject* CreateInCell(const std::string& key, Slot* slot, const std::string& name);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "blockers/iblock.h"
+#include "blockers/jam.h"
 #include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
@@ -70,8 +71,10 @@ void Complete(Solution& s, Slot* origin, Chip* chip) {
         if (c) s.potential += c->GetPotencial();
 }
 
+// The jam on the board, unless a test stands in for it.
 std::string JamType(Slot* slot) {
-    return slot && Chip::onGetJamType ? Chip::onGetJamType(slot) : std::string();
+    if (!slot) return {};
+    return Chip::onGetJamType ? Chip::onGetJamType(slot) : Jam::GetType(slot);
 }
 
 // The cells that still hold a chip no accepted match has claimed.

@@ -196,14 +196,26 @@ void AudioAssistant::MuteButton() {
     PlayMusic(mute ? std::string() : currentTrack);
 }
 
+void AudioAssistant::SoundButton() {
+    const float now = sfxVolume();
+    if (now > 0) audibleSfxVolume_ = now;
+    ChangeSFXVolume(now > 0 ? 0.0f : audibleSfxVolume_);
+    Preferences::Save();
+    unsavedVolumes_ = false;
+}
+
 void AudioControl::Awake() {
     engine::Ref<AudioControl> self(this);
-    if (action == "MuteButton") {
+    if (action == "MuteButton" || action == "SoundButton") {
+        const bool music = action == "MuteButton";
         if (auto* button = GetComponent<engine::Button>())
-            button->onClick.AddListener([self] {
+            button->onClick.AddListener([self, music] {
                 AudioAssistant* audio = AudioAssistant::main.get();
                 if (!self || !audio) return;
-                audio->MuteButton();
+                if (music)
+                    audio->MuteButton();
+                else
+                    audio->SoundButton();
                 for (MuteIcon* icon : self->scene()->FindObjectsOfType<MuteIcon>())
                     icon->UpdateIcon();
             });
@@ -222,8 +234,9 @@ void AudioControl::Awake() {
 }
 
 void AudioControl::CheckFields(engine::ContentErrors& errors, const std::string& where) const {
-    if (action != "MuteButton" && action != "ChangeMusicVolume" && action != "ChangeSFXVolume")
+    if (action != "MuteButton" && action != "SoundButton" && action != "ChangeMusicVolume" &&
+        action != "ChangeSFXVolume")
         errors.Add(where + ".action", "\"" + action +
-                                          "\" is no audio action (MuteButton, "
+                                          "\" is no audio action (MuteButton, SoundButton, "
                                           "ChangeMusicVolume, ChangeSFXVolume)");
 }

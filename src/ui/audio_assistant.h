@@ -85,6 +85,9 @@ class AudioAssistant : public engine::Component {
     static void Shot(const std::string& clip);
     // Toggles the music's mute, stores it at once, and fades the music out or back in.
     void MuteButton();
+    // Toggles the effects between silent and the volume they had before (the default when
+    // they were never heard in this run); stored at once.
+    void SoundButton();
     const Sound* GetSoundByName(const std::string& name) const;
 
     void Awake() override;
@@ -113,14 +116,16 @@ class AudioAssistant : public engine::Component {
     // how a seeded game plays.
     std::minstd_rand variantPicker_{20240611u};
     bool unsavedVolumes_ = false;
+    float audibleSfxVolume_ = defaultSfxVolume;
 };
 
-// Wires an interface control to the audio settings: a button to the mute switch (then the
-// mute icons redraw), or a slider to the music or effects volume. Put it before a
+// Wires an interface control to the audio settings: a button to the music's mute switch or
+// the effects' switch (then the mute icons redraw), or a slider to the music or effects volume. Put it before a
 // SliderValueFromMemory on the same object, so the stored value it loads is applied.
 class AudioControl : public engine::Component {
   public:
-    std::string action;  // "MuteButton", "ChangeMusicVolume" or "ChangeSFXVolume"
+    // "MuteButton", "SoundButton", "ChangeMusicVolume" or "ChangeSFXVolume"
+    std::string action;
 
     void Awake() override;
 

@@ -11,5 +11,6 @@ void MuteIcon::UpdateIcon() {
     engine::Image* i = image.get();
     if (!i) return;
     AudioAssistant* audio = AudioAssistant::main.get();
-    i->sprite = audio && audio->mute ? off : on;
+    const bool silent = sound ? AudioAssistant::sfxVolume() <= 0 : audio && audio->mute;
+    i->sprite = silent ? off : on;
 }

@@ -1,5 +1,5 @@
-// The picture on the music button: one icon while the music plays, another while it is
-// muted.
+// The picture on the music button (or, with `sound`, the effects button): one icon while
+// it plays, another while it is muted.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ class MuteIcon : public engine::Component {
     engine::Ref<engine::Image> image;  // its own image when not set
     std::string on;                    // sprite while the music is on
     std::string off;                   // sprite while it is muted
+    bool sound = false;                // shows the effects' switch instead of the music's
 
     void UpdateIcon();
     void OnEnable() override { UpdateIcon(); }
@@ -25,6 +26,7 @@ class MuteIcon : public engine::Component {
         v("image", image);
         v("on", on);
         v("off", off);
+        v("sound", sound);
     }
     const char* typeName() const override { return "MuteIcon"; }
 };

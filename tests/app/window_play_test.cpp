@@ -4,6 +4,7 @@
 // under a virtual one) and xdotool.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,12 +41,59 @@ bool HasProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A virtual display of the test's own, so that no other window (of a test running beside
+// this one) takes the focus or the pointer's clicks. Without Xvfb the usual display is used.
+class PrivateDisplay {
+  public:
+    PrivateDisplay() {
+        if (!HasProgram("Xvfb")) return;
+        for (int n = 200 + getpid() % 300, tries = 0; tries < 20 && pid_ <= 0; ++n, ++tries) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+            std::string display = ":" + std::to_string(n);
+            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x1024x24",
+                                             "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+                pid_ = -1;
+                return;
+            }
+            // Ready once its socket is there (a few tenths of a second).
+            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                usleep(50 * 1000);
+            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                Stop();
+                continue;
+            }
+            if (const char* old = std::getenv("DISPLAY")) saved_ = old;
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+    }
+    ~PrivateDisplay() {
+        Stop();
+        if (!saved_.empty()) setenv("DISPLAY", saved_.c_str(), 1);
+    }
+
+  private:
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string saved_;
+};
+
 // Looks at the settled board, picks the best move and swipes it with the system pointer;
 // closes the window once the level has ended.
 struct Outcome {
     std::vector<std::string> pagesSeen;
     int swipes = 0;
     int movesMade = 0;  // the session's count of kept swaps
+    int resumes = 0;    // times the game paused (focus lost) and the player resumed
     std::string endPage;
 };
 
@@ -69,6 +117,13 @@ class PointerPlayer : public engine::Component {
             }
         }
         if (Busy()) return;
+        // Another window took the focus for a while and the game paused: the player resumes.
+        if (UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Pause" &&
+            CPanel::uiAnimation == 0) {
+            if (++framesOnPause_ > 30) PressResume();
+            return;
+        }
+        framesOnPause_ = 0;
         SessionAssistant* session = SessionAssistant::main.get();
         if (!session || !session->isPlaying || !session->CanIWait() || session->swaping ||
             CPanel::uiAnimation > 0 || UIAssistant::main->GetCurrentPage() != "Field")
@@ -135,7 +190,19 @@ class PointerPlayer : public engine::Component {
         ++out->swipes;
     }
 
+    void PressResume() {
+        framesOnPause_ = 0;
+        for (engine::Button* button : gameObject()->scene()->FindObjectsOfType<engine::Button>())
+            if (button->gameObject()->name == "Resume" &&
+                button->gameObject()->activeInHierarchy()) {
+                ++out->resumes;
+                button->onClick.Invoke();
+                return;
+            }
+    }
+
     pid_t pid_ = -1;
+    int framesOnPause_ = 0;
     int quietFrames_ = 0;
     int framesOnEnd_ = 0;
 };
@@ -145,6 +212,7 @@ class PointerPlayer : public engine::Component {
 TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!HasProgram("xdotool")) GTEST_SKIP() << "no xdotool";
+    PrivateDisplay display;
     fs::path data = fs::temp_directory_path() / ("dewdrop-window-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::path picture = data / "end.png";
@@ -167,7 +235,7 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     std::string pages;
     for (const auto& p : outcome.pagesSeen)
         pages += p + " ";
-    EXPECT_NE(outcome.endPage, "") << "pages: " << pages;
+    EXPECT_NE(outcome.endPage, "") << "pages: " << pages << "; resumed " << outcome.resumes;
     EXPECT_GT(outcome.swipes, 0);
     // The swipes reached the game as window events and became moves of the level.
     EXPECT_GT(outcome.movesMade, 0);

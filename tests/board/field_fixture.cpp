@@ -17,7 +17,7 @@ DEWDROP_COMPONENT(FieldTestBlock)
 namespace {
 
 // Chips of every colour for the plain and the bomb kind, stones, sugar drops, two
-// blockers and the two jellies.
+// blockers, the two jellies and jam.
 std::string TestTemplates() {
     std::string out = R"({"templates": [)";
     for (int id = 0; id < 6; ++id)
@@ -34,7 +34,8 @@ std::string TestTemplates() {
         {"name": "Block", "components": [{"type": "FieldTestBlock"}]},
         {"name": "Cage", "components": [{"type": "FieldTestBlock", "containsChip": true}]},
         {"name": "SingleLayerJelly", "components": [{"type": "Jelly"}]},
-        {"name": "Jelly", "components": [{"type": "Jelly"}]} ]})";
+        {"name": "Jelly", "components": [{"type": "Jelly"}]},
+        {"name": "Jam", "components": [{"type": "Jam"}]} ]})";
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "blockers/jam.h"
 #include "blockers/jelly.h"
 #include "board/field.h"
 #include "board/slot_generator.h"
@@ -254,6 +255,16 @@ TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
             EXPECT_FLOAT_EQ(exit->localRotation, 360.0f);  // gravity Bottom: 270 + 90
         }
     }
+}
+
+// The game itself has no stand-in for the jam: a jam level starts with real jam on its cells.
+TEST_F(FieldBuild, AJamLevelStartsWithItsJamOnTheBoard) {
+    auto profile = Rectangle(2, 1);
+    profile->target = FieldTarget::Jam;
+    CellOf(*profile, {0, 0}).jam = "Jam A";
+    Build(profile);
+    EXPECT_EQ(Jam::GetType(Slot::GetSlot({0, 0})), "Jam A");
+    EXPECT_EQ(Jam::GetType(Slot::GetSlot({1, 0})), "");
 }
 
 TEST_F(FieldBuild, BlockersArePlacedAndOnlyThoseThatHoldAChipKeepTheFirstChip) {

@@ -114,5 +114,5 @@ TEST_F(LevelRegistry, TheShippedLevelsAllLoad) {
     EXPECT_TRUE(errors.list().empty()) << errors.ToString();
     EXPECT_GE(Level::all.size(), 3u);
     EXPECT_EQ(Level::all.at(2)->target, FieldTarget::Jelly);
-    EXPECT_EQ(Level::all.at(3)->target, FieldTarget::Color);
+    EXPECT_EQ(Level::all.at(3)->target, FieldTarget::Block);
 }

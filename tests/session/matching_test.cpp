@@ -6,6 +6,7 @@
 
 #include "blockers/block.h"
 #include "blockers/branch.h"
+#include "blockers/jam.h"
 #include "blockers/jelly.h"
 #include "chips/stone_chip.h"
 #include "session_fixture.h"
@@ -275,6 +276,18 @@ TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(ChipAt(x, 1)->jamType, target == FieldTarget::Jam || x == 2 ? "Jam A" : "");
     }
+}
+
+// Without a stand-in the match reads the jam that lies on the board's cells.
+TEST_F(Matching, AMatchTouchingJamOnTheBoardSpreadsIt) {
+    LevelProfile::main->target = FieldTarget::Jam;
+    Relay({"BBB", "RGR"});
+    Jam* jam = At(2, 1)->gameObject()->AddComponent<Jam>();
+    jam->type = "Jam A";
+    At(2, 1)->jam = jam;
+    session->MatchSolutions(session->FindSolutions());
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(ChipAt(x, 1)->jamType, "Jam A") << x;
 }
 
 TEST_F(Matching, AStaleSolutionEndsThePass) {

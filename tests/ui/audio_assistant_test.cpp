@@ -201,7 +201,7 @@ TEST(AudioSettings, PersistAcrossRestarts) {
 }  // namespace
 
 // The shipped game scene: the map's music starts with the first page, and the pause
-// popup's music button mutes it and swaps its icon.
+// popup's music and effects buttons mute them and swap their icons.
 TEST_F(AudioAssistantTest, TheGameScenePlaysTheMapThemeAndItsMusicButtonMutes) {
     ContentErrors errors;
     app::LoadGameContent(errors, false);
@@ -223,4 +223,17 @@ TEST_F(AudioAssistantTest, TheGameScenePlaysTheMapThemeAndItsMusicButtonMutes) {
     EXPECT_EQ(out().music, "");
     EXPECT_EQ(icon->sprite, "icon_music_off");
     EXPECT_EQ(Preferences::GetInt("Mute"), 1);
+
+    // Its effects button silences the effects and brings them back at the volume they had.
+    AudioAssistant::main->ChangeSFXVolume(0.4f);
+    GameObject* sound = driver.scene().Find("Canvas/Pages/Pause/Window/Sound");
+    ASSERT_TRUE(sound);
+    auto* soundIcon = driver.scene().Find("Canvas/Pages/Pause/Window/Sound/Icon")->GetComponent<Image>();
+    for (float expected : {0.0f, 0.4f}) {
+        sound->GetComponent<Button>()->Click();
+        EXPECT_FLOAT_EQ(out().effectsVolume, expected);
+        EXPECT_FLOAT_EQ(Preferences::GetFloat("SFX Volume"), expected);
+        EXPECT_EQ(soundIcon->sprite, expected == 0 ? "icon_sound_off" : "icon_sound");
+    }
+    EXPECT_EQ(Preferences::GetInt("Mute"), 1) << "the music stays muted";
 }

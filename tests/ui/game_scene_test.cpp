@@ -1,12 +1,20 @@
 // The game's scenes as shipped: every page the game asks for exists and shows, the buttons
-// lead to pages that exist, the profile is wired to the pages and the debug console, and
-// the consent screen leads into the game.
+// lead to pages that exist and play a level from the map and back, the field page shows
+// the level's own goal and limit, the offer page answers, the profile is wired to the pages
+// and the debug console, and the consent screen leads into the game.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/game_content.h"
+#include "board/field_assistant.h"
+#include "level/level.h"
+#include "level/level_file.h"
+#include "session/session_assistant.h"
+#include "ui/dina_label.h"
+#include "ui/localization_assistant.h"
+#include "ui/target_description_display.h"
 #include "engine/headless/driver.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -111,10 +119,10 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
     ASSERT_TRUE(ui);
     struct Step {
         const char* button;
-        const char* page;
+        const char* page;  // reached within a few seconds: some go through "Loading"
     };
     const Step steps[] = {
-        {"Canvas/Pages/LevelListPanel/PlayLevel1", "LevelSelectedPopup"},
+        {"Canvas/Pages/LevelListPanel/Play", "LevelSelectedPopup"},
         {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Resume", "Field"},
@@ -130,8 +138,10 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
         Button* button = FindButton(step.button);
         ASSERT_TRUE(button) << step.button;
         button->Click();
-        EXPECT_EQ(ui->GetCurrentPage(), step.page) << step.button;
+        EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == step.page; }, 5))
+            << step.button << " left the game on " << ui->GetCurrentPage();
     }
+    EXPECT_FALSE(SessionAssistant::main->isPlaying) << "quitting ends the level";
 }
 
 TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
@@ -149,7 +159,6 @@ TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
         {"Field", "Store", "Field"},
         {"Field", "Field", "Pause"},
         {"Field", "Pause", "Field"},
-        {"Field", "NoMoreMoves", "YouLose"},
         {"Field", "Booster", "Field"},
         {"Field", "YouWin", "LevelList"},
         {"Field", "YouLose", "LevelList"},
@@ -161,8 +170,114 @@ TEST_F(GameSceneTest, TheBackKeyLeavesEachPageOneWay) {
         Input::OnKey(KeyCode::Escape, true);
         driver.Step();
         Input::OnKey(KeyCode::Escape, false);
-        EXPECT_EQ(ui->GetCurrentPage(), c.after) << c.page << " over " << c.from;
+        EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == c.after; }, 3))
+            << c.page << " over " << c.from << " went to " << ui->GetCurrentPage();
         Settle();
+    }
+}
+
+// A level entered through the map's buttons, as a player enters it.
+class GameLevelTest : public GameSceneTest {
+  protected:
+    SessionAssistant* EnterLevel(int number) {
+        UIAssistant* ui = LoadGame();
+        if (!ui) return nullptr;
+        Settle();
+        Level::LoadLevel(number);
+        Settle();
+        if (Button* play = FindButton("Canvas/Pages/LevelSelectedPopup/Window/Play")) play->Click();
+        bool playing = driver.RunUntil(
+            [ui] {
+                return SessionAssistant::main && SessionAssistant::main->isPlaying &&
+                       ui->GetCurrentPage() == "Field" && CPanel::uiAnimation == 0;
+            },
+            10);
+        EXPECT_TRUE(playing) << "level " << number << " did not start";
+        return playing ? SessionAssistant::main.get() : nullptr;
+    }
+    bool Active(const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        return o && o->activeInHierarchy();
+    }
+    std::string TextOf(const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+};
+
+TEST_F(GameLevelTest, TheFieldShowsTheLevelsOwnGoalAndLimitAndTheirNumbersAsTheyChange) {
+    LevelFile timed = LoadLevelFile(std::string(DEWDROP_SOURCE_DIR) +
+                                    "/tests/fixtures/levels/sim_time.json");
+    ASSERT_TRUE(timed.profile);
+    const std::string bar = "Canvas/Pages/FieldPanel/Bar/Moves/Limit/";
+    const std::string goal = "Canvas/Pages/FieldPanel/Goal/";
+    struct Case {
+        int level;
+        const char* goal;  // the one goal box shown
+        bool timed;
+    };
+    const Case cases[] = {{1, "None", false}, {2, "Jelly", false}, {99, "None", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        if (c.level == 99) Level::Register(timed.profile, 99);
+        SessionAssistant* session = EnterLevel(c.level);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(Active(bar + "Moves/Content"), !c.timed);
+        EXPECT_EQ(Active(bar + "Time/Content"), c.timed);
+        for (const char* kind : {"None", "Jelly", "Block", "SugarDrop", "Jam"})
+            EXPECT_EQ(Active(goal + kind + "/Box"), std::string(kind) == c.goal) << kind;
+        // Every number is redrawn the frame after the game changes it.
+        session->movesCount = 7;
+        session->timeLeft = 65;
+        session->score = 1234;
+        driver.Step();
+        const std::string limitShown = TextOf(bar + (c.timed ? "Time" : "Moves") + "/Content/Count");
+        EXPECT_EQ(limitShown, c.timed ? "01:05" : "7");
+        if (std::string(c.goal) == "Jelly") {
+            EXPECT_EQ(TextOf(goal + "Jelly/Box/Count"),
+                      std::to_string(session->jellyCountTotal));
+        }
+        EXPECT_EQ(TextOf("Canvas/Pages/FieldPanel/Bar/Level"),
+                  "Level " + std::to_string(c.level));
+    }
+    Level::all.erase(99);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
+    struct Case {
+        const char* button;  // under NoMoreMoves/Window
+        int moveItems;
+        const char* page;  // where the level goes on
+        int movesAfter;
+    };
+    const Case cases[] = {
+        {"GiveUp", 1, "YouLose", 0},
+        {"Add/Moves/Content/Button", 1, "Field", 5},
+        {"Add/Moves/Content/Button", 0, "NoMoreMoves", 0},  // nothing to pay with
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        SessionAssistant* session = EnterLevel(1);
+        ASSERT_TRUE(session);
+        (*ProfileAssistant::main->local_profile)["move"] = c.moveItems;
+        session->movesCount = 0;
+        UIAssistant* ui = UIAssistant::main.get();
+        ASSERT_TRUE(driver.RunUntil(
+            [&] { return ui->GetCurrentPage() == "NoMoreMoves" && CPanel::uiAnimation == 0; },
+            10));
+        EXPECT_TRUE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Moves/Content"));
+        EXPECT_FALSE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Time/Content"));
+        Button* button = FindButton("Canvas/Pages/NoMoreMoves/Window/" + std::string(c.button));
+        ASSERT_TRUE(button);
+        if (std::string(c.button) != "GiveUp") {
+            EXPECT_EQ(button->interactable, c.moveItems > 0) << "only with an item to pay";
+        }
+        button->Click();
+        driver.RunUntil([&] { return ui->GetCurrentPage() == c.page; }, 10);
+        EXPECT_EQ(ui->GetCurrentPage(), c.page);
+        EXPECT_EQ(session->movesCount, c.movesAfter);
     }
 }
 
@@ -233,4 +348,58 @@ TEST_F(GameSceneTest, TheConsentScreenLeadsIntoTheGame) {
     EXPECT_TRUE(UIAssistant::main) << "the game scene replaced the consent screen";
 }
 
+TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
+    ASSERT_TRUE(EnterLevel(2));
+    for (const char* name : {"English", "Russian"}) {
+        SCOPED_TRACE(name);
+        LocalizationAssistant::main->LearnLanguage(*LocalizationAssistant::LanguageByName(name));
+        for (GameObject* root : driver.scene().roots()) {
+            for (DinaLabel* label : root->GetComponentsInChildren<DinaLabel>(true)) {
+                label->UpdateLabel();
+                const std::string shown = label->label ? label->label->text : "";
+                const std::string where = label->gameObject()->name + ": \"" + shown + "\"";
+                EXPECT_EQ(shown.find('{'), std::string::npos) << where;
+                if (label->localized) {
+                    EXPECT_NE(shown, label->key) << where << " has no phrase";
+                }
+            }
+        }
+        // The popup's sentence for every shipped level.
+        for (const auto& [number, level] : Level::all) {
+            const std::string shown = TargetDescriptionDisplay::Describe(*level);
+            EXPECT_EQ(shown.find('{'), std::string::npos) << number << ": " << shown;
+            EXPECT_EQ(shown.find("description_"), std::string::npos) << number << ": " << shown;
+        }
+    }
+}
+
 }  // namespace
+
+// Level 18 is won the moment the goal box's sugar counter reads "4/4", before its moves run
+// out: the counter on the Field page is the one the session reads.
+TEST_F(GameLevelTest, LevelEighteenIsWonWhenTheGoalBoxCountsFourOfFourDrops) {
+    ASSERT_TRUE(Level::all.count(18));
+    ASSERT_EQ(Level::all.at(18)->target, FieldTarget::SugarDrop);
+    ASSERT_EQ(Level::all.at(18)->targetSugarDropsCount, 4);
+    SessionAssistant* session = EnterLevel(18);
+    ASSERT_TRUE(session);
+    const std::string count = "Canvas/Pages/FieldPanel/Goal/SugarDrop/Box/Count";
+    ASSERT_TRUE(FieldAssistant::main && FieldAssistant::main->SugarRecord);
+    EXPECT_EQ(FieldAssistant::main->SugarRecord->gameObject(), driver.scene().Find(count));
+    EXPECT_EQ(TextOf(count), "0/4");
+
+    session->targetSugarDropsCount = 3;
+    driver.StepFrames(3);
+    EXPECT_TRUE(session->isPlaying);
+    session->targetSugarDropsCount = 4;
+    driver.StepFrames(3);
+    EXPECT_FALSE(session->isPlaying);
+    EXPECT_GT(session->movesCount, 0);
+    UIAssistant* ui = UIAssistant::main.get();
+    EXPECT_TRUE(driver.RunUntil(
+        [ui] {
+            return ui->GetCurrentPage() == "YouWin" || ui->GetCurrentPage() == "YouWinBestScore";
+        },
+        20))
+        << ui->GetCurrentPage();
+}

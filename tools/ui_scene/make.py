@@ -23,7 +23,7 @@ ASSETS = ROOT / "assets"
 # --- the texts of each page ------------------------------------------------------------------
 
 TEXTS = {
-    "LevelList": {"title": "Dewdrop Meadow", "play": "Play Level 1", "store": "Store",
+    "LevelList": {"title": "Dewdrop Meadow", "play": "Play", "store": "Store",
                   "spin": "Daily Spin", "hint": "The level map grows here"},
     "TopBar": {"lives": "5", "timer": "Full", "seeds": "1250"},
     "LevelSelectedPopup": {"title": "Level 1", "goal": "Reach the target score",
@@ -41,17 +41,22 @@ TEXTS = {
                "text": "Tell us how you like it with a rating.",
                "rate": "Rate", "later": "Later", "never": "No, thanks"},
     "Field": {"level": "Level 1", "moves_label": "Moves", "moves": "25",
-              "score_label": "Score", "score": "0"},
+              "time_label": "Time", "time": "01:30", "score_label": "Score", "score": "0",
+              "goal_score": "250", "goal_count": "12", "goal_of": "0/4"},
     "Booster": {"title": "Use a Booster", "text": "Tap a chip to use it", "cancel": "Cancel"},
-    "TargetIsReached": {"title": "Target Reached!", "text": "Moves left turn into bombs"},
+    "TargetIsReached": {"title": "Target Reached!", "text": "Moves left turn into bombs",
+                        "text_time": "Time left turns into bombs"},
     "NoMoreMoves": {"title": "Out of Moves", "text": "Keep playing with 5 more moves?",
-                    "offer": "+5", "add": "Add Moves", "give_up": "Give Up"},
+                    "offer": "+5", "add": "Add Moves", "give_up": "Give Up",
+                    "title_time": "Out of Time",
+                    "text_time": "Keep playing with 15 more seconds?", "offer_time": "+15",
+                    "add_time": "Add Time", "score": "Score: {0}"},
     "YouWin": {"title": "Level Complete!", "score_label": "Score", "score": "2450",
-               "next": "Next", "map": "Map"},
+               "best": "Best: {0}", "next": "Next", "map": "Map"},
     "YouWinBestScore": {"title": "Level Complete!", "best": "New Best Score!",
                         "score": "3120", "next": "Next", "map": "Map"},
     "YouLose": {"title": "Level Failed", "text": "So close! Try again?",
-                "retry": "Retry", "map": "Map"},
+                "score": "Score: {0}", "best": "Best: {0}", "retry": "Retry", "map": "Map"},
     "Pause": {"title": "Paused", "resume": "Resume", "restart": "Restart", "quit": "Quit"},
     "Loading": {"text": "Loading..."},
     "Connection": {"waiting": "Connecting..."},
@@ -190,10 +195,13 @@ def icon(name, sprite, r, color=None):
 
 
 def button(name, caption, r, style="green", page=None, previous=False, back=False,
-           icon_sprite=None, size=BUTTON):
+           icon_sprite=None, size=BUTTON, action=None):
     comps = [r, image("button_" + style, sliced=True), {"type": "Button"}]
     if page or previous:
         comps.append(page_action(page, previous))
+    if action:
+        # A player's action on the level: start, restart, quit, next, the offer's answers.
+        comps.append({"type": "SessionButton", "action": action})
     if back:
         comps.append({"type": "AndroidBackButton"})
     shadow = GREEN_SHADOW if style == "green" else BLUE_SHADOW
@@ -237,9 +245,10 @@ def ribbon(value):
                        size=TITLE - 4, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)])
 
 
-def popup(name, title, height, content, close=None, close_previous=False, width=468):
+def popup(name, title, height, content, close=None, close_previous=False, width=468,
+          ribbon_title=True):
     """A dimmed screen with a cream window, a title ribbon and a round close button."""
-    window_children = [ribbon(title)] + list(content)
+    window_children = ([ribbon(title)] if ribbon_title else []) + list(content)
     if close or close_previous:
         window_children.append(round_button("Close", "icon_close",
                                             rect((1, 1), pos=(-14, -14), size=(84, 84)),
@@ -250,15 +259,28 @@ def popup(name, title, height, content, close=None, close_previous=False, width=
     return panel_root(name, [dim, window], show="PopupShow", hide="PopupHide")
 
 
-def stars(y, count=3, big=88, small=72):
+STAR_TYPES = ["First", "Second", "Third"]
+
+
+def stars(y, count=3, big=88, small=72, live=False, best=False):
+    """Three stars in an arch; `live` ones light up as the level's score (with `best`, the
+    best score the player has made on it) reaches each threshold, else `count` of them are
+    drawn filled."""
     out = []
     for i in range(3):
         filled = i < count
         s = big if i == 1 else small
         x = (i - 1) * 104
         yy = y + (14 if i == 1 else 0)
-        out.append(icon("Star%d" % (i + 1), "star" if filled else "star_empty",
-                        rect((0.5, 1), pos=(x, yy), size=(s, s))))
+        star = icon("Star%d" % (i + 1), "star" if filled and not live else "star_empty",
+                    rect((0.5, 1), pos=(x, yy), size=(s, s)))
+        if live:
+            star["components"] += [
+                {"type": "Animation", "clips": ["ScoreStarGet"], "clip": "ScoreStarGet",
+                 "useUnscaledTime": True},
+                dict({"type": "ScoreStar", "starType": STAR_TYPES[i]},
+                     **({"fromCurrentScore": False} if best else {}))]
+        out.append(star)
     return out
 
 
@@ -297,8 +319,8 @@ def level_list():
              + text(t["title"], size=52, bold=True, color=WHITE, fit=True)
              + [{"type": "Outline", "effectColor": "#2f6b1fff", "effectDistance": [2, -2]}]),
     ])
-    play = button("PlayLevel1", t["play"], rect(pos=(0, -70), size=(360, 112)),
-                  page="LevelSelectedPopup", icon_sprite="icon_play", size=38)
+    play = button("Play", t["play"], rect(pos=(0, -70), size=(360, 112)),
+                  action="SelectLevel", icon_sprite="icon_play", size=38)
     store = button("Store", t["store"], rect((0.5, 0), pos=(-126, 110), size=(236, 96)),
                    style="blue", page="Store", icon_sprite="icon_shop", size=30)
     spin = button("Spin", t["spin"], rect((0.5, 0), pos=(126, 110), size=(236, 96)),
@@ -308,6 +330,17 @@ def level_list():
     return panel_root("LevelListPanel", [title, play, store, spin, gear])
 
 
+GOAL_KINDS = ["None", "Jelly", "Block", "Color", "SugarDrop", "Jam"]
+
+
+def goal_badge(r):
+    """The picture of the chosen level's goal: one per goal kind, the level's own shown."""
+    return node("Badge", [r], [
+        node(kind, [rect(**STRETCH), {"type": "ModeMask", "visibleMask": [kind]}],
+             [icon("Icon", "goal_" + kind.lower(), rect(**STRETCH))])
+        for kind in GOAL_KINDS])
+
+
 def level_selected_popup():
     t = page_texts("LevelSelectedPopup")
     # The goal and the limit in one sentence, written by the game for the chosen level.
@@ -315,7 +348,7 @@ def level_selected_popup():
                    rect((0, 0.5), pos=(248, -18), size=(250, 64)), size=22, color=BROWN_SOFT)
     detail["components"].append({"type": "TargetDescriptionDisplay"})
     goal = inner_box("Goal", rect((0.5, 1), pos=(0, -260), size=(392, 130)), [
-        icon("Badge", "goal_none", rect((0, 0.5), pos=(70, 0), size=(96, 96))),
+        goal_badge(rect((0, 0.5), pos=(70, 0), size=(96, 96))),
         label("Text", Words(plain(t["goal"]), {"0": "TargetModeName"}),
               rect((0, 0.5), pos=(248, 30), size=(240, 44)), size=BODY, bold=True, fit=True),
         detail,
@@ -329,8 +362,9 @@ def level_selected_popup():
                                rect((0.5, 1), pos=((i - 1) * 124, -444), size=(108, 108)),
                                [icon("Icon", sprite, rect(size=(84, 84)))]))
     play = button("Play", t["play"], rect((0.5, 0), pos=(0, 14), size=(300, 108)),
-                  page="Field", size=40)
-    content = stars(-100, count=0) + [goal, boosters_title] + slots + [play]
+                  action="StartLevel", size=40)
+    # The stars the player has already won on the level.
+    content = stars(-100, live=True, best=True) + [goal, boosters_title] + slots + [play]
     return popup("LevelSelectedPopup", Words(t["title"], {"0": "CurrentLevel"}), 610, content,
                  close="LevelList")
 
@@ -407,26 +441,76 @@ def rate_it():
     return popup("RateIt", t["title"], 560, content)
 
 
+def counter(words, r, size=52):
+    """A number of the level in play, redrawn every frame so it changes the frame the game
+    changes it."""
+    lbl = label("Count", words, r, size=size, bold=True, fit=True)
+    lbl["components"][-1]["delay"] = 0
+    return lbl
+
+
 def field_panel():
     t = page_texts("Field")
-    # Fixed width: on wide screens the bar stays a compact block above the board.
+    caption = dict(size=22, bold=True, color=BROWN_SOFT, fit=True)
+    # Moves on move-limited levels, the clock on timed ones.
+    limit = by_limit("Limit", rect(**STRETCH), [
+        label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(116, 30)),
+              **caption),
+        counter(Words(plain(t["moves"]), {"0": "CurrentMoves"}, update=True),
+                rect((0.5, 0), pos=(0, 38), size=(116, 64))),
+    ], [
+        label("Label", t["time_label"], rect((0.5, 1), pos=(0, -22), size=(116, 30)),
+              **caption),
+        counter(Words(plain(t["time"]), {"0": "CurrentTime"}, update=True),
+                rect((0.5, 0), pos=(0, 38), size=(116, 64)), size=34),
+    ])
     bar = node("Bar", [rect((0.5, 1), pos=(0, 8), size=(524, 176), pivot=(0.5, 1)),
                        image("panel", sliced=True)], [
-        inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [
-            label("Label", t["moves_label"], rect((0.5, 1), pos=(0, -22), size=(120, 30)),
-                  size=22, bold=True, color=BROWN_SOFT),
-            label("Count", Words(plain(t["moves"]), {"0": "CurrentMoves"}, update=True),
-                  rect((0.5, 0), pos=(0, 38), size=(120, 64)), size=52, bold=True),
-        ]),
+        inner_box("Moves", rect((0, 0.5), pos=(84, -4), size=(128, 128)), [limit]),
         label("Level", Words(t["level"], {"0": "CurrentLevel"}),
-              rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30, bold=True),
+              rect((0.5, 1), pos=(0, -52), size=(260, 44)), size=30, bold=True, fit=True),
         field_view.score_bar(rect((0.5, 0.5), pos=(0, -22), size=(field_view.BAR_WIDTH, 56))),
         field_view.score_label(rect((0.5, 0), pos=(0, 26), size=(260, 36)), t["score_label"]),
         round_button("Pause", "icon_pause", rect((1, 0.5), pos=(-74, -4), size=(100, 100)),
                      page="Pause", back=True),
     ])
-    return panel_root("FieldPanel", field_view.field_view_nodes() + [bar], show="TopShow",
-                      hide="TopHide")
+    return panel_root("FieldPanel", field_view.field_view_nodes() + [goal(t), bar],
+                      show="TopShow", hide="TopHide")
+
+
+# The goal box's sugar-drop count ("collected/total"), as a path from the scene's roots.
+SUGAR_RECORD = "/Canvas/Pages/FieldPanel/Goal/SugarDrop/Box/Count"
+
+
+def goal(t):
+    """The level's goal under the bar, for every goal but the colours (their own bar shows
+    them): its picture, its name and what is left of it."""
+    kinds = [
+        ("None", "goal_none", Words(plain(t["goal_score"]), {"0": "ThirdStarScore"})),
+        ("Jelly", "goal_jelly", Words(plain(t["goal_count"]), {"0": "JellyCount"},
+                                      update=True)),
+        ("Block", "goal_block", Words(plain(t["goal_count"]), {"0": "BlockCount"},
+                                      update=True)),
+        ("SugarDrop", "goal_sugardrop", Words(plain(t["goal_of"]),
+                                              {"0": "SugarCount", "1": "SugarCountTotal"},
+                                              template="{0}/{1}", update=True)),
+        ("Jam", "goal_jam", Words(plain(t["goal_of"]), {"0": "JamCount", "1": "JamCountTotal"},
+                                  template="{0}/{1}", update=True)),
+    ]
+    children = []
+    for kind, sprite, count in kinds:
+        # Picture, name and count side by side; the count has room for six digits.
+        box = inner_box("Box", rect(size=(380, field_view.GOALS_HEIGHT - 4)), [
+            icon("Icon", sprite, rect((0, 0.5), pos=(34, 0), size=(48, 48))),
+            label("Name", Words(plain("Score Goal"), {"0": "TargetModeName"}),
+                  rect((0, 0.5), pos=(156, 0), size=(176, 40)), size=22, bold=True,
+                  color=BROWN_SOFT, fit=True),
+            counter(count, rect((1, 0.5), pos=(-70, 0), size=(120, 44)), size=30),
+        ])
+        children.append(node(kind, [rect(**STRETCH), {"type": "ModeMask", "visibleMask": [kind]}],
+                             [box]))
+    return node("Goal", [rect((0.5, 1), pos=(0, -field_view.TOP_BAR_BOTTOM - 4),
+                              size=(524, field_view.GOALS_HEIGHT), pivot=(0.5, 1))], children)
 
 
 def booster_bar():
@@ -466,75 +550,126 @@ def target_is_reached():
         node("Ribbon", [rect(**STRETCH), image("ribbon", sliced=True, raycast=False)], [
             label("Text", t["title"], rect((0, 0), (1, 1), pos=(0, 22), size=(-170, -40)),
                   size=TITLE, bold=True, color=WHITE, shadow=GREEN_SHADOW, fit=True)]),
-        label("Hint", t["text"], rect((0.5, 0), pos=(0, -40), size=(460, 40)), size=BODY,
-              bold=True, color=WHITE, shadow=BROWN_SHADOW),
+        # On a cream plate: the board is busy behind it.
+        inner_box("Hint", rect((0.5, 0), pos=(0, -42), size=(480, 60)), [
+            by_limit("ByLimit", rect(**STRETCH),
+                     [label("Text", t["text"], rect((0, 0), (1, 1), size=(-28, 0)),
+                            size=BODY - 2, bold=True, fit=True)],
+                     [label("Text", t["text_time"], rect((0, 0), (1, 1), size=(-28, 0)),
+                            size=BODY - 2, bold=True, fit=True)])]),
     ])
     return panel_root("TargetIsReached", [banner], show="PopupShow", hide="PopupHide")
 
 
+def by_limit(name, r, moves, time):
+    """Children shown by the level's limit: `moves` on move-limited levels, `time` on timed
+    ones. Each list is wrapped in its own full-size node."""
+    return node(name, [r], [
+        node("Moves", [rect(**STRETCH), {"type": "LimitationMask", "visibleMask": ["Moves"]}],
+             [node("Content", [rect(**STRETCH)], moves)]),
+        node("Time", [rect(**STRETCH), {"type": "LimitationMask", "visibleMask": ["Time"]}],
+             [node("Content", [rect(**STRETCH)], time)]),
+    ])
+
+
 def no_more_moves():
     t = page_texts("NoMoreMoves")
+
+    def offer(line, sprite, amount):
+        return [
+            label("Text", line, rect((0.5, 1), pos=(0, -130), size=(380, 80)), size=BODY),
+            inner_box("Offer", rect((0.5, 1), pos=(0, -250), size=(250, 124)), [
+                icon("Icon", sprite, rect((0, 0.5), pos=(62, 0), size=(96, 96))),
+                label("Amount", plain(amount), rect((1, 0.5), pos=(-68, 0), size=(124, 70)),
+                      size=52, bold=True, fit=True),
+            ]),
+        ]
     content = [
-        label("Text", t["text"], rect((0.5, 1), pos=(0, -130), size=(380, 80)), size=BODY),
-        inner_box("Offer", rect((0.5, 1), pos=(0, -260), size=(220, 124)), [
-            icon("Icon", "item_move", rect((0, 0.5), pos=(62, 0), size=(96, 96))),
-            label("Amount", plain(t["offer"]), rect((1, 0.5), pos=(-56, 0), size=(100, 70)), size=52,
-                  bold=True),
-        ]),
-        button("Add", t["add"], rect((0.5, 0), pos=(0, 128), size=(300, 100))),
+        by_limit("ByLimit", rect(**STRETCH),
+                 offer(t["text"], "item_move", t["offer"]),
+                 offer(t["text_time"], "item_time", t["offer_time"])),
+        label("Score", Words(t["score"], {"0": "CurrentScore"}, update=True),
+              rect((0.5, 1), pos=(0, -336), size=(380, 40)), size=SMALL, bold=True,
+              color=BROWN_SOFT, fit=True),
+        by_limit("Add", rect((0.5, 0), pos=(0, 128), size=(300, 100)),
+                 [button("Button", t["add"], rect(**STRETCH), action="AddExtra")],
+                 [button("Button", t["add_time"], rect(**STRETCH), action="AddExtra")]),
         button("GiveUp", t["give_up"], rect((0.5, 0), pos=(0, 18), size=(260, 92)),
-               style="blue", page="YouLose", back=True, size=30),
+               style="blue", action="Decline", back=True, size=30),
     ]
-    return popup("NoMoreMoves", t["title"], 560, content)
+    # The ribbon's title says what ran out.
+    title = ribbon(t["title"])
+    moves_text = title["children"][0]
+    time_text = ribbon(t["title_time"])["children"][0]
+    title["children"] = [by_limit("Text", rect(**STRETCH), [moves_text], [time_text])]
+    return popup("NoMoreMoves", "", 560, [title] + content, ribbon_title=False)
+
+
+def level_caption(y):
+    """The level's number under a result popup's ribbon."""
+    return label("Level", Words(Phrase("Level 1", "field_level"), {"0": "CurrentLevel"}),
+                 rect((0.5, 1), pos=(0, y), size=(300, 36)), size=SMALL, bold=True,
+                 color=BROWN_SOFT)
 
 
 def you_win(name, best):
     t = page_texts(name)
-    content = stars(-100, count=3)
+    content = [level_caption(-80)] + stars(-156, live=True)
     if best:
-        content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -232), size=(380, 44)),
-                             size=32, bold=True, color="#e08a00", shadow="#ffffffaa"))
-        score_text = t["score"]
+        content.append(label("Best", t["best"], rect((0.5, 1), pos=(0, -246), size=(400, 44)),
+                             size=32, bold=True, color="#e08a00", shadow="#ffffffaa", fit=True))
     else:
         content.append(label("ScoreLabel", t["score_label"],
-                             rect((0.5, 1), pos=(0, -232), size=(380, 40)), size=BODY,
+                             rect((0.5, 1), pos=(0, -248), size=(380, 40)), size=BODY,
                              color=BROWN_SOFT))
-        score_text = t["score"]
+    content.append(label("Score", Words(plain(t["score"]), {"0": "CurrentScore"}),
+                         rect((0.5, 1), pos=(0, -312 if best else -306), size=(380, 70)),
+                         size=64 if best else 58, bold=True))
+    if not best:
+        content.append(label("BestScore", Words(t["best"], {"0": "BestScore"}),
+                             rect((0.5, 1), pos=(0, -364), size=(380, 36)), size=SMALL,
+                             bold=True, color=BROWN_SOFT, fit=True))
     content += [
-        label("Score", Words(plain(score_text), {"0": "CurrentScore"}),
-              rect((0.5, 1), pos=(0, -292), size=(380, 70)), size=58, bold=True),
         button("Next", t["next"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
-               page="LevelSelectedPopup", icon_sprite="icon_next", size=32),
+               action="PlayNextLevel", icon_sprite="icon_next", size=32),
         button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
-               page="LevelList", back=True, icon_sprite="icon_home", size=30),
+               action="Quit", back=True, icon_sprite="icon_home", size=30),
     ]
-    return popup(name, t["title"], 500, content)
+    return popup(name, t["title"], 540, content)
 
 
 def you_lose():
     t = page_texts("YouLose")
     content = [
-        icon("Star", "star_empty", rect((0.5, 1), pos=(0, -170), size=(130, 130))),
-        label("Text", t["text"], rect((0.5, 1), pos=(0, -276), size=(380, 50)), size=BODY),
+        level_caption(-80),
+        icon("Star", "star_empty", rect((0.5, 1), pos=(0, -190), size=(120, 120))),
+        label("Text", t["text"], rect((0.5, 1), pos=(0, -286), size=(380, 50)), size=BODY),
+        label("Score", Words(t["score"], {"0": "CurrentScore"}),
+              rect((0.5, 1), pos=(0, -334), size=(380, 44)), size=32, bold=True, fit=True),
+        label("BestScore", Words(t["best"], {"0": "BestScore"}),
+              rect((0.5, 1), pos=(0, -376), size=(380, 34)), size=SMALL, bold=True,
+              color=BROWN_SOFT, fit=True),
         button("Retry", t["retry"], rect((0.5, 0), pos=(96, 16), size=(200, 104)),
-               page="LevelSelectedPopup", icon_sprite="icon_restart", size=32),
+               action="RestartLevel", icon_sprite="icon_restart", size=32),
         button("Map", t["map"], rect((0.5, 0), pos=(-118, 16), size=(176, 104)), style="blue",
-               page="LevelList", back=True, icon_sprite="icon_home", size=30),
+               action="Quit", back=True, icon_sprite="icon_home", size=30),
     ]
-    return popup("YouLose", t["title"], 440, content)
+    return popup("YouLose", t["title"], 540, content)
 
 
 def pause():
     t = page_texts("Pause")
     content = [
+        level_caption(-80),
         button("Resume", t["resume"], rect((0.5, 1), pos=(0, -170), size=(320, 104)),
                page="Field", back=True, icon_sprite="icon_play"),
         button("Restart", t["restart"], rect((0.5, 1), pos=(0, -290), size=(320, 104)),
-               style="blue", page="LevelSelectedPopup", icon_sprite="icon_restart"),
+               style="blue", action="RestartLevel", icon_sprite="icon_restart"),
         button("Quit", t["quit"], rect((0.5, 1), pos=(0, -410), size=(320, 104)), style="blue",
-               page="LevelList", icon_sprite="icon_home"),
-        mute_button("Music", rect((0.5, 0), pos=(-60, 30), size=(88, 88))),
-        round_button("Settings", "icon_settings", rect((0.5, 0), pos=(60, 30), size=(88, 88)),
+               action="Quit", icon_sprite="icon_home"),
+        mute_button("Music", rect((0.5, 0), pos=(-104, 30), size=(88, 88))),
+        sound_button("Sound", rect((0.5, 0), pos=(0, 30), size=(88, 88))),
+        round_button("Settings", "icon_settings", rect((0.5, 0), pos=(104, 30), size=(88, 88)),
                      page="Settings"),
     ]
     return popup("Pause", t["title"], 600, content)
@@ -546,6 +681,15 @@ def mute_button(name, r):
     b["components"].append({"type": "AudioControl", "action": "MuteButton"})
     b["children"][0]["components"].append(
         {"type": "MuteIcon", "on": "icon_music", "off": "icon_music_off"})
+    return b
+
+
+def sound_button(name, r):
+    """The effects' switch: a round button whose icon shows whether the effects are heard."""
+    b = round_button(name, "icon_sound", r)
+    b["components"].append({"type": "AudioControl", "action": "SoundButton"})
+    b["children"][0]["components"].append(
+        {"type": "MuteIcon", "on": "icon_sound", "off": "icon_sound_off", "sound": True})
     return b
 
 
@@ -691,7 +835,8 @@ def game_scene():
     managers = node("Managers", [
         {"type": "ProjectParameters"}, {"type": "ContentAssistant"},
         {"type": "ProfileAssistant"}, LOCALIZATION, {"type": "AudioAssistant"},
-        {"type": "FieldAssistant"}, {"type": "SessionAssistant"},
+        # The sugar-drop count of the goal box is the counter whose "4/4" wins level 18.
+        {"type": "FieldAssistant", "SugarRecord": SUGAR_RECORD}, {"type": "SessionAssistant"},
         {"type": "ControlAssistant"}, {"type": "AnimationAssistant"},
     ])
     debug = {"template": "DebugCanvas", "name": "DebugCanvas"}

@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Calibrates the shipped levels with the greedy bot and writes their table.
+
+Three steps, each a run of `dewdrop simulate --all` over measuring versions of the levels
+(written by make.py), in the release build:
+
+  limits  Goal levels get a generous limit and a first star of 0, so a run is won by the
+          goal alone; the moves (or seconds) the bot needs give each goal level the limit
+          at which it wins as often as the ramp asks. A level with a fixed "probe" limit
+          in make.py keeps it (the sugar drops' release depends on the limit).
+  stars   The calibrated limits, still won by the goal alone; score-only levels are never
+          won early, so their runs show the score reached when the limit runs out. The
+          star scores come from these scores: for a score-only level the first star is the
+          score the bot reaches in the ramp's share of runs; for a goal level the stars
+          spread over the scores of its won runs, the first well below nearly all of them.
+  table   The finished levels, measured; the result is the table in
+          assets/levels/README.md.
+
+    tools/levels/calibrate.py all            all three steps (what the README shows)
+    tools/levels/calibrate.py table --runs 50  re-measure the finished levels only
+    tools/levels/calibrate.py recheck --seed 1001  add a 50-run column to the last table
+
+calibration.json keeps what the steps found; make.py writes the levels from it.
+"""
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make  # noqa: E402
+
+BINARY = os.path.join(make.ROOT, "build", "release", "dewdrop")
+README = os.path.join(make.LEVELS_DIR, "README.md")
+EXTRA_MOVES = 20  # a level starts with this many moves more than its limit
+
+
+def target_rate(number):
+    """The share of runs the greedy bot should win: almost all at first, then a steady
+    slope down to about 60 % for the last level."""
+    if number <= 3:
+        return 0.99
+    last = len(make.LEVELS)
+    return 0.97 - (number - 4) * (0.37 / max(1, last - 4))
+
+
+def simulate(runs, jobs, seed):
+    command = [BINARY, "simulate", "--all", "--runs", str(runs), "--jobs", str(jobs),
+               "--seed", str(seed), "--json"]
+    print("$", " ".join(os.path.relpath(c, make.ROOT) if c == BINARY else c for c in command),
+          file=sys.stderr, flush=True)
+    out = subprocess.run(command, capture_output=True, text=True, cwd=make.ROOT)
+    if out.returncode not in (0, 1) or not out.stdout.strip():
+        sys.exit(f"simulate failed ({out.returncode}):\n{out.stderr}")
+    return json.loads(out.stdout)
+
+
+def write_levels(calibration, measure=None):
+    for name in os.listdir(make.LEVELS_DIR):
+        if name.endswith(".json"):
+            os.remove(os.path.join(make.LEVELS_DIR, name))
+    for number, spec in enumerate(make.LEVELS, start=1):
+        numbers = make.numbers_for(number, spec, calibration, measure)
+        make.write_level(os.path.join(make.LEVELS_DIR, f"{number:03d}.json"),
+                         make.build(number, spec, numbers))
+
+
+def quantile(values, q):
+    """The value below which a share q of the sorted values lie (nearest rank)."""
+    values = sorted(values)
+    if not values:
+        return 0
+    i = min(len(values) - 1, max(0, math.ceil(q * len(values)) - 1))
+    return values[i]
+
+
+def by_level(result):
+    return {entry["level"]: entry for entry in result["levels"]}
+
+
+def check_timeouts(result):
+    bad = [(e["level"], r["seed"]) for e in result["levels"] for r in e["results"]
+           if r["result"] not in ("win", "lose")]
+    for level, seed in bad:
+        print(f"level {level}, seed {seed}: the run did not end in a win or a loss",
+              file=sys.stderr)
+
+
+def keep(result, step):
+    # The whole measurement, run by run, for a closer look.
+    with open(os.path.join(make.ROOT, "build", f"level_calibration_{step}.json"), "w") as f:
+        json.dump(result, f)
+
+
+def step_limits(calibration, runs, jobs, seed):
+    write_levels(calibration, "limits")
+    result = simulate(runs, jobs, seed)
+    keep(result, "limits")
+    check_timeouts(result)
+    for number, entry in by_level(result).items():
+        spec = make.LEVELS[number - 1]
+        if spec["target"] == "None" or "probe" in spec:
+            calibration.setdefault(str(number), {})["limit"] = spec.get("probe", spec["limit"])
+            continue
+        rate = target_rate(number)
+        timed = spec.get("limitation") == "Time"
+        probe_limit = make.numbers_for(number, spec, {}, "limits")["limit"]
+        # What each run needed: moves played, or seconds gone; a lost run never got there.
+        needed = []
+        for r in entry["results"]:
+            if r["result"] != "win":
+                needed.append(math.inf)
+            elif timed:
+                needed.append(probe_limit - r["timeLeft"])
+            else:
+                needed.append(r["moves"])
+        budget = quantile(needed, rate)
+        if math.isinf(budget):
+            print(f"level {number}: won only {entry['winRate']:.0%} with the generous limit "
+                  f"{probe_limit}; it keeps that limit", file=sys.stderr)
+            limit = probe_limit
+        elif timed:
+            limit = int(math.ceil(budget)) + 1
+        else:
+            limit = max(1, int(budget) - EXTRA_MOVES)
+        calibration.setdefault(str(number), {})["limit"] = limit
+
+
+def round10(value, down=False):
+    return int(math.floor(value / 10) * 10) if down else int(round(value / 10) * 10)
+
+
+def rising(first, second, third):
+    second = max(second, first + 10)
+    third = max(third, second + 10)
+    return [first, second, third]
+
+
+def step_stars(calibration, runs, jobs, seed):
+    write_levels(calibration, "stars")
+    result = simulate(runs, jobs, seed)
+    keep(result, "stars")
+    check_timeouts(result)
+    for number, entry in by_level(result).items():
+        spec = make.LEVELS[number - 1]
+        rate = target_rate(number)
+        scores = [r["score"] for r in entry["results"]]
+        if spec["target"] == "None":
+            # Won when the limit runs out with the first star; the third ends it early.
+            stars = rising(max(10, round10(quantile(scores, 1 - rate), down=True)),
+                           round10(quantile(scores, 1 - rate / 2)),
+                           round10(quantile(scores, 1 - rate / 6)))
+        else:
+            won = [r["score"] for r in entry["results"] if r["result"] == "win"] or scores
+            stars = rising(max(10, round10(quantile(won, 0.10) / 2, down=True)),
+                           round10(quantile(won, 0.50)), round10(quantile(won, 0.85)))
+        calibration.setdefault(str(number), {})["stars"] = stars
+
+
+def goal_text(spec):
+    target = spec["target"]
+    if target == "None":
+        return "score"
+    if target == "Color":
+        counts = [c for c in spec["counts"] if c]
+        return "colours " + "/".join(str(c) for c in counts)
+    if target == "SugarDrop":
+        return f"{spec['drops']} sugar drops"
+    return target.lower()
+
+
+def limit_text(spec, limit):
+    if spec.get("limitation") == "Time":
+        return f"{limit} s"
+    return f"{limit} (+{EXTRA_MOVES}) moves"
+
+
+def table(calibration, result, command, check=None, check_command=""):
+    levels = by_level(result)
+    checked = by_level(check) if check else {}
+    lines = [f"Measured with `{command}` on the release build."]
+    if check:
+        lines.append(f"The last column is a re-run with `{check_command}`.")
+    lines += [
+        "",
+        "| # | teaches | size | goal | limit | stars 1 / 2 / 3 | target | greedy win rate "
+        "| mean score | mean moves used |" + (f" win rate, {check['runs']} runs |" if check else ""),
+        "|---|---|---|---|---|---|---|---|---|---|" + ("---|" if check else ""),
+    ]
+    for number, spec in enumerate(make.LEVELS, start=1):
+        entry = levels.get(number)
+        numbers = calibration.get(str(number), {})
+        stars = " / ".join(str(s) for s in numbers.get("stars", []))
+        size = f"{len(spec['grid'][0])} × {len(spec['grid'])}"
+        if entry:
+            rate = f"{entry['winRate']:.0%} ({entry['wins']}/{entry['runs']})"
+            score, moves = f"{entry['score']['mean']:.0f}", f"{entry['moves']['mean']:.1f}"
+        else:
+            rate = score = moves = "not run"
+        row = (f"| {number} | {spec['teaches']} | {size} | {goal_text(spec)} | "
+               f"{limit_text(spec, numbers.get('limit', spec['limit']))} | {stars} | "
+               f"{target_rate(number):.0%} | {rate} | {score} | {moves} |")
+        if check:
+            again = checked.get(number)
+            row += f" {again['winRate']:.0%} |" if again else " not run |"
+        lines.append(row)
+    for name, run in (("", result), ("Re-run: ", check)):
+        if run:
+            total = run["total"]
+            lines += ["", f"{name}all levels: {total['runs']} runs, {total['wins']} won, "
+                      f"{total['timeouts']} timeouts, {total['errors']} errors."]
+    return "\n".join(lines)
+
+
+TABLE_START = "<!-- calibration table: written by tools/levels/calibrate.py -->"
+TABLE_END = "<!-- end of the calibration table -->"
+
+
+def write_table(text):
+    with open(README) as f:
+        readme = f.read()
+    start = readme.index(TABLE_START) + len(TABLE_START)
+    end = readme.index(TABLE_END)
+    with open(README, "w") as f:
+        f.write(readme[:start] + "\n" + text + "\n" + readme[end:])
+
+
+def table_command(runs, jobs, seed):
+    return f"dewdrop simulate --all --runs {runs} --jobs {jobs} --seed {seed} --json"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("step", choices=["all", "limits", "stars", "table", "recheck"])
+    parser.add_argument("--runs", type=int, default=200, help="runs per level for the table")
+    parser.add_argument("--probe-runs", type=int, default=100,
+                        help="runs per level for the limits and stars steps")
+    parser.add_argument("--check-runs", type=int, default=50,
+                        help="runs per level for recheck, which adds a column to the last table")
+    parser.add_argument("--jobs", type=int, default=8)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--no-readme", action="store_true",
+                        help="print the table instead of writing it into the README")
+    args = parser.parse_args()
+
+    calibration = make.load_calibration()
+    if args.step == "recheck":
+        with open(os.path.join(make.ROOT, "build", "level_calibration_table.json")) as f:
+            result = json.load(f)
+        write_levels(calibration)
+        check = simulate(args.check_runs, args.jobs, args.seed)
+        check_timeouts(check)
+        keep(check, "recheck")
+        # A fresh seed range, so the re-run is a second sample and not a part of the first.
+        text = table(calibration, result,
+                     table_command(result["runs"], args.jobs, result["seed"]), check,
+                     table_command(args.check_runs, args.jobs, args.seed))
+        print(text) if args.no_readme else write_table(text)
+        return
+    if args.step in ("all", "limits"):
+        step_limits(calibration, args.probe_runs, args.jobs, args.seed)
+    if args.step in ("all", "stars"):
+        step_stars(calibration, args.probe_runs, args.jobs, args.seed)
+    if args.step != "table":
+        with open(make.CALIBRATION, "w") as f:
+            ordered = {k: calibration[k] for k in sorted(calibration, key=int)}
+            f.write(json.dumps(ordered, indent=1) + "\n")
+    write_levels(calibration)
+    if args.step in ("all", "table"):
+        result = simulate(args.runs, args.jobs, args.seed)
+        check_timeouts(result)
+        text = table(calibration, result, table_command(args.runs, args.jobs, args.seed))
+        if args.no_readme:
+            print(text)
+        else:
+            write_table(text)
+        keep(result, "table")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""Writes the shipped level set, assets/levels/NNN.json, from the boards drawn below.
+
+Each level is a drawing of its board (top row first) plus its goal and limit. The limit
+and star scores that the bot calibration found live in tools/levels/calibration.json;
+`make.py` merges them in, so re-calibrating never touches the drawings.
+
+    tools/levels/make.py                 write the levels with their calibrated numbers
+    tools/levels/make.py --measure WHAT  write measuring versions (see calibrate.py)
+
+Cell codes in a drawing:
+    .  a cell with a random chip          -  no cell (a hole in the board)
+    j  one layer of jelly                 J  two layers of jelly
+    1 2 3  a block with that many hits    r  a branch caging a chip
+    w  weed                               a  a cell that starts with jam
+    s  a stone                            x  an exit for sugar drops
+Generators are put on every cell that nothing feeds: no cell upstream of it (against its
+gravity) and no teleport sending chips into it, unless a level lists its own.
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+LEVELS_DIR = os.path.join(ROOT, "assets", "levels")
+CALIBRATION = os.path.join(HERE, "calibration.json")
+
+UPSTREAM = {"Bottom": (0, 1), "Top": (0, -1), "Left": (1, 0), "Right": (-1, 0)}
+
+# The ramp: each level brings one new thing; from level 16 on they combine and grow.
+LEVELS = [
+    {  # 1
+        "teaches": "first steps: match three, reach the score",
+        "colors": 4, "target": "None", "limit": 10,
+        "grid": ["......"] * 6,
+    },
+    {  # 2
+        "teaches": "jelly",
+        "colors": 4, "target": "Jelly", "limit": 10,
+        "grid": [".......",
+                 ".......",
+                 "..jjj..",
+                 ".jjjjj.",
+                 "..jjj..",
+                 ".......",
+                 "......."],
+    },
+    {  # 3
+        "teaches": "blocks",
+        "colors": 4, "target": "Block", "limit": 10,
+        "grid": [".......",
+                 ".......",
+                 ".......",
+                 "1.1.1.1",
+                 ".......",
+                 ".1...1.",
+                 "......."],
+    },
+    {  # 4
+        "teaches": "colour collection",
+        "colors": 5, "target": "Color", "limit": 10, "counts": [15, 15, 15, 0, 0, 0],
+        "grid": ["......."] * 8,
+    },
+    {  # 5
+        "teaches": "sugar drops",
+        "colors": 3, "target": "SugarDrop", "limit": 20, "drops": 2, "probe": 20,
+        "grid": ["......."] * 4 + ["xxxxxxx"],
+    },
+    {  # 6
+        "teaches": "jam",
+        "colors": 4, "target": "Jam", "limit": 15,
+        "grid": ["......",
+                 "......",
+                 "......",
+                 "......",
+                 "aaaaaa",
+                 "aaaaaa"],
+    },
+    {  # 7
+        "teaches": "a timed level",
+        "colors": 5, "target": "None", "limitation": "Time", "limit": 60,
+        "grid": ["........"] * 8,
+    },
+    {  # 8
+        "teaches": "stones",
+        "colors": 5, "target": "Jelly", "limit": 15, "stones": 0.05,
+        "grid": ["........",
+                 "........",
+                 ".s....s.",
+                 ".jJJJJj.",
+                 ".jJJJJj.",
+                 ".s....s.",
+                 "........",
+                 "........"],
+    },
+    {  # 9
+        "teaches": "branches",
+        "colors": 5, "target": "Color", "limit": 15, "counts": [25, 25, 25, 25, 0, 0],
+        "grid": ["........",
+                 "........",
+                 "........",
+                 "rrr..rrr",
+                 "........",
+                 "..rrrr..",
+                 "........",
+                 "........"],
+    },
+    {  # 10
+        "teaches": "weed",
+        "colors": 5, "target": "Jelly", "limit": 15,
+        "grid": ["........",
+                 "........",
+                 ".jJJJJj.",
+                 ".jJJJJj.",
+                 ".jJJJJj.",
+                 "........",
+                 "w......w",
+                 "ww....ww"],
+    },
+    {  # 11
+        "teaches": "walls",
+        "colors": 5, "target": "Jelly", "limit": 15,
+        "grid": ["........",
+                 "........",
+                 "........",
+                 "jjjjjjjj",
+                 "jjjjjjjj",
+                 "........",
+                 "........",
+                 "........"],
+        # a wall down the middle of the board, and a shelf over each side's lower half
+        "walls_v": [(4, y) for y in range(0, 8)],
+        "walls_h": [(1, 4), (2, 4), (5, 4), (6, 4)],
+    },
+    {  # 12
+        "teaches": "holes in the board",
+        "colors": 5, "target": "Jelly", "limit": 15,
+        "grid": ["---...---",
+                 "--.....--",
+                 "-...J...-",
+                 "..jJJJj..",
+                 "..JJ-JJ..",
+                 "..jJJJj..",
+                 "-...J...-",
+                 "--.....--",
+                 "---...---"],
+    },
+    {  # 13
+        "teaches": "teleports",
+        "colors": 5, "target": "Jelly", "limit": 15,
+        "grid": [".........",
+                 ".........",
+                 ".........",
+                 "---------",
+                 ".........",
+                 ".........",
+                 "..jjjjj..",
+                 "........."],
+        # the gap in row 4 is crossed through a teleport in every column
+        "teleports": [((x, 5), (x, 3)) for x in range(9)],
+    },
+    {  # 14
+        "teaches": "sideways gravity",
+        "colors": 5, "target": "Color", "limit": 15, "gravity": "Left",
+        "counts": [30, 30, 30, 30, 0, 0],
+        "grid": ["........"] * 8,
+    },
+    {  # 15
+        "teaches": "upward gravity",
+        "colors": 5, "target": "Block", "limit": 15, "gravity": "Top",
+        "grid": ["........",
+                 "2..22..2",
+                 "........",
+                 "........",
+                 ".1.11.1.",
+                 "........",
+                 "........",
+                 "........"],
+    },
+    {  # 16
+        "teaches": "a 10 x 10 board: thick jelly and blocks",
+        "colors": 5, "target": "Jelly", "limit": 20,
+        "grid": [".........." ,
+                 "..........",
+                 "..jjjjjj..",
+                 ".jJ2JJ2Jj.",
+                 ".jJJjjJJj.",
+                 ".jJJjjJJj.",
+                 ".jJ2JJ2Jj.",
+                 "..jjjjjj..",
+                 "..........",
+                 ".........."],
+    },
+    {  # 17
+        "teaches": "jam behind walls",
+        "colors": 4, "target": "Jam", "limit": 20,
+        "grid": ["--....--",
+                 "-......-",
+                 "........",
+                 "........",
+                 "........",
+                 "........",
+                 "aaaaaaaa",
+                 "aaaaaaaa"],
+        "walls_h": [(0, 3), (7, 3), (1, 5), (6, 5)],
+    },
+    {  # 18
+        "teaches": "four sugar drops past blocks",
+        "colors": 3, "target": "SugarDrop", "limit": 8, "drops": 4, "probe": 8,
+        "grid": [".......",
+                 ".......",
+                 ".......",
+                 ".3...3.",
+                 ".......",
+                 "..3.3..",
+                 ".......",
+                 "xxxxxxx"],
+    },
+    {  # 19
+        "teaches": "blocks against the clock",
+        "colors": 5, "target": "Block", "limitation": "Time", "limit": 90,
+        "grid": [".........",
+                 ".........",
+                 ".........",
+                 "1.2.1.2.1",
+                 ".........",
+                 "2.1.2.1.2",
+                 ".........",
+                 ".........",
+                 "........."],
+    },
+    {  # 20
+        "teaches": "colours among stones",
+        "colors": 5, "target": "Color", "limit": 20, "stones": 0.08,
+        "counts": [30, 30, 30, 30, 30, 0],
+        "grid": ["..........",
+                 "..........",
+                 "..s....s..",
+                 "..........",
+                 "...s..s...",
+                 "...s..s...",
+                 "..........",
+                 "..s....s..",
+                 "..........",
+                 ".........."],
+    },
+    {  # 21
+        "teaches": "blocks in the weed",
+        "colors": 5, "target": "Block", "limit": 20,
+        "grid": ["..........",
+                 "..........",
+                 "..........",
+                 ".3..33..3.",
+                 "..........",
+                 "..........",
+                 ".3..33..3.",
+                 "..........",
+                 "w........w",
+                 "ww......ww"],
+    },
+    {  # 22
+        "teaches": "an 11 x 11 board with holes and teleports",
+        "colors": 4, "target": "Jelly", "limit": 20,
+        "grid": ["...........",
+                 "...........",
+                 "...........",
+                 "...........",
+                 "---.....---",
+                 "jjj.....jjj",
+                 "jjj..j..jjj",
+                 "....jjj....",
+                 ".....j.....",
+                 "...........",
+                 "..........."],
+        # the wings below the gap are fed through teleports from the columns above
+        "teleports": [((x, 7), (x, 5)) for x in (0, 1, 2, 8, 9, 10)],
+    },
+    {  # 23
+        "teaches": "gravity to the right among branches",
+        "colors": 5, "target": "Color", "limit": 20, "gravity": "Right",
+        "counts": [30, 30, 30, 30, 30, 0],
+        "grid": ["...........",
+                 "...........",
+                 "...r...r...",
+                 "...r...r...",
+                 "...........",
+                 "...........",
+                 "...........",
+                 "...r...r...",
+                 "...r...r...",
+                 "...........",
+                 "..........."],
+    },
+    {  # 24
+        "teaches": "the 12 x 12 meadow: jelly, blocks, walls and stones",
+        "colors": 5, "target": "Jelly", "limit": 25, "stones": 0.03,
+        "grid": ["............",
+                 "............",
+                 "..jjjjjjjj..",
+                 ".jj2jjjj2jj.",
+                 ".jjjjssjjjj.",
+                 ".jjjjjjjjjj.",
+                 ".jjjjjjjjjj.",
+                 ".jjjjssjjjj.",
+                 ".jj2jjjj2jj.",
+                 "..jjjjjjjj..",
+                 "............",
+                 "............"],
+        "walls_h": [(0, 6), (11, 6), (1, 5), (10, 5)],
+    },
+]
+
+
+def cell_settings(code, x, y, gravity):
+    s = {"position": [x, y], "gravity": gravity}
+    chip, jelly = "SimpleChip", 0
+    if code == "j":
+        jelly = 1
+    elif code == "J":
+        jelly = 2
+    elif code in "123":
+        s["block_type"], s["block_level"], chip = "Block", int(code), ""
+    elif code == "r":
+        s["block_type"], s["block_level"] = "Branch", 1
+    elif code == "w":
+        s["block_type"], s["block_level"], chip = "Weed", 1, ""
+    elif code == "a":
+        s["jam"] = "Jam A"
+    elif code == "s":
+        chip = "Stone"
+    elif code == "x":
+        s["tags"] = ["SugarDrop"]
+    elif code != ".":
+        raise ValueError(f"unknown cell code {code!r} at ({x}, {y})")
+    if chip:
+        s["chip"] = chip
+    if jelly:
+        s["jelly_level"] = jelly
+    return s
+
+
+def build(number, spec, numbers):
+    grid = spec["grid"]
+    height, width = len(grid), len(grid[0])
+    gravity = spec.get("gravity", "Bottom")
+    teleports = {tuple(a): tuple(b) for a, b in spec.get("teleports", [])}
+    targets = set(teleports.values())
+    cells = {}
+    for row, line in enumerate(grid):
+        if len(line) != width:
+            raise ValueError(f"level {number}: row {row} is {len(line)} wide, not {width}")
+        y = height - 1 - row
+        for x, code in enumerate(line):
+            if code != "-":
+                cells[(x, y)] = cell_settings(code, x, y, gravity)
+    dx, dy = UPSTREAM[gravity]
+    for (x, y), s in cells.items():
+        if (x, y) in teleports:
+            s["teleport"] = list(teleports[(x, y)])
+        fed = (x + dx, y + dy) in cells or (x, y) in targets
+        blocked = s.get("block_type") in ("Block", "Weed")
+        if not fed and not blocked:
+            s["generator"] = True
+    # Rows from the top, as the board reads.
+    slots = sorted(cells.values(), key=lambda s: (-s["position"][1], s["position"][0]))
+    first, second, third = numbers["stars"]
+    level = {
+        "width": width, "height": height, "colorCount": spec["colors"],
+        "firstStarScore": first, "secondStarScore": second, "thirdStarScore": third,
+        "target": spec["target"], "limitation": spec.get("limitation", "Moves"),
+        "limit": numbers["limit"], "stonePortion": spec.get("stones", 0.0),
+        "targetSugarDropsCount": spec.get("drops", 0),
+        "countOfEachTargetCount": spec.get("counts", [0] * 6),
+        "levelID": number, "slots": slots,
+        "wall_vertical": [list(w) for w in spec.get("walls_v", [])],
+        "wall_horizontal": [list(w) for w in spec.get("walls_h", [])],
+    }
+    return level
+
+
+def write_level(path, level):
+    # One cell per line keeps diffs of a re-drawn board readable.
+    head = {k: v for k, v in level.items() if k not in ("slots", "wall_vertical",
+                                                         "wall_horizontal")}
+    lines = ["{"]
+    for k, v in head.items():
+        lines.append(f"  {json.dumps(k)}: {json.dumps(v)},")
+    lines.append('  "slots": [')
+    lines.append(",\n".join("    " + json.dumps(s) for s in level["slots"]))
+    lines.append("  ],")
+    lines.append(f'  "wall_vertical": {json.dumps(level["wall_vertical"])},')
+    lines.append(f'  "wall_horizontal": {json.dumps(level["wall_horizontal"])}')
+    lines.append("}")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def load_calibration():
+    if not os.path.exists(CALIBRATION):
+        return {}
+    with open(CALIBRATION) as f:
+        return json.load(f)
+
+
+def numbers_for(number, spec, calibration, measure=None):
+    """The limit and star scores a level is written with.
+
+    measure="limits": generous limits for goal levels, to see how long the bot takes;
+    measure="stars": the calibrated limits. In both a goal level is won by its goal alone
+    (first star at 0) and a score-only level is never won early, so every run plays its
+    whole limit and shows the score it reaches.
+    """
+    entry = calibration.get(str(number), {})
+    limit = entry.get("limit", spec["limit"])
+    if measure == "limits" and spec["target"] != "None":
+        default = 150 if spec.get("limitation") == "Time" else 40
+        limit = spec.get("probe", default)
+    if measure:
+        if spec["target"] == "None":
+            return {"limit": limit, "stars": [1000000, 1000001, 1000002]}
+        return {"limit": limit, "stars": [0, 1000000, 1000001]}
+    return {"limit": limit, "stars": entry.get("stars", [100, 200, 300])}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--measure", choices=["limits", "stars"],
+                        help="write the measuring versions used by calibrate.py")
+    parser.add_argument("--only", type=int, metavar="N",
+                        help="write level N alone, to the file --out names")
+    parser.add_argument("--out", metavar="FILE", help="where --only writes its level")
+    args = parser.parse_args()
+    calibration = load_calibration()
+    if args.only:
+        number = args.only
+        numbers = numbers_for(number, LEVELS[number - 1], calibration, args.measure)
+        write_level(args.out, build(number, LEVELS[number - 1], numbers))
+        return
+    for name in os.listdir(LEVELS_DIR):
+        if name.endswith(".json"):
+            os.remove(os.path.join(LEVELS_DIR, name))
+    for number, spec in enumerate(LEVELS, start=1):
+        numbers = numbers_for(number, spec, calibration, args.measure)
+        write_level(os.path.join(LEVELS_DIR, f"{number:03d}.json"),
+                    build(number, spec, numbers))
+    print(f"wrote {len(LEVELS)} levels to {os.path.relpath(LEVELS_DIR, ROOT)}"
+          + (f" (measuring {args.measure})" if args.measure else ""), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
