@@ -6,6 +6,8 @@
 
 #include "engine/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_source.h"
+#include "engine/render/text_engine.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -128,6 +130,10 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
     DrawContext overlay(out, nullptr);
     for (const Sortable& s : OverlayCanvases(canvases, h))
         s.canvas->Walk(&overlay, nullptr);
+    // One more frame drawn: pictures and text lines this and the last frames did not ask
+    // for can go.
+    SpriteSource::EndFrame();
+    TextEngine::Get().EndFrame();
 }
 
 void SceneRenderer::UpdateLayout(Scene& scene) {

@@ -21,6 +21,7 @@ struct Registered {
 struct CacheEntry {
     ImageRef image;
     uint64_t lastUse = 0;
+    uint64_t lastFrame = 0;  // the drawn frame that last asked for it
 };
 
 using Key = std::tuple<std::string, int, int>;
@@ -28,6 +29,11 @@ using Key = std::tuple<std::string, int, int>;
 // Pictures not drawn lately are let go past this many bytes (the game's first page at
 // 720 x 1280 draws from about 4.5 MB of pictures).
 constexpr size_t kCacheBudgetBytes = 24u << 20;
+// A raster no frame has drawn for this many frames is let go even under the budget: chips
+// that pop, particles that shrink and panels that zoom in ask for a new size on many
+// frames, and each of those sizes is drawn for a moment only. What is on the screen is
+// asked for every frame and stays.
+constexpr uint64_t kKeepFrames = 90;
 
 struct SourceState {
     std::mutex mutex;
@@ -35,6 +41,9 @@ struct SourceState {
     std::map<Key, CacheEntry> cache;
     size_t bytes = 0;
     uint64_t clock = 0;
+    uint64_t frame = 0;
+    // Sizes asked for without a raster of their own, and the frame that last asked.
+    std::map<Key, uint64_t> asked;
     std::set<std::string> unknown;
 };
 
@@ -51,6 +60,45 @@ void Trim(SourceState& s) {
         s.bytes -= oldest->second.image ? oldest->second.image->rgba.size() : 0;
         s.cache.erase(oldest);
     }
+}
+
+// While a picture changes size from frame to frame (a chip popping, a particle shrinking, a
+// panel zooming in) every frame would want a raster of its own, each drawn once. Instead
+// the raster of a neighbouring size that the last frame drew is drawn scaled, as long as
+// it is no more than half or twice the size; a size asked for on two frames in a row has
+// come to rest and gets a raster of its own. Null when there is no such stand-in.
+ImageRef StandIn(SourceState& s, const Key& key) {
+    const auto& [name, width, height] = key;
+    auto asked = s.asked.find(key);
+    if (asked != s.asked.end() && asked->second + 1 >= s.frame) return nullptr;  // at rest
+    s.asked[key] = s.frame;
+    CacheEntry* best = nullptr;
+    float bestRatio = 0;
+    for (auto it = s.cache.lower_bound(Key{name, 0, 0});
+         it != s.cache.end() && std::get<0>(it->first) == name; ++it) {
+        CacheEntry& e = it->second;
+        // Only what the last frame drew and this one has not: a picture drawn at two sizes
+        // at once keeps both.
+        if (!e.image || e.lastFrame + 1 != s.frame) continue;
+        float rx = static_cast<float>(e.image->width) / width,
+              ry = static_cast<float>(e.image->height) / height;
+        float ratio = std::max(std::max(rx, 1 / rx), std::max(ry, 1 / ry));
+        if (ratio > 2) continue;
+        if (!best || ratio < bestRatio) best = &e, bestRatio = ratio;
+    }
+    if (!best) return nullptr;
+    best->lastUse = ++s.clock;
+    best->lastFrame = s.frame;
+    return best->image;
+}
+
+// Forgets the rasters of one picture, keeping the byte count true.
+void DropByName(SourceState& s, const std::string& name) {
+    std::erase_if(s.cache, [&](auto& e) {
+        if (std::get<0>(e.first) != name) return false;
+        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+        return true;
+    });
 }
 }  // namespace
 
@@ -97,8 +145,10 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
         Key key{name, width, height};
         if (auto it = s.cache.find(key); it != s.cache.end()) {
             it->second.lastUse = ++s.clock;
+            it->second.lastFrame = s.frame;
             return it->second.image;
         }
+        if (ImageRef stand = StandIn(s, key)) return stand;
         if (auto it = s.registered.find(name); it != s.registered.end())
             registered = it->second.image;
     }
@@ -116,6 +166,8 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     if (!entry.image) s.bytes += image->rgba.size();
     entry.image = image;
     entry.lastUse = ++s.clock;
+    entry.lastFrame = s.frame;
+    s.asked.erase(Key{name, width, height});
     Trim(s);
     return image;
 }
@@ -124,21 +176,41 @@ void SpriteSource::Register(SpriteInfo info, ImageRef image) {
     SourceState& s = State();
     std::lock_guard lock(s.mutex);
     std::string name = info.name;
-    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    DropByName(s, name);
     s.registered[name] = {std::move(info), std::move(image)};
 }
 
 void SpriteSource::Unregister(const std::string& name) {
     SourceState& s = State();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.cache, [&](auto& e) { return std::get<0>(e.first) == name; });
+    DropByName(s, name);
     s.registered.erase(name);
+}
+
+void SpriteSource::EndFrame() {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    ++s.frame;
+    if (s.frame % 16 != 0) return;  // a sweep now and then is enough
+    std::erase_if(s.asked, [&](auto& e) { return e.second + 1 < s.frame; });
+    std::erase_if(s.cache, [&](auto& e) {
+        if (s.frame - e.second.lastFrame <= kKeepFrames) return false;
+        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+        return true;
+    });
+}
+
+size_t SpriteSource::cachedBytes() {
+    SourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.bytes;
 }
 
 void SpriteSource::ClearCache() {
     SourceState& s = State();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.asked.clear();
     s.bytes = 0;
 }
 

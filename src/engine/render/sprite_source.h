@@ -28,6 +28,10 @@ class SpriteSource {
     static void Unregister(const std::string& name);
     // Drops every cached raster (after the window's pixel density changed).
     static void ClearCache();
+    // Called once per drawn frame: rasters no frame has asked for in a while are let go.
+    static void EndFrame();
+    // Pixel bytes of the rasters held.
+    static size_t cachedBytes();
     // Rounds a wanted raster size up to the step the cache keeps.
     static int QuantizeSize(float pixels);
 };

@@ -57,6 +57,9 @@ class TextEngine {
     virtual int Measure(FontStyle style, int pixelSize, const std::string& utf8) = 0;
     // The line white on transparent, `Metrics().height` pixels high; null for empty text.
     virtual ImageRef RenderLine(FontStyle style, int pixelSize, const std::string& utf8) = 0;
+    // Called once per drawn frame, so that lines and font sizes no frame has used for a
+    // while can be let go (a score that counts up asks for a new line every frame).
+    virtual void EndFrame() {}
 
     // The font backend in use (SDL_ttf when it is linked in, else an estimate that draws
     // nothing).

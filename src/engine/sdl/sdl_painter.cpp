@@ -78,9 +78,9 @@ void SdlPainter::Flush() {
 }
 
 void SdlPainter::Evict() {
-    // Pictures no longer alive, or not drawn for a long while, give their texture back.
+    // Pictures no longer alive, or not drawn for a while, give their texture back.
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.image.expired() || paintCount_ - it->second.lastUse > 600) {
+        if (it->second.image.expired() || paintCount_ - it->second.lastUse > 180) {
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
@@ -135,7 +135,7 @@ void SdlPainter::Paint(const DrawList& list) {
     Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     batchClipped_ = false;
-    if (paintCount_ % 120 == 0) Evict();
+    if (paintCount_ % 30 == 0) Evict();
 }
 
 }  // namespace engine
