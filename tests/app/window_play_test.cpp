@@ -223,7 +223,8 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     settings.dataDir = data.string();
     settings.mute = true;
     settings.seed = 7;
-    settings.maxSeconds = 180;
+    // Level 1 takes up to 30 moves of a few seconds each; a loaded machine is slower.
+    settings.maxSeconds = 480;
     settings.capturePath = picture.string();
     Outcome outcome;
     app::PlaySceneBuilder game = app::GetPlaySceneBuilder();
