@@ -31,14 +31,14 @@ void BM_SimulatedLevel(benchmark::State& state) {
     int64_t runs = 0, frames = 0;
     uint64_t seed = 1;
     for (auto _ : state) {
-        app::RunSpec spec;
-        spec.level = level;
-        spec.seed = seed++;
-        spec.bot = app::BotKind::Greedy;
+        app::RunPlan plan;
+        plan.level = level;
+        plan.seed = seed++;
+        plan.bot = app::BotKind::Greedy;
         // The child sends the run's result and the processor time the run took.
         auto answers = app::RunInProcesses(1, 1, [&](int) {
             double before = CpuSeconds();
-            nlohmann::json j = app::PlayRun(spec).ToJson();
+            nlohmann::json j = app::PlayRun(plan).ToJson();
             j["cpuSeconds"] = CpuSeconds() - before;
             return j.dump();
         });

@@ -88,7 +88,7 @@ constexpr int kLives = 5;
 // lives. Taken down again when the run ends.
 class RunEnvironment {
   public:
-    RunEnvironment(const RunSpec& spec, RunResult& result) {
+    RunEnvironment(const RunPlan& plan, RunResult& result) {
         SessionEvents::main().Clear();
         engine::Audio::InstallNull();
         engine::Platform::Install(std::make_unique<engine::ScriptedClock>());
@@ -101,7 +101,7 @@ class RunEnvironment {
                     result.logErrors.push_back(line);
             });
         data_ = OpenTemporaryPlayerData();
-        WriteProfile(spec);
+        WriteProfile(plan);
     }
     ~RunEnvironment() {
         SessionEvents::main().Clear();
@@ -115,11 +115,11 @@ class RunEnvironment {
     RunEnvironment& operator=(const RunEnvironment&) = delete;
 
   private:
-    static void WriteProfile(const RunSpec& spec) {
+    static void WriteProfile(const RunPlan& plan) {
         UserProfile profile;
         profile.current_level = Level::all.empty() ? 1 : Level::all.rbegin()->first;
         profile["life"] = kLives;
-        for (const auto& [id, count] : UserProfileUtils::ParseInventory(spec.inventory, "run"))
+        for (const auto& [id, count] : UserProfileUtils::ParseInventory(plan.inventory, "run"))
             profile[id] = count;
         // The first-run flow (starting items, straight into level 1) is for new players.
         engine::Preferences::SetInt(UserProfileUtils::firstPassKey, 1);
@@ -155,12 +155,12 @@ const std::string& CurrentPage() {
 // One run from the loaded scene to its last page.
 class Run {
   public:
-    Run(const RunSpec& spec, RunResult& result, engine::headless::Driver& driver)
-        : spec_(spec),
+    Run(const RunPlan& plan, RunResult& result, engine::headless::Driver& driver)
+        : plan_(plan),
           result_(result),
           driver_(driver),
-          trace_(spec.trace ? &result.trace : nullptr),
-          bot_(spec.bot) {
+          trace_(plan.trace ? &result.trace : nullptr),
+          bot_(plan.bot) {
         trace_.Subscribe();
         pageListener_ = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
             trace_.Page(page);
@@ -172,11 +172,11 @@ class Run {
     Run& operator=(const Run&) = delete;
 
     void Play() {
-        const LevelProfile& level = *Level::all.at(spec_.level);
-        trace_.Level(level, spec_.seed);
+        const LevelProfile& level = *Level::all.at(plan_.level);
+        trace_.Level(level, plan_.seed);
         // The player looks at the map, picks the level, and presses start in its popup.
         if (!StepUntil(Settled, "the game's first page")) return Finish();
-        Level::LoadLevel(spec_.level);
+        Level::LoadLevel(plan_.level);
         if (!StepUntil([] { return CurrentPage() == "LevelSelectedPopup" && Settled(); },
                        "the level popup"))
             return Finish();
@@ -196,7 +196,7 @@ class Run {
 
   private:
     bool OutOfTime() const {
-        return std::max(engine::Time::time, engine::Time::unscaledTime) >= spec_.maxSeconds;
+        return std::max(engine::Time::time, engine::Time::unscaledTime) >= plan_.maxSeconds;
     }
 
     // Steps frames until `done` holds; with `play`, the bot acts before each frame. False,
@@ -261,7 +261,7 @@ class Run {
                        result_.timeLeft, result_.movesUsed, result_.frames);
     }
 
-    const RunSpec& spec_;
+    const RunPlan& plan_;
     RunResult& result_;
     engine::headless::Driver& driver_;
     TraceWriter trace_;
@@ -274,25 +274,25 @@ class Run {
 
 }  // namespace
 
-RunResult PlayRun(const RunSpec& spec) {
+RunResult PlayRun(const RunPlan& plan) {
     auto wallStart = std::chrono::steady_clock::now();
     RunResult result;
-    result.level = spec.level;
-    result.seed = spec.seed;
-    if (!Level::all.count(spec.level)) {
+    result.level = plan.level;
+    result.seed = plan.seed;
+    if (!Level::all.count(plan.level)) {
         result.result = "error";
-        result.error = fmt::format("there is no level {}", spec.level);
+        result.error = fmt::format("there is no level {}", plan.level);
         return result;
     }
-    RunEnvironment environment(spec, result);
-    engine::headless::Driver driver(spec.seed);
+    RunEnvironment environment(plan, result);
+    engine::headless::Driver driver(plan.seed);
     engine::ContentErrors errors;
     if (!driver.LoadScene(kGameScene, errors)) {
         result.result = "error";
         result.error = "the game scene cannot be loaded:\n" + errors.ToString();
     } else {
-        if (spec.prepareScene) spec.prepareScene(driver.scene());
-        Run(spec, result, driver).Play();
+        if (plan.prepareScene) plan.prepareScene(driver.scene());
+        Run(plan, result, driver).Play();
     }
     result.wallSeconds = WallSecondsSince(wallStart);
     return result;
@@ -398,20 +398,20 @@ std::vector<std::optional<std::string>> RunInProcesses(
     return results;
 }
 
-std::vector<RunResult> PlayRuns(const std::vector<RunSpec>& specs, int jobs) {
-    auto answers = RunInProcesses(static_cast<int>(specs.size()), jobs, [&](int i) {
-        return PlayRun(specs[static_cast<size_t>(i)]).ToJson().dump();
+std::vector<RunResult> PlayRuns(const std::vector<RunPlan>& plans, int jobs) {
+    auto answers = RunInProcesses(static_cast<int>(plans.size()), jobs, [&](int i) {
+        return PlayRun(plans[static_cast<size_t>(i)]).ToJson().dump();
     });
     std::vector<RunResult> results;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
         RunResult r;
         if (answers[i]) {
             nlohmann::json j = nlohmann::json::parse(*answers[i], nullptr, false);
             if (!j.is_discarded()) r = RunResult::FromJson(j);
         }
         if (r.result.empty() || !answers[i]) {
-            r.level = specs[i].level;
-            r.seed = specs[i].seed;
+            r.level = plans[i].level;
+            r.seed = plans[i].seed;
             r.result = "error";
             r.error = "the run's process died";
         }
@@ -633,22 +633,22 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    std::vector<RunSpec> specs;
+    std::vector<RunPlan> plans;
     for (int level : levels)
         for (int k = 0; k < options.runs; ++k) {
-            RunSpec spec;
-            spec.level = level;
-            spec.seed = options.seed + static_cast<uint64_t>(k);
-            spec.bot = options.bot;
-            spec.maxSeconds = options.maxSeconds;
-            spec.trace = !options.trace.empty();
-            specs.push_back(spec);
+            RunPlan plan;
+            plan.level = level;
+            plan.seed = options.seed + static_cast<uint64_t>(k);
+            plan.bot = options.bot;
+            plan.maxSeconds = options.maxSeconds;
+            plan.trace = !options.trace.empty();
+            plans.push_back(plan);
         }
 
     const int jobs =
         options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
     auto wallStart = std::chrono::steady_clock::now();
-    std::vector<RunResult> results = PlayRuns(specs, jobs);
+    std::vector<RunResult> results = PlayRuns(plans, jobs);
     const double wall = WallSecondsSince(wallStart);
 
     if (!options.trace.empty()) {

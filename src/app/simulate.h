@@ -43,7 +43,7 @@ struct SimulateOptions {
 };
 
 // One run: one level played once by one bot with one seed.
-struct RunSpec {
+struct RunPlan {
     int level = 0;
     uint64_t seed = 1;
     BotKind bot = BotKind::Greedy;
@@ -85,7 +85,7 @@ struct RunResult {
 // LoadGameContent and no game of its own; the run leaves class-wide game state behind, so
 // a second run in the same process is not guaranteed to replay the same game (PlayRuns
 // gives every run a fresh process).
-RunResult PlayRun(const RunSpec& spec);
+RunResult PlayRun(const RunPlan& plan);
 
 // Runs task(0) … task(count - 1), at most `jobs` at once, each in a child process of its
 // own that inherits this process as it is; what a task returns comes back through a pipe.
@@ -93,8 +93,8 @@ RunResult PlayRun(const RunSpec& spec);
 std::vector<std::optional<std::string>> RunInProcesses(int count, int jobs,
                                                        const std::function<std::string(int)>& task);
 
-// Every run of `specs` in its own process; results in the order of `specs`.
-std::vector<RunResult> PlayRuns(const std::vector<RunSpec>& specs, int jobs);
+// Every run of `plans` in its own process; results in the order of `plans`.
+std::vector<RunResult> PlayRuns(const std::vector<RunPlan>& plans, int jobs);
 
 // What the summary says of one level.
 struct LevelSummary {

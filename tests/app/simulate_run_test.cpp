@@ -18,7 +18,7 @@ namespace {
 
 using app::BotKind;
 using app::RunResult;
-using app::RunSpec;
+using app::RunPlan;
 
 // The number fixture levels play under, past any shipped level.
 constexpr int kFixtureLevel = 900;
@@ -27,20 +27,20 @@ std::string Fixture(const std::string& name) {
     return std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/levels/" + name;
 }
 
-RunSpec Spec(BotKind bot, uint64_t seed, float maxSeconds = 900) {
-    RunSpec spec;
-    spec.level = kFixtureLevel;
-    spec.seed = seed;
-    spec.bot = bot;
-    spec.maxSeconds = maxSeconds;
-    spec.trace = true;
-    spec.prepareScene = app_test::CompleteGameScene;
-    return spec;
+RunPlan Plan(BotKind bot, uint64_t seed, float maxSeconds = 900) {
+    RunPlan plan;
+    plan.level = kFixtureLevel;
+    plan.seed = seed;
+    plan.bot = bot;
+    plan.maxSeconds = maxSeconds;
+    plan.trace = true;
+    plan.prepareScene = app_test::CompleteGameScene;
+    return plan;
 }
 
-// Plays every spec on the fixture level `file`, each in a process of its own. The level is
+// Plays every plan on the fixture level `file`, each in a process of its own. The level is
 // registered in the child only, so this test process keeps the shipped registry.
-std::vector<RunResult> Play(const std::string& file, const std::vector<RunSpec>& specs,
+std::vector<RunResult> Play(const std::string& file, const std::vector<RunPlan>& plans,
                             int jobs = 4) {
     static bool loaded = [] {
         engine::ContentErrors errors;
@@ -48,10 +48,10 @@ std::vector<RunResult> Play(const std::string& file, const std::vector<RunSpec>&
         return true;
     }();
     (void)loaded;
-    auto answers = app::RunInProcesses(static_cast<int>(specs.size()), jobs, [&](int i) {
+    auto answers = app::RunInProcesses(static_cast<int>(plans.size()), jobs, [&](int i) {
         LevelFile level = LoadLevelFile(Fixture(file));
         if (level.profile) Level::Register(level.profile, kFixtureLevel);
-        return app::PlayRun(specs[static_cast<size_t>(i)]).ToJson().dump();
+        return app::PlayRun(plans[static_cast<size_t>(i)]).ToJson().dump();
     });
     std::vector<RunResult> results;
     for (auto& answer : answers) {
@@ -87,13 +87,13 @@ std::vector<std::string> Names(const std::vector<nlohmann::json>& lines, const c
 // The player's road through the pages, and a trace that opens with the level and closes
 // with the end, whichever bot plays.
 TEST(SimulateRun, EveryBotPlaysTheLevelToItsEndThroughThePlayersPath) {
-    std::vector<RunSpec> specs;
+    std::vector<RunPlan> plans;
     for (BotKind bot : {BotKind::Greedy, BotKind::Random, BotKind::Hint})
-        specs.push_back(Spec(bot, 3));
-    std::vector<RunResult> results = Play("sim_win.json", specs);
+        plans.push_back(Plan(bot, 3));
+    std::vector<RunResult> results = Play("sim_win.json", plans);
     for (size_t i = 0; i < results.size(); ++i) {
         const RunResult& r = results[i];
-        SCOPED_TRACE(app::BotName(specs[i].bot));
+        SCOPED_TRACE(app::BotName(plans[i].bot));
         EXPECT_EQ(r.result, "win") << r.error;
         EXPECT_TRUE(r.logErrors.empty()) << r.logErrors.front();
         EXPECT_GE(r.score, 90);
@@ -136,8 +136,8 @@ TEST(SimulateRun, TheOfferIsDeclinedUnlessTheProfileHoldsTheItem) {
     for (const Case& c :
          {Case{"sim_time.json", "Time", "time:1"}, Case{"sim_lose.json", "Moves", "move:1"}}) {
         SCOPED_TRACE(c.file);
-        RunSpec without = Spec(BotKind::Greedy, 1);
-        RunSpec with = Spec(BotKind::Greedy, 1);
+        RunPlan without = Plan(BotKind::Greedy, 1);
+        RunPlan with = Plan(BotKind::Greedy, 1);
         with.inventory = c.item;
         std::vector<RunResult> results = Play(c.file, {without, with});
         for (const RunResult& r : results)
@@ -162,7 +162,7 @@ TEST(SimulateRun, TheOfferIsDeclinedUnlessTheProfileHoldsTheItem) {
 // A run that cannot end within its game time is a timeout, told as such in the trace,
 // with what it was still waiting for.
 TEST(SimulateRun, ARunOutOfGameTimeEndsAsATimeout) {
-    RunResult r = Play("sim_win.json", {Spec(BotKind::Greedy, 1, /*maxSeconds=*/4)})[0];
+    RunResult r = Play("sim_win.json", {Plan(BotKind::Greedy, 1, /*maxSeconds=*/4)})[0];
     EXPECT_EQ(r.result, "timeout");
     EXPECT_NE(r.error.find("the end of the level"), std::string::npos) << r.error;
     EXPECT_NEAR(r.gameSeconds, 4, 0.05);
@@ -175,10 +175,10 @@ TEST(SimulateRun, ARunOutOfGameTimeEndsAsATimeout) {
 // The same seed replays the same game to the byte; another seed plays another one; and
 // the summary does not depend on how many runs share the machine.
 TEST(SimulateRun, ASeedReplaysItsTraceAndTheSummaryIsTheSameForAnyJobs) {
-    std::vector<RunSpec> specs;
+    std::vector<RunPlan> plans;
     for (uint64_t seed : {7, 7, 8})
-        specs.push_back(Spec(BotKind::Random, seed));
-    std::vector<RunResult> results = Play("sim_win.json", specs);
+        plans.push_back(Plan(BotKind::Random, seed));
+    std::vector<RunResult> results = Play("sim_win.json", plans);
     EXPECT_EQ(results[0].trace, results[1].trace);
     EXPECT_NE(results[0].trace, results[2].trace);
 
@@ -187,7 +187,7 @@ TEST(SimulateRun, ASeedReplaysItsTraceAndTheSummaryIsTheSameForAnyJobs) {
     options.seed = 7;
     options.runs = 3;
     auto summary = [&](int jobs) {
-        std::vector<RunResult> runs = Play("sim_win.json", specs, jobs);
+        std::vector<RunResult> runs = Play("sim_win.json", plans, jobs);
         return app::SummaryJson(options, app::Summarize(runs), runs).dump();
     };
     EXPECT_EQ(summary(1), summary(4));

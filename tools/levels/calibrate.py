@@ -62,10 +62,10 @@ def write_levels(calibration, measure=None):
     for name in os.listdir(make.LEVELS_DIR):
         if name.endswith(".json"):
             os.remove(os.path.join(make.LEVELS_DIR, name))
-    for number, spec in enumerate(make.LEVELS, start=1):
-        numbers = make.numbers_for(number, spec, calibration, measure)
+    for number, entry in enumerate(make.LEVELS, start=1):
+        numbers = make.numbers_for(number, entry, calibration, measure)
         make.write_level(os.path.join(make.LEVELS_DIR, f"{number:03d}.json"),
-                         make.build(number, spec, numbers))
+                         make.build(number, entry, numbers))
 
 
 def quantile(values, q):
@@ -101,13 +101,13 @@ def step_limits(calibration, runs, jobs, seed):
     keep(result, "limits")
     check_timeouts(result)
     for number, entry in by_level(result).items():
-        spec = make.LEVELS[number - 1]
-        if spec["target"] == "None" or "probe" in spec:
-            calibration.setdefault(str(number), {})["limit"] = spec.get("probe", spec["limit"])
+        entry = make.LEVELS[number - 1]
+        if entry["target"] == "None" or "probe" in entry:
+            calibration.setdefault(str(number), {})["limit"] = entry.get("probe", entry["limit"])
             continue
         rate = target_rate(number)
-        timed = spec.get("limitation") == "Time"
-        probe_limit = make.numbers_for(number, spec, {}, "limits")["limit"]
+        timed = entry.get("limitation") == "Time"
+        probe_limit = make.numbers_for(number, entry, {}, "limits")["limit"]
         # What each run needed: moves played, or seconds gone; a lost run never got there.
         needed = []
         for r in entry["results"]:
@@ -145,10 +145,10 @@ def step_stars(calibration, runs, jobs, seed):
     keep(result, "stars")
     check_timeouts(result)
     for number, entry in by_level(result).items():
-        spec = make.LEVELS[number - 1]
+        entry = make.LEVELS[number - 1]
         rate = target_rate(number)
         scores = [r["score"] for r in entry["results"]]
-        if spec["target"] == "None":
+        if entry["target"] == "None":
             # Won when the limit runs out with the first star; the third ends it early.
             stars = rising(max(10, round10(quantile(scores, 1 - rate), down=True)),
                            round10(quantile(scores, 1 - rate / 2)),
@@ -160,20 +160,20 @@ def step_stars(calibration, runs, jobs, seed):
         calibration.setdefault(str(number), {})["stars"] = stars
 
 
-def goal_text(spec):
-    target = spec["target"]
+def goal_text(entry):
+    target = entry["target"]
     if target == "None":
         return "score"
     if target == "Color":
-        counts = [c for c in spec["counts"] if c]
+        counts = [c for c in entry["counts"] if c]
         return "colours " + "/".join(str(c) for c in counts)
     if target == "SugarDrop":
-        return f"{spec['drops']} sugar drops"
+        return f"{entry['drops']} sugar drops"
     return target.lower()
 
 
-def limit_text(spec, limit):
-    if spec.get("limitation") == "Time":
+def limit_text(entry, limit):
+    if entry.get("limitation") == "Time":
         return f"{limit} s"
     return f"{limit} (+{EXTRA_MOVES}) moves"
 
@@ -190,18 +190,18 @@ def table(calibration, result, command, check=None, check_command=""):
         "| mean score | mean moves used |" + (f" win rate, {check['runs']} runs |" if check else ""),
         "|---|---|---|---|---|---|---|---|---|---|" + ("---|" if check else ""),
     ]
-    for number, spec in enumerate(make.LEVELS, start=1):
+    for number, entry in enumerate(make.LEVELS, start=1):
         entry = levels.get(number)
         numbers = calibration.get(str(number), {})
         stars = " / ".join(str(s) for s in numbers.get("stars", []))
-        size = f"{len(spec['grid'][0])} × {len(spec['grid'])}"
+        size = f"{len(entry['grid'][0])} × {len(entry['grid'])}"
         if entry:
             rate = f"{entry['winRate']:.0%} ({entry['wins']}/{entry['runs']})"
             score, moves = f"{entry['score']['mean']:.0f}", f"{entry['moves']['mean']:.1f}"
         else:
             rate = score = moves = "not run"
-        row = (f"| {number} | {spec['teaches']} | {size} | {goal_text(spec)} | "
-               f"{limit_text(spec, numbers.get('limit', spec['limit']))} | {stars} | "
+        row = (f"| {number} | {entry['teaches']} | {size} | {goal_text(entry)} | "
+               f"{limit_text(entry, numbers.get('limit', entry['limit']))} | {stars} | "
                f"{target_rate(number):.0%} | {rate} | {score} | {moves} |")
         if check:
             again = checked.get(number)

@@ -341,11 +341,11 @@ def cell_settings(code, x, y, gravity):
     return s
 
 
-def build(number, spec, numbers):
-    grid = spec["grid"]
+def build(number, entry, numbers):
+    grid = entry["grid"]
     height, width = len(grid), len(grid[0])
-    gravity = spec.get("gravity", "Bottom")
-    teleports = {tuple(a): tuple(b) for a, b in spec.get("teleports", [])}
+    gravity = entry.get("gravity", "Bottom")
+    teleports = {tuple(a): tuple(b) for a, b in entry.get("teleports", [])}
     targets = set(teleports.values())
     cells = {}
     for row, line in enumerate(grid):
@@ -367,15 +367,15 @@ def build(number, spec, numbers):
     slots = sorted(cells.values(), key=lambda s: (-s["position"][1], s["position"][0]))
     first, second, third = numbers["stars"]
     level = {
-        "width": width, "height": height, "colorCount": spec["colors"],
+        "width": width, "height": height, "colorCount": entry["colors"],
         "firstStarScore": first, "secondStarScore": second, "thirdStarScore": third,
-        "target": spec["target"], "limitation": spec.get("limitation", "Moves"),
-        "limit": numbers["limit"], "stonePortion": spec.get("stones", 0.0),
-        "targetSugarDropsCount": spec.get("drops", 0),
-        "countOfEachTargetCount": spec.get("counts", [0] * 6),
+        "target": entry["target"], "limitation": entry.get("limitation", "Moves"),
+        "limit": numbers["limit"], "stonePortion": entry.get("stones", 0.0),
+        "targetSugarDropsCount": entry.get("drops", 0),
+        "countOfEachTargetCount": entry.get("counts", [0] * 6),
         "levelID": number, "slots": slots,
-        "wall_vertical": [list(w) for w in spec.get("walls_v", [])],
-        "wall_horizontal": [list(w) for w in spec.get("walls_h", [])],
+        "wall_vertical": [list(w) for w in entry.get("walls_v", [])],
+        "wall_horizontal": [list(w) for w in entry.get("walls_h", [])],
     }
     return level
 
@@ -404,7 +404,7 @@ def load_calibration():
         return json.load(f)
 
 
-def numbers_for(number, spec, calibration, measure=None):
+def numbers_for(number, entry, calibration, measure=None):
     """The limit and star scores a level is written with.
 
     measure="limits": generous limits for goal levels, to see how long the bot takes;
@@ -413,12 +413,12 @@ def numbers_for(number, spec, calibration, measure=None):
     whole limit and shows the score it reaches.
     """
     entry = calibration.get(str(number), {})
-    limit = entry.get("limit", spec["limit"])
-    if measure == "limits" and spec["target"] != "None":
-        default = 150 if spec.get("limitation") == "Time" else 40
-        limit = spec.get("probe", default)
+    limit = entry.get("limit", entry["limit"])
+    if measure == "limits" and entry["target"] != "None":
+        default = 150 if entry.get("limitation") == "Time" else 40
+        limit = entry.get("probe", default)
     if measure:
-        if spec["target"] == "None":
+        if entry["target"] == "None":
             return {"limit": limit, "stars": [1000000, 1000001, 1000002]}
         return {"limit": limit, "stars": [0, 1000000, 1000001]}
     return {"limit": limit, "stars": entry.get("stars", [100, 200, 300])}
@@ -441,10 +441,10 @@ def main():
     for name in os.listdir(LEVELS_DIR):
         if name.endswith(".json"):
             os.remove(os.path.join(LEVELS_DIR, name))
-    for number, spec in enumerate(LEVELS, start=1):
-        numbers = numbers_for(number, spec, calibration, args.measure)
+    for number, entry in enumerate(LEVELS, start=1):
+        numbers = numbers_for(number, entry, calibration, args.measure)
         write_level(os.path.join(LEVELS_DIR, f"{number:03d}.json"),
-                    build(number, spec, numbers))
+                    build(number, entry, numbers))
     print(f"wrote {len(LEVELS)} levels to {os.path.relpath(LEVELS_DIR, ROOT)}"
           + (f" (measuring {args.measure})" if args.measure else ""), file=sys.stderr)
 
