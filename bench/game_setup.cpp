@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/game_content.h"
+#include "app/simulate.h"
 #include "board/field_assistant.h"
 #include "chips/chip.h"
 #include "engine/audio/audio.h"
@@ -75,12 +76,7 @@ int RegisterLevel(const std::string& name) {
 // Platform doubles, silence and a fresh data folder for one level in play.
 struct LevelInPlay::Environment {
     Environment() {
-        SessionEvents::main().Clear();
-        engine::Audio::InstallNull();
-        engine::Platform::Install(std::make_unique<engine::ScriptedClock>());
-        engine::Platform::Install(std::make_unique<engine::DeviceDouble>());
-        engine::Platform::Install(std::make_unique<engine::PurchasesDouble>());
-        engine::Platform::Install(std::make_unique<engine::AdsDouble>());
+        app::InstallQuietWorld();
         data = app::OpenTemporaryPlayerData();
         UserProfile profile;
         profile.current_level = Level::all.rbegin()->first;

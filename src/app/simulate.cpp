@@ -40,6 +40,15 @@ namespace fs = std::filesystem;
 
 namespace app {
 
+void InstallQuietWorld() {
+    SessionEvents::main().Clear();
+    engine::Audio::InstallNull();
+    engine::Platform::Install(std::make_unique<engine::ScriptedClock>());
+    engine::Platform::Install(std::make_unique<engine::DeviceDouble>());
+    engine::Platform::Install(std::make_unique<engine::PurchasesDouble>());
+    engine::Platform::Install(std::make_unique<engine::AdsDouble>());
+}
+
 // --- a run's result as a child process sends it ------------------------------------------
 
 nlohmann::json RunResult::ToJson() const {
@@ -89,12 +98,7 @@ constexpr int kLives = 5;
 class RunEnvironment {
   public:
     RunEnvironment(const RunPlan& plan, RunResult& result) {
-        SessionEvents::main().Clear();
-        engine::Audio::InstallNull();
-        engine::Platform::Install(std::make_unique<engine::ScriptedClock>());
-        engine::Platform::Install(std::make_unique<engine::DeviceDouble>());
-        engine::Platform::Install(std::make_unique<engine::PurchasesDouble>());
-        engine::Platform::Install(std::make_unique<engine::AdsDouble>());
+        InstallQuietWorld();
         logListener_ =
             engine::Log::AddListener([&result](engine::LogType type, const std::string& line) {
                 if (type == engine::LogType::Error && result.logErrors.size() < kLogErrorsKept)

@@ -93,6 +93,11 @@ RunResult PlayRun(const RunPlan& plan);
 std::vector<std::optional<std::string>> RunInProcesses(int count, int jobs,
                                                        const std::function<std::string(int)>& task);
 
+// The world a run plays in: platform services that answer the same way every time (a fixed
+// clock, a device speaking English, a store and ads that never answer), no sound, and no
+// listener left from an earlier run.
+void InstallQuietWorld();
+
 // Every run of `plans` in its own process; results in the order of `plans`.
 std::vector<RunResult> PlayRuns(const std::vector<RunPlan>& plans, int jobs);
 

@@ -22,7 +22,7 @@ BROWN = "#6b4322"
 WHITE = "#ffffff"
 
 
-def _rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
     amax = amax if amax is not None else amin
     r = {"type": "RectTransform"}
     for key, value, default in (("anchorMin", amin, (0.5, 0.5)), ("anchorMax", amax, (0.5, 0.5)),
@@ -78,11 +78,11 @@ def background_canvas():
     """The picture behind the board and the map, in front of the game camera but sorted
     behind everything it draws."""
     return _node("BackgroundCanvas", [
-        _rect(),
+        rect(),
         {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "cameraName": "GameCamera",
          "planeDistance": 20, "sortingLayerName": "Background"},
     ], [_node("Background", [
-        _rect((0, 0), (1, 1), size=(0, 0)),
+        rect((0, 0), (1, 1), size=(0, 0)),
         _image("background_meadow"),
         {"type": "FieldBackground"},
     ])])
@@ -106,22 +106,22 @@ def score_bar(r):
     notches = []
     for i, star in enumerate(["First", "Second", "Third"]):
         full = _node("Full", [
-            _rect(size=(40, 40)), _image("star", preserveAspect=True),
+            rect(size=(40, 40)), _image("star", preserveAspect=True),
             {"type": "Animation", "clips": ["ScoreBarStarGet"], "clip": "ScoreBarStarGet",
              "playAutomatically": False, "useUnscaledTime": True},
             {"type": "ScoreBarStar", "starType": star},
         ])
-        holder = _node("Star", [_rect((0.5, 0.5), pos=(0, 2), size=(40, 40)),
+        holder = _node("Star", [rect((0.5, 0.5), pos=(0, 2), size=(40, 40)),
                                 _image("star_empty", preserveAspect=True)], [full])
         # Placed by the level's thresholds when shown; these are only the places at rest.
         at = BAR_WIDTH * (0.4, 0.7, 1.0)[i] - NOTCH_WIDTH
         notches.append(_node("Notch%d" % (i + 1), [
-            _rect((0, 0.5), pos=(at, 0), size=(NOTCH_WIDTH, 44), pivot=(0, 0.5)),
+            rect((0, 0.5), pos=(at, 0), size=(NOTCH_WIDTH, 44), pivot=(0, 0.5)),
             _image("scorebar_notch", color="#ffffffaa"),
             {"type": "ScoreBarNotch", "star": star},
         ], [holder]))
-    fill_area = _node("FillArea", [_rect((0, 0), (1, 1), size=(-12, -12))], [
-        _node("Fill", [_rect((0, 0), (0, 1), size=(0, 0)),
+    fill_area = _node("FillArea", [rect((0, 0), (1, 1), size=(-12, -12))], [
+        _node("Fill", [rect((0, 0), (0, 1), size=(0, 0)),
                        _image("scorebar_fill", imageType="Sliced")]),
     ])
     return _node("ScoreBar", [
@@ -134,10 +134,10 @@ def score_bar(r):
 def score_label(r, caption):
     """The rolling score under the bar: a small caption and the number."""
     return _node("Score", [r], [
-        _node("Caption", [_rect((0, 0), (0.5, 1), pos=(-4, 0), size=(-8, 0)),
+        _node("Caption", [rect((0, 0), (0.5, 1), pos=(-4, 0), size=(-8, 0)),
                           _text(caption, 22, color="#8a6440", align="MiddleRight")]
               + _phrase(caption)),
-        _node("Count", [_rect((0.5, 0), (1, 1), pos=(4, 0), size=(-8, 0)),
+        _node("Count", [rect((0.5, 0), (1, 1), pos=(4, 0), size=(-8, 0)),
                         _text("0", 26, align="MiddleLeft"), {"type": "ScoreCounter"}]),
     ])
 
@@ -154,18 +154,18 @@ def colour_goals():
         name = "ColorTargetItem" + colour
         x = (i - 2.5) * (width + 4)
         children.append(_node(name, [
-            _rect((0.5, 0.5), pos=(x, 0), size=(width, GOALS_HEIGHT - 4)),
+            rect((0.5, 0.5), pos=(x, 0), size=(width, GOALS_HEIGHT - 4)),
             _image("panel_inner", imageType="Sliced"),
         ], [
-            _node("Chip", [_rect((0, 0.5), pos=(24, 0), size=(40, 40)),
+            _node("Chip", [rect((0, 0.5), pos=(24, 0), size=(40, 40)),
                            _image("chip_" + colour.lower(), preserveAspect=True)]),
-            _node("Count", [_rect((1, 0.5), pos=(-20, 0), size=(36, 40)),
+            _node("Count", [rect((1, 0.5), pos=(-20, 0), size=(36, 40)),
                             _text("0", 24)]),
         ]))
         items.append("./" + name)
         counters.append("./" + name + "/Count")
     return _node("Goals", [
-        _rect((0.5, 1), pos=(0, -TOP_BAR_BOTTOM - 4), size=(524, GOALS_HEIGHT), pivot=(0.5, 1)),
+        rect((0.5, 1), pos=(0, -TOP_BAR_BOTTOM - 4), size=(524, GOALS_HEIGHT), pivot=(0.5, 1)),
         # Hidden items leave no gap: the shown ones stand in a centred row.
         {"type": "HorizontalLayoutGroup", "spacing": 8, "childAlignment": "MiddleCenter",
          "childForceExpand": False},
@@ -180,7 +180,7 @@ def field_area():
     size = (hi[0] - lo[0], hi[1] - lo[1])
     pos = ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2)
     return _node("FieldArea", [
-        _rect((0, 0), (1, 1), pos=pos, size=size),
+        rect((0, 0), (1, 1), pos=pos, size=size),
         {"type": "Image", "color": "#ff00ff33", "raycastTarget": False},
         {"type": "FieldArea"},
     ])
@@ -189,13 +189,13 @@ def field_area():
 def combo_feedback():
     """The praise after a swap that set off many matches, over the middle of the board."""
     return _node("ComboFeedback", [
-        _rect((0.5, 0.5), pos=(0, (FIELD_BOTTOM - FIELD_TOP) / 2), size=(460, 110)),
+        rect((0.5, 0.5), pos=(0, (FIELD_BOTTOM - FIELD_TOP) / 2), size=(460, 110)),
         {"type": "CanvasGroup"},
         {"type": "Animation", "clips": ["ComboPraise"], "clip": "ComboPraise",
          "playAutomatically": False, "useUnscaledTime": True},
         {"type": "ComboFeedback"},
     ], [_node("Text", [
-        _rect((0, 0), (1, 1), size=(0, 0)),
+        rect((0, 0), (1, 1), size=(0, 0)),
         _text("", 64, color=WHITE),
         {"type": "Gradient", "StartColor": "#fff8d8", "EndColor": "#ffb43a"},
         {"type": "Outline", "effectColor": "#8a4a12ff", "effectDistance": [3, -3]},

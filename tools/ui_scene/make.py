@@ -128,16 +128,8 @@ IMAGE_KIND = "imageType"
 # --- building blocks -------------------------------------------------------------------------
 
 
-def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
-    amax = amax if amax is not None else amin
-    r = {"type": "RectTransform"}
-    # Only what differs from the engine's defaults is written.
-    for key, value, default in (("anchorMin", amin, (0.5, 0.5)), ("anchorMax", amax, (0.5, 0.5)),
-                                ("pivot", pivot, (0.5, 0.5)), ("anchoredPosition", pos, (0, 0)),
-                                ("sizeDelta", size, (100, 100))):
-        if tuple(value) != tuple(default):
-            r[key] = list(value)
-    return r
+# A node's rectangle: only what differs from the engine's defaults is written.
+rect = field_view.rect
 
 
 STRETCH = dict(amin=(0, 0), amax=(1, 1), size=(0, 0))
