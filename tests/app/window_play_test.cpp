@@ -3,8 +3,8 @@
 // to the game as window events, exactly as from a mouse. Needs a display (make test runs
 // under a virtual one) and xdotool.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,14 +19,14 @@
 #include "app/game_scene.h"
 #include "app/play.h"
 #include "board/slot.h"
+#include "chips/chip.h"
 #include "engine/camera.h"
 #include "engine/component.h"
-#include "engine/scene.h"
 #include "engine/input.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
-#include "chips/chip.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
@@ -50,8 +50,8 @@ class PrivateDisplay {
         for (int n = 200 + getpid() % 300, tries = 0; tries < 20 && pid_ <= 0; ++n, ++tries) {
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
             std::string display = ":" + std::to_string(n);
-            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x1024x24",
-                                             "-nolisten", "tcp"};
+            std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
             for (auto& a : args)
                 argv.push_back(a.data());
@@ -93,7 +93,7 @@ struct Outcome {
     std::vector<std::string> pagesSeen;
     int swipes = 0;
     int movesMade = 0;  // the session's count of kept swaps
-    int resumes = 0;    // times the game paused (focus lost) and the player resumed
+    int answers = 0;    // pages answered: a pause resumed, an offer declined
     std::string endPage;
 };
 
@@ -117,13 +117,19 @@ class PointerPlayer : public engine::Component {
             }
         }
         if (Busy()) return;
-        // Another window took the focus for a while and the game paused: the player resumes.
-        if (UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Pause" &&
-            CPanel::uiAnimation == 0) {
-            if (++framesOnPause_ > 30) PressResume();
-            return;
+        // The game paused (the focus was lost for a while): the player resumes. Out of moves
+        // without the item for more, the player gives up.
+        if (UIAssistant::main && CPanel::uiAnimation == 0) {
+            const std::string& page = UIAssistant::main->GetCurrentPage();
+            const char* answer = page == "Pause"         ? "Resume"
+                                 : page == "NoMoreMoves" ? "GiveUp"
+                                                         : nullptr;
+            if (answer) {
+                if (++framesOnPage_ > 30) Press(answer);
+                return;
+            }
         }
-        framesOnPause_ = 0;
+        framesOnPage_ = 0;
         SessionAssistant* session = SessionAssistant::main.get();
         if (!session || !session->isPlaying || !session->CanIWait() || session->swaping ||
             CPanel::uiAnimation > 0 || UIAssistant::main->GetCurrentPage() != "Field")
@@ -162,23 +168,35 @@ class PointerPlayer : public engine::Component {
         auto [cx, cy] = WindowPixel(to);
         // A person's swipe heads for the neighbour and runs on a little past the length the
         // game asks for (a share of the screen height), however small the cells are.
-        const double reach = std::max(std::hypot(cx - x1, cy - y1),
-                                      0.08 * engine::Screen::height());
+        const double reach =
+            std::max(std::hypot(cx - x1, cy - y1), 0.08 * engine::Screen::height());
         const double along = reach / std::max(1.0, std::hypot(cx - x1, cy - y1));
         const int x2 = x1 + static_cast<int>((cx - x1) * along);
         const int y2 = y1 + static_cast<int>((cy - y1) * along);
         // The pointer is placed on the chip, then moved by the system's input device
         // (relative motion, as a hand moves a mouse), in three steps.
-        std::vector<std::string> args = {
-            "xdotool", "search", "--sync", "--name", "^Dewdrop Meadow$",
-            "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1),
-            "sleep", "0.1", "mousedown", "1", "sleep", "0.1"};
+        std::vector<std::string> args = {"xdotool",
+                                         "search",
+                                         "--sync",
+                                         "--name",
+                                         "^Dewdrop Meadow$",
+                                         "mousemove",
+                                         "--window",
+                                         "%1",
+                                         std::to_string(x1),
+                                         std::to_string(y1),
+                                         "sleep",
+                                         "0.1",
+                                         "mousedown",
+                                         "1",
+                                         "sleep",
+                                         "0.1"};
         for (int step = 1; step <= 3; ++step) {
             const int dx = (x2 - x1) * step / 3 - (x2 - x1) * (step - 1) / 3;
             const int dy = (y2 - y1) * step / 3 - (y2 - y1) * (step - 1) / 3;
-            for (const std::string& a : {std::string("mousemove_relative"), std::string("--"),
-                                         std::to_string(dx), std::to_string(dy),
-                                         std::string("sleep"), std::string("0.05")})
+            for (const std::string& a :
+                 {std::string("mousemove_relative"), std::string("--"), std::to_string(dx),
+                  std::to_string(dy), std::string("sleep"), std::string("0.05")})
                 args.push_back(a);
         }
         args.insert(args.end(), {"sleep", "0.05", "mouseup", "1"});
@@ -190,19 +208,18 @@ class PointerPlayer : public engine::Component {
         ++out->swipes;
     }
 
-    void PressResume() {
-        framesOnPause_ = 0;
+    void Press(const std::string& name) {
+        framesOnPage_ = 0;
         for (engine::Button* button : gameObject()->scene()->FindObjectsOfType<engine::Button>())
-            if (button->gameObject()->name == "Resume" &&
-                button->gameObject()->activeInHierarchy()) {
-                ++out->resumes;
+            if (button->gameObject()->name == name && button->gameObject()->activeInHierarchy()) {
+                ++out->answers;
                 button->onClick.Invoke();
                 return;
             }
     }
 
     pid_t pid_ = -1;
-    int framesOnPause_ = 0;
+    int framesOnPage_ = 0;
     int quietFrames_ = 0;
     int framesOnEnd_ = 0;
 };
@@ -236,7 +253,7 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     std::string pages;
     for (const auto& p : outcome.pagesSeen)
         pages += p + " ";
-    EXPECT_NE(outcome.endPage, "") << "pages: " << pages << "; resumed " << outcome.resumes;
+    EXPECT_NE(outcome.endPage, "") << "pages: " << pages << "; pages answered " << outcome.answers;
     EXPECT_GT(outcome.swipes, 0);
     // The swipes reached the game as window events and became moves of the level.
     EXPECT_GT(outcome.movesMade, 0);
@@ -287,12 +304,13 @@ TEST(WindowPlay, TheConsentScreenComesFirstAndLeadsIntoTheGame) {
         engine::RequestWindowClose();
     });
     app::PlaySceneBuilder game = app::GetPlaySceneBuilder();
-    ASSERT_EQ(0, app::RunPlay(settings, [&](engine::Scene& scene, const app::PlaySettings& s) {
-        game(scene, s);
-        EXPECT_FALSE(UIAssistant::main) << "the game scene came before the consent screen";
-        auto* answerer = scene.CreateGameObject("Answerer")->AddComponent<ConsentAnswerer>();
-        answerer->pressed = &pressed;
-    }));
+    ASSERT_EQ(
+        0, app::RunPlay(settings, [&](engine::Scene& scene, const app::PlaySettings& s) {
+            game(scene, s);
+            EXPECT_FALSE(UIAssistant::main) << "the game scene came before the consent screen";
+            auto* answerer = scene.CreateGameObject("Answerer")->AddComponent<ConsentAnswerer>();
+            answerer->pressed = &pressed;
+        }));
     UIAssistant::onShowPage.RemoveListener(listener);
     EXPECT_TRUE(pressed);
     EXPECT_EQ(pageAfter, "LevelList");
