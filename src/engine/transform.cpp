@@ -123,4 +123,11 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
+void Transform::SetChildrenActive(bool active) {
+    // A copy: a child that wakes up may change the list.
+    std::vector<Transform*> children = children_;
+    for (Transform* child : children)
+        child->gameObject()->SetActive(active);
+}
+
 }  // namespace engine

@@ -29,6 +29,9 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
+    // Activates or deactivates every direct child (masks that show their content only on
+    // some levels or screens).
+    void SetChildrenActive(bool active);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(-1); }

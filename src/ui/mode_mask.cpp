@@ -16,8 +16,5 @@ void ModeMask::Refresh() {
 }
 
 void ModeMask::SetVisible(bool v) {
-    // A copy: a child that wakes up may change the list.
-    std::vector<engine::Transform*> children = transform()->children();
-    for (engine::Transform* child : children)
-        child->gameObject()->SetActive(v);
+    transform()->SetChildrenActive(v);
 }
