@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_setup.h"
 #include "startup_probe.h"
 
 namespace {
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The board benchmarks' scene ends here, while the game's per-thread state it reaches
+    // on the way out still exists (after main returns that state is gone first).
+    bench::EndCurrentGame();
 
     bool missed = false;
     std::printf("\nBudgets (processor time of one core; start-up in wall-clock time):\n");
