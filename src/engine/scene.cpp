@@ -51,7 +51,8 @@ void Scene::Register(Component* c) {
     passes_.push_back(kStartPass);
     passListsDirty_ = true;
     QueueStart(components_.size() - 1);
-    ++componentsVersion_;
+    for (auto& [key, type] : typeLists_)
+        if (void* t = type.cast(c)) type.list.push_back({c, t});
 }
 
 void Scene::Unregister(Component* c) {
@@ -60,7 +61,16 @@ void Scene::Unregister(Component* c) {
         passes_[c->sceneIndex_] = 0;
     }
     componentsDirty_ = true;
-    ++componentsVersion_;
+    // A scene going away takes out everything: its lists are made afresh if still asked.
+    if (tearingDown_) typeLists_.clear();
+    for (auto& [key, type] : typeLists_) {
+        if (!type.cast(c)) continue;
+        // Mostly one of the latest: look from the end.
+        auto& list = type.list;
+        auto it = std::find_if(list.rbegin(), list.rend(),
+                               [c](const TypedComponent& e) { return e.component == c; });
+        if (it != list.rend()) list.erase(std::next(it).base());
+    }
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -91,6 +101,7 @@ void Scene::DestroyNow(Component* c) {
     if (c->destroying_) return;
     GameObject* object = c->gameObject_;
     c->destroying_ = true;
+    object->ComponentsChanged();
     bool wasActive = c->awoken_ && object->activeInHierarchy();
     TearDown(c, wasActive);
     if (c->awoken_) c->OnDestroy();
@@ -101,7 +112,7 @@ void Scene::DestroyNow(Component* c) {
     if (it != list.end()) {
         graveyardComponents_.push_back(std::move(*it));
         list.erase(it);
-        object->typed_.clear();
+        object->ComponentsChanged();
     }
 }
 
@@ -118,6 +129,7 @@ void Scene::DestroyNow(GameObject* object) {
         bool wasActive = o->activeInHierarchy();
         for (auto& c : o->components_) {
             c->destroying_ = true;
+            o->ComponentsChanged();
             TearDown(c.get(), c->awoken_ && wasActive);
         }
         for (auto& c : o->components_)
