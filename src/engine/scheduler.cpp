@@ -105,8 +105,8 @@ void Scheduler::Resume(RoutineTask& task) {
     CurrentTask guard(&task);
     task.running = true;
     task.wait = RoutineTask::WaitKind::None;
-    task.condition = nullptr;
-    task.awaited.reset();
+    if (task.condition) task.condition = nullptr;
+    if (task.awaited) task.awaited.reset();
     std::coroutine_handle<> point = task.resumePoint;
     task.resumePoint = nullptr;
     point.resume();
