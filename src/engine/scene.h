@@ -144,8 +144,12 @@ private:
     // Kept beside the list so that the frame skips the many components with nothing to do
     // without touching them.
     std::vector<uint8_t> passes_;
-    std::array<std::vector<size_t>, 3> passLists_;  // entries with Update, LateUpdate, Start
+    // Entries with Update, LateUpdate, Start: every entry that has the pass, in order, and
+    // perhaps some that lost it since the lists were last made (each pass checks the flag).
+    // A new component is appended; a dropped pass only counts towards the next remake.
+    std::array<std::vector<size_t>, 3> passLists_;
     bool passListsDirty_ = true;
+    size_t droppedSinceMade_ = 0;
     void RefreshPassLists();
     void DropPass(size_t index, uint8_t pass);
     void StartOne(size_t index);
