@@ -36,7 +36,6 @@
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
 
-
 namespace app {
 
 void InstallQuietWorld() {

@@ -48,7 +48,8 @@ std::vector<PrototypeNode> ReadScene(const std::string& text, ContentErrors& err
 // A scene file parsed by Prepare: the text it was read from, the prototype trees made of it
 // and the problems found on the way. A load uses it only while the file still holds that
 // text and no template was loaded or forgotten since (the checks of a scene look templates
-// up), so a kept parse always equals a fresh one. Like the templates, prepared scenes are
+// up; the clips they name are loaded before the templates and stay), so a kept parse always
+// equals a fresh one. Like the templates, prepared scenes are
 // made before any scene is played and only read afterwards, so several threads may load
 // from them at once.
 struct PreparedScene {
