@@ -10,33 +10,54 @@ Uint8 To8(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Gives fully transparent pixels the colour of their visible neighbours, so that the GPU's
-// linear filtering does not pull a dark rim into the edges of straight-alpha pictures.
+// Gives fully transparent pixels the colour of their visible neighbours, so that linear
+// filtering does not pull a dark rim into the edges of straight-alpha pictures. Two rings
+// of pixels around the visible ones take a colour: the first from the picture, the second
+// from what the first left. The second pass reads the first one's rows from copies of two
+// rows, not of the whole picture, so a screen-sized picture needs one copy, not three.
 std::vector<uint8_t> BleedColour(const SpriteImage& img) {
+    const int w = img.width, h = img.height;
+    const size_t stride = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> out = img.rgba;
-    int w = img.width, h = img.height;
+    std::vector<uint8_t> above(stride), here(stride);
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<uint8_t> src = out;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            // The rows y-1, y, y+1 as this pass reads them (null outside the picture).
+            const uint8_t* rows[3];
+            if (pass == 0) {
+                for (int r = 0; r < 3; ++r) {
+                    int ny = y + r - 1;
+                    rows[r] = ny < 0 || ny >= h ? nullptr : img.rgba.data() + ny * stride;
+                }
+            } else {
+                std::swap(above, here);  // the first pass's row y-1, copied last time
+                std::copy_n(out.data() + y * stride, stride, here.data());
+                rows[0] = y > 0 ? above.data() : nullptr;
+                rows[1] = here.data();
+                rows[2] = y + 1 < h ? out.data() + (y + 1) * stride : nullptr;
+            }
             for (int x = 0; x < w; ++x) {
-                size_t i = (static_cast<size_t>(y) * w + x) * 4;
-                if (src[i + 3] != 0) continue;
+                if (rows[1][x * 4 + 3] != 0) continue;
                 int sum[3] = {0, 0, 0}, n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const uint8_t* row = rows[dy + 1];
+                    if (!row) continue;
                     for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
-                        if (src[j + 3] == 0 && !(pass > 0 && (src[j] | src[j + 1] | src[j + 2])))
-                            continue;
+                        int nx = x + dx;
+                        if (nx < 0 || nx >= w) continue;
+                        const uint8_t* p = row + nx * 4;
+                        if (p[3] == 0 && !(pass > 0 && (p[0] | p[1] | p[2]))) continue;
                         for (int c = 0; c < 3; ++c)
-                            sum[c] += src[j + c];
+                            sum[c] += p[c];
                         ++n;
                     }
+                }
                 if (n == 0) continue;
+                uint8_t* d = out.data() + y * stride + x * 4;
                 for (int c = 0; c < 3; ++c)
-                    out[i + c] = static_cast<uint8_t>(sum[c] / n);
+                    d[c] = static_cast<uint8_t>(sum[c] / n);
             }
+        }
     }
     return out;
 }
