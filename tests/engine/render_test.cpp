@@ -335,8 +335,7 @@ TEST(RendererChoice, SettingThenSdlDriverThenTheMachine) {
     for (const Case& c : cases) {
         RendererChoice choice = ChooseRenderer(c.setting, c.sdlDriver, c.renderNode);
         EXPECT_EQ(choice.kind, c.kind) << (c.setting ? c.setting : "-") << " "
-                                       << (c.sdlDriver ? c.sdlDriver : "-") << " "
-                                       << c.renderNode;
+                                       << (c.sdlDriver ? c.sdlDriver : "-") << " " << c.renderNode;
         EXPECT_FALSE(choice.reason.empty());
     }
 }

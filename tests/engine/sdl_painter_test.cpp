@@ -34,8 +34,8 @@ class SoftwarePainter : public testing::Test {
 
     // A quad in the corner order drawing uses: bottom-left, top-left, top-right,
     // bottom-right, with u0..u1 and v0..v1 across it.
-    void Quad(float x0, float y0, float x1, float y1, ImageRef image, float u0, float u1,
-              float v0, float v1, Color c = {1, 1, 1, 1}) {
+    void Quad(float x0, float y0, float x1, float y1, ImageRef image, float u0, float u1, float v0,
+              float v1, Color c = {1, 1, 1, 1}) {
         DrawItem item;
         item.image = std::move(image);
         item.v[0] = {{x0, y1}, {u0, v1}, c};

@@ -14,8 +14,7 @@ void NullAudio::Clear() {
     musicPlays.clear();
 }
 
-void NullAudio::PlayEffect(const std::string& name, int clipIndex, const ClipSlot&,
-                           float volume) {
+void NullAudio::PlayEffect(const std::string& name, int clipIndex, const ClipSlot&, float volume) {
     effects.push_back({name, clipIndex, volume});
 }
 

@@ -100,7 +100,7 @@ bool SdlPainter::DrawAsRect(const DrawItem& item, SDL_Texture* texture) {
         y1 = std::max(y1, v.position.y);
     }
     if (x1 <= x0 || y1 <= y0) return true;  // nothing to see
-    float u[2] = {0, 0}, w[2] = {0, 0};  // texture coordinates of left/right, top/bottom
+    float u[2] = {0, 0}, w[2] = {0, 0};     // texture coordinates of left/right, top/bottom
     int corners = 0;
     for (const DrawVertex& v : item.v) {
         bool right = v.position.x == x1, bottom = v.position.y == y1;
@@ -150,7 +150,7 @@ bool SdlPainter::DrawAsRect(const DrawItem& item, SDL_Texture* texture) {
     SDL_SetTextureColorMod(texture, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(texture, To8(c.a));
     SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+                     static_cast<SDL_RendererFlip>(flip));
     // Triangles of the same picture take their colour from their corners alone.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
