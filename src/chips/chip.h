@@ -50,7 +50,15 @@ class ChipSet {
     void Add(Chip* chip);
     void Remove(const Chip* chip);
     void Prune() const;
-    mutable std::vector<engine::Ref<Chip>> items_;
+
+    // Each entry keeps the chip's address beside its handle, so that finding a chip is a
+    // scan of addresses; a moving chip leaves and re-enters the busy list every frame. An
+    // address only counts while its handle is alive: a new chip may reuse a dead one's.
+    struct Entry {
+        const Chip* address;
+        engine::Ref<Chip> chip;
+    };
+    mutable std::vector<Entry> items_;
 };
 
 class Chip : public engine::Component, public IAnimateChip {
@@ -108,6 +116,9 @@ class Chip : public engine::Component, public IAnimateChip {
     void SetGravity(bool value);
 
     bool IsMatcheble();
+    // Whether the chip stands on the centre of `cell` in the world (within the engine's
+    // position tolerance).
+    bool AtCentreOf(const Slot* cell) const;
     bool IsColored() const {
         return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
     }
