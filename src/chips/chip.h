@@ -84,17 +84,25 @@ class Chip : public engine::Component, public IAnimateChip {
     static std::function<std::string(Slot*)> onGetJamType;
     static std::function<void(Slot*, const std::string&)> onJamIt;
 
+    // What the physics routine and gravity read of every chip every frame comes first and
+    // together, so that a board at rest touches little memory per chip.
     engine::Ref<Slot> slot;  // written only by the slot's chip setter and ParentRemove
+    float velocity = 0;
+    engine::Vector3 impulse;
+    bool destroying = false;
+
+  private:
+    bool busy_ = false;
+    bool gravity_ = true;
+
+  public:
     std::string chipType = "None";
     int32_t id = 0;
     int32_t powerId = 0;
     bool move = false;
     bool destroyable = true;
     int32_t movementID = 0;
-    engine::Vector3 impulse;
-    float velocity = 0;
     std::string jamType;
-    bool destroying = false;
     engine::Vector3 lastPosition;
     engine::Vector3 zVector;
     std::function<void()> onPress = [] {};
@@ -187,8 +195,6 @@ class Chip : public engine::Component, public IAnimateChip {
     engine::Routine CompleteRoutine(std::string name);
     int32_t SugarDropPotencial(Chip* c);
 
-    bool busy_ = false;
-    bool gravity_ = true;
     IChipLogic* logic_ = nullptr;
     engine::Ref<engine::Component> logicComponent_;
 };
