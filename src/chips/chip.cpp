@@ -1,6 +1,7 @@
 #include "chips/chip.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "blockers/iblock.h"
@@ -95,7 +96,10 @@ std::vector<Chip*> ChipSet::chips() const {
     return out;
 }
 void ChipSet::Add(Chip* chip) {
-    if (chip && !contains(chip)) items_.push_back({chip, Ref<Chip>(chip)});
+    // The chip's own flag changed from false to true just now, and it leaves the set on
+    // every change back, so it is not in the set yet.
+    assert(!contains(chip) && "a chip entered a chip set twice");
+    if (chip) items_.push_back({chip, Ref<Chip>(chip)});
 }
 void ChipSet::Remove(const Chip* chip) {
     // Dead entries at other addresses stay until the next query drops them; they never
