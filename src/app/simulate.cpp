@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -26,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/platform/test_doubles.h"
 #include "engine/preferences.h"
+#include "engine/scene_loader.h"
 #include "engine/time.h"
 #include "level/level.h"
 #include "level/level_file.h"
@@ -35,8 +35,6 @@
 #include "session/session_events.h"
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
-
-namespace fs = std::filesystem;
 
 namespace app {
 
@@ -93,8 +91,10 @@ constexpr int kLives = 5;
 
 // The world of one run around its scene: platform services that answer the same way every
 // time (a fixed clock, a device speaking English, a store and ads that never answer), no
-// sound, and a fresh data folder holding a profile with every level open and a full set of
-// lives. Taken down again when the run ends.
+// sound, and player data of its own holding a profile with every level open and a full set
+// of lives. The player data lives in memory only: a run never reads back what it saved, and
+// nothing of it is wanted once the run ends, so writing it to a disk (with a flush at every
+// save) would only cost time. Taken down again when the run ends.
 class RunEnvironment {
   public:
     RunEnvironment(const RunPlan& plan, RunResult& result) {
@@ -104,15 +104,13 @@ class RunEnvironment {
                 if (type == engine::LogType::Error && result.logErrors.size() < kLogErrorsKept)
                     result.logErrors.push_back(line);
             });
-        data_ = OpenTemporaryPlayerData();
+        engine::Preferences::OpenInMemory();
         WriteProfile(plan);
     }
     ~RunEnvironment() {
         SessionEvents::main().Clear();
         engine::Log::RemoveListener(logListener_);
         engine::Preferences::OpenInMemory();
-        std::error_code ignored;
-        if (!data_.empty()) fs::remove_all(data_, ignored);
         engine::Platform::InstallDesktop();
     }
     RunEnvironment(const RunEnvironment&) = delete;
@@ -130,7 +128,6 @@ class RunEnvironment {
         UserProfileUtils::WriteProfileOnDevice(profile);
     }
 
-    fs::path data_;
     int logListener_ = 0;
 };
 
@@ -625,10 +622,16 @@ std::string TotalsText(const std::vector<RunResult>& results, int jobs, double w
 
 }  // namespace
 
+void PrepareRuns(engine::ContentErrors& errors) {
+    LoadGameContent(errors, /*renderSounds=*/false);
+    engine::SceneLoader::Prepare(kGameScene, errors);
+}
+
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(false);
+    // The game scene is read here once; each run's process only makes its objects.
     engine::ContentErrors content;
-    LoadGameContent(content, /*renderSounds=*/false);
+    PrepareRuns(content);
 
     std::vector<int> levels = LevelsToPlay(options, err);
     if (levels.empty()) return 1;

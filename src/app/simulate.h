@@ -1,7 +1,7 @@
 // `dewdrop simulate`: bots play levels headless, faster than real time, so that a level
 // designer can see how hard a level is. Each run loads the real game scene, enters the
 // level the way a player does (select it, press start) and lets a bot swipe until the win
-// or lose page shows. Runs are independent: each gets a fresh scene, fresh temporary player
+// or lose page shows. Runs are independent: each gets a fresh scene, fresh player
 // data and its own seed, base seed + run index, so run k of a level always replays the same
 // game whatever else is simulated beside it.
 //
@@ -22,6 +22,7 @@
 #include "app/bot.h"
 
 namespace engine {
+class ContentErrors;
 class Scene;
 }
 
@@ -81,8 +82,13 @@ struct RunResult {
     static RunResult FromJson(const nlohmann::json& j);
 };
 
+// What a process loads before its runs: the game's content (LoadGameContent, without
+// rendering sounds) and the game scene's file, read once so that a run only makes its
+// objects. Problems are collected; a run reports those of the scene again.
+void PrepareRuns(engine::ContentErrors& errors);
+
 // Plays one run in this process. The process must hold content loaded with
-// LoadGameContent and no game of its own; the run leaves class-wide game state behind, so
+// LoadGameContent (PrepareRuns does it) and no game of its own; the run leaves class-wide game state behind, so
 // a second run in the same process is not guaranteed to replay the same game (PlayRuns
 // gives every run a fresh process).
 RunResult PlayRun(const RunPlan& plan);

@@ -1,6 +1,8 @@
 #include "engine/scene_loader.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "engine/animation_clip.h"
 #include "engine/field_reader.h"
@@ -43,6 +45,34 @@ std::vector<PrototypeNode> ReadScene(const std::string& text, ContentErrors& err
     return roots;
 }
 
+// A scene file parsed by Prepare: the text it was read from, the prototype trees made of it
+// and the problems found on the way. A load uses it only while the file still holds that
+// text and no template was loaded or forgotten since (the checks of a scene look templates
+// up; the clips they name are loaded before the templates and stay), so a kept parse always
+// equals a fresh one. Like the templates, prepared scenes are
+// made before any scene is played and only read afterwards, so several threads may load
+// from them at once.
+struct PreparedScene {
+    std::string text;
+    uint64_t templatesVersion = 0;
+    std::vector<PrototypeNode> roots;
+    ContentErrors errors;
+};
+
+std::map<std::string, std::unique_ptr<const PreparedScene>>& Prepared() {
+    static std::map<std::string, std::unique_ptr<const PreparedScene>> prepared;
+    return prepared;
+}
+
+// Makes the objects of parsed trees in the scene; every tree exists and has its references
+// set before the first Awake runs.
+void Instantiate(const std::vector<PrototypeNode>& roots, Scene& scene) {
+    Instantiator maker(scene);
+    for (const PrototypeNode& root : roots)
+        maker.Build(root, nullptr);
+    maker.Finish();
+}
+
 std::optional<std::string> ReadOrReport(const std::filesystem::path& file, ContentErrors& errors) {
     auto text = Resources::ReadFile(file);
     if (!text) {
@@ -69,29 +99,62 @@ bool SceneLoader::LoadText(const std::string& json, const std::string& fileName,
                            ContentErrors& errors) {
     ContentErrors local(fileName);
     std::vector<PrototypeNode> roots = ReadScene(json, local);
-    Instantiator maker(scene);
-    for (const PrototypeNode& root : roots)
-        maker.Build(root, nullptr);
-    maker.Finish();
+    Instantiate(roots, scene);
     errors.Append(local);
     return !local.hasErrors();
 }
 
 bool SceneLoader::Load(const std::filesystem::path& file, Scene& scene, ContentErrors& errors) {
     auto text = ReadOrReport(file, errors);
-    return text && LoadText(*text, ContentFileName(file), scene, errors);
+    if (!text) return false;
+    auto kept = Prepared().find(file.string());
+    if (kept != Prepared().end() && kept->second->text == *text &&
+        kept->second->templatesVersion == Templates::version()) {
+        Instantiate(kept->second->roots, scene);
+        errors.Append(kept->second->errors);
+        return !kept->second->errors.hasErrors();
+    }
+    return LoadText(*text, ContentFileName(file), scene, errors);
 }
 
-bool SceneLoader::Load(int buildIndex, Scene& scene, ContentErrors& errors) {
-    auto files = BuildOrder();
+namespace {
+// The file at a build index; none, after a message, when there is no such scene.
+std::optional<std::filesystem::path> SceneFile(int buildIndex, ContentErrors& errors) {
+    auto files = SceneLoader::BuildOrder();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(files.size())) {
         ContentErrors local(ContentFileName(Resources::Path("scenes")));
         local.Add("", "no scene with build index " + std::to_string(buildIndex) + " (there are " +
                           std::to_string(files.size()) + ")");
         errors.Append(local);
-        return false;
+        return std::nullopt;
     }
-    return Load(files[buildIndex], scene, errors);
+    return files[static_cast<size_t>(buildIndex)];
+}
+}  // namespace
+
+bool SceneLoader::Load(int buildIndex, Scene& scene, ContentErrors& errors) {
+    auto file = SceneFile(buildIndex, errors);
+    return file && Load(*file, scene, errors);
+}
+
+bool SceneLoader::Prepare(int buildIndex, ContentErrors& errors) {
+    auto file = SceneFile(buildIndex, errors);
+    if (!file) return false;
+    auto text = ReadOrReport(*file, errors);
+    if (!text) return false;
+    auto prepared = std::make_unique<PreparedScene>();
+    prepared->errors.SetFile(ContentFileName(*file));
+    prepared->roots = ReadScene(*text, prepared->errors);
+    prepared->text = std::move(*text);
+    prepared->templatesVersion = Templates::version();
+    errors.Append(prepared->errors);
+    bool ok = !prepared->errors.hasErrors();
+    Prepared()[file->string()] = std::move(prepared);
+    return ok;
+}
+
+void SceneLoader::ForgetPrepared() {
+    Prepared().clear();
 }
 
 void SceneLoader::Check(const std::filesystem::path& file, ContentErrors& errors) {

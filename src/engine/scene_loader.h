@@ -36,6 +36,14 @@ class SceneLoader {
     static bool Load(int buildIndex, Scene& scene, ContentErrors& errors);
     static bool LoadText(const std::string& json, const std::string& fileName, Scene& scene,
                          ContentErrors& errors);
+    // Reads and parses the scene at that build index now and keeps what it read, so that
+    // later loads of the same file (in this process, or in processes forked from it) only
+    // make the objects. For a command that loads one scene many times, such as the runs of
+    // `dewdrop simulate`. False when the file has errors, which every later load reports
+    // again.
+    static bool Prepare(int buildIndex, ContentErrors& errors);
+    // Forgets what Prepare kept (tests that change templates or scene files under it).
+    static void ForgetPrepared();
     // Checks a scene file without making anything (dewdrop check).
     static void Check(const std::filesystem::path& file, ContentErrors& errors);
 

@@ -17,6 +17,7 @@ constexpr int kMaxNesting = 32;
 struct Registry {
     std::map<std::string, std::unique_ptr<Prototype>> byKey;
     std::vector<std::string> order;
+    uint64_t version = 0;  // counts every load and Clear
 };
 
 Registry& Reg() {
@@ -414,6 +415,7 @@ void Instantiator::Finish() {
 
 void Templates::ReadFile(const std::string& text, const std::string& fileName,
                          ContentErrors& errors, std::vector<const Prototype*>& added) {
+    ++Reg().version;
     ContentErrors local(fileName);
     ObjectTreeReader reader(local);
     auto readTemplate = [&](const nlohmann::json& j, const std::string& where) {
@@ -510,6 +512,11 @@ void Templates::LoadText(const std::string& json, const std::string& fileName,
 void Templates::Clear() {
     Reg().byKey.clear();
     Reg().order.clear();
+    ++Reg().version;
+}
+
+uint64_t Templates::version() {
+    return Reg().version;
 }
 
 bool Templates::Has(const std::string& key) {

@@ -30,6 +30,7 @@
 // from several threads, each into its own scene.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -151,6 +152,9 @@ class Templates {
     static const Prototype* GetPrototype(const std::string& key);
     // Keys in the order they were loaded.
     static std::vector<std::string> Keys();
+    // Changes whenever templates are loaded or forgotten, so that what was read against the
+    // templates of one moment (a prepared scene) can tell it is out of date.
+    static uint64_t version();
 
     // The authored component of type T on a template's root, without making a copy; null
     // for an unknown key or a root without one. Read it as data: it is not in a scene.
