@@ -19,6 +19,15 @@ constexpr float kSlack = 1e-5f;
 }  // namespace
 
 // The per-scene list of enabled animations, advanced once per frame after LateUpdate.
+//
+// Most animations of a scene sit still most of the time (a chip's clips play only when it
+// lands or bursts), so the frame visits only the "awake" ones: those that may have a
+// playing state. An animation is woken whenever one of its states can start playing -
+// Play, CrossFade, and handing out a state to be driven by hand (GetState) - and is put
+// back to sleep after a frame's advance finds none of its states playing. Advancing a
+// sleeping one would do nothing, so the frame is the same as visiting every animation.
+// The awake list keeps the order in which the animations were enabled, which is the order
+// they advance (and fire their events) in.
 class AnimationSystem {
   public:
     explicit AnimationSystem(Scene& scene) {
@@ -26,33 +35,58 @@ class AnimationSystem {
     }
 
     void Add(Animation* a) {
-        a->systemIndex_ = list_.size();
-        list_.push_back(a);
+        a->registered_ = true;
+        a->order_ = nextOrder_++;
+        Wake(a);
     }
     void Remove(Animation* a) {
-        list_[a->systemIndex_] = nullptr;
-        a->systemIndex_ = SIZE_MAX;
-        holes_ = true;
+        a->registered_ = false;
+        if (!a->awakeInSystem_) return;
+        a->awakeInSystem_ = false;
+        Find(a->order_)->animation = nullptr;
+    }
+    void Wake(Animation* a) {
+        if (!a->registered_ || a->awakeInSystem_) return;
+        a->awakeInSystem_ = true;
+        awake_.insert(LowerBound(a->order_), {a->order_, a});
     }
 
   private:
+    struct Awake {
+        uint64_t order;
+        Animation* animation;  // null once it is disabled or gone
+    };
+
+    std::vector<Awake>::iterator LowerBound(uint64_t order) {
+        return std::lower_bound(awake_.begin(), awake_.end(), order,
+                                [](const Awake& e, uint64_t o) { return e.order < o; });
+    }
+    Awake* Find(uint64_t order) { return &*LowerBound(order); }
+
     void Advance() {
-        // Index loop: events may enable, disable or create animations while it runs; the
-        // ones added now are posed in this frame too.
-        for (size_t i = 0; i < list_.size(); ++i) {
-            Animation* a = list_[i];
-            if (a && a->isActiveAndEnabled())
-                a->Advance(a->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+        // Events may enable, disable, create or wake animations while it runs: the ones
+        // that come after the current one are advanced in this frame too, the ones before
+        // it are not.
+        for (size_t i = 0; i < awake_.size();) {
+            Awake e = awake_[i];
+            if (e.animation && e.animation->isActiveAndEnabled())
+                e.animation->Advance(e.animation->useUnscaledTime ? Time::unscaledDeltaTime
+                                                                  : Time::deltaTime);
+            i = static_cast<size_t>(
+                std::upper_bound(awake_.begin(), awake_.end(), e.order,
+                                 [](uint64_t o, const Awake& x) { return o < x.order; }) -
+                awake_.begin());
         }
-        if (!holes_) return;
-        std::erase(list_, nullptr);
-        for (size_t i = 0; i < list_.size(); ++i)
-            list_[i]->systemIndex_ = i;
-        holes_ = false;
+        std::erase_if(awake_, [](const Awake& e) {
+            if (!e.animation) return true;
+            if (e.animation->isPlaying()) return false;
+            e.animation->awakeInSystem_ = false;
+            return true;
+        });
     }
 
-    std::vector<Animation*> list_;
-    bool holes_ = false;
+    std::vector<Awake> awake_;
+    uint64_t nextOrder_ = 0;
 };
 
 struct Animation::Fired {
@@ -120,7 +154,10 @@ int Animation::GetClipCount() const {
 AnimationState* Animation::GetState(const std::string& name) {
     EnsureStates();
     for (auto& s : states_)
-        if (s->name_ == name) return s.get();
+        if (s->name_ == name) {
+            Wake();  // the caller may enable it by hand
+            return s.get();
+        }
     return nullptr;
 }
 
@@ -157,6 +194,7 @@ bool Animation::Play(const std::string& name) {
         if (s.get() != target && s->enabled) StopState(*s);
     StartState(*target, 1);
     Register();
+    Wake();
     return true;
 }
 
@@ -177,6 +215,7 @@ bool Animation::CrossFade(const std::string& name, float fadeLength) {
         s->fadeFrame_ = Time::frameCount;
     }
     Register();
+    Wake();
     return true;
 }
 
@@ -220,13 +259,17 @@ void Animation::OnDestroy() {
 }
 
 void Animation::Register() {
-    if (systemIndex_ != SIZE_MAX || !awake_) return;
+    if (registered_ || !awake_) return;
     if (!system_) system_ = &scene()->Extension<AnimationSystem>();
     system_->Add(this);
 }
 
+void Animation::Wake() {
+    if (system_) system_->Wake(this);
+}
+
 void Animation::Unregister() {
-    if (systemIndex_ != SIZE_MAX) system_->Remove(this);
+    if (registered_) system_->Remove(this);
 }
 
 // --- one frame ----------------------------------------------------------------------------

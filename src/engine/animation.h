@@ -33,7 +33,10 @@ namespace engine {
 class AnimationSystem;
 
 // One clip of an animation and how it plays: read and set freely (a panel may drive its
-// clip by hand: enable, move the time, Sample, disable).
+// clip by hand: enable, move the time, Sample, disable). To have a state enabled by hand
+// advanced by the frame, ask the animation for it (GetState) in the frame it is enabled:
+// the frame only visits animations that played or handed out a state since they last
+// stood still.
 class AnimationState {
   public:
     float time = 0;        // seconds from the start; runs on past the length when looping
@@ -120,6 +123,8 @@ class Animation : public Component {
     void StopState(AnimationState& s);
     void Register();
     void Unregister();
+    // A state may start playing: the frame visits this animation again.
+    void Wake();
     // One frame: advance, pose, end once-clips, fire events.
     void Advance(float dt);
     void Collect(const AnimationState& s, float t0, float t1, bool fromStart,
@@ -130,7 +135,9 @@ class Animation : public Component {
     bool statesMade_ = false;
     bool awake_ = false;  // registered for advancing only once awake
     AnimationSystem* system_ = nullptr;
-    size_t systemIndex_ = SIZE_MAX;
+    bool registered_ = false;     // enabled: in its scene's list, advanced each frame
+    bool awakeInSystem_ = false;  // may have a playing state: visited by the frame
+    uint64_t order_ = 0;          // when it was enabled: the order the frame advances in
 };
 
 }  // namespace engine

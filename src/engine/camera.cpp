@@ -27,13 +27,11 @@ void Camera::Awake() {
 Camera* Camera::main() {
     Scene* scene = Scene::current();
     if (!scene) return nullptr;
-    Camera* first = nullptr;
-    for (Camera* c : scene->FindObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject()->tag == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    // The enabled camera tagged as the main one, else the first enabled camera.
+    if (Camera* tagged = scene->FindObjectOfType<Camera>(
+            [](Camera* c) { return c->enabled() && c->gameObject()->tag == "MainCamera"; }))
+        return tagged;
+    return scene->FindObjectOfType<Camera>([](Camera* c) { return c->enabled(); });
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -6,13 +6,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-Scene* Component::scene() const { return gameObject_->scene(); }
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroying_;
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

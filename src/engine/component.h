@@ -94,6 +94,13 @@ private:
 #include "engine/game_object.h"
 
 namespace engine {
+// Asked for by nearly every component every frame: inline, now that GameObject is known.
+inline Transform* Component::transform() const { return gameObject_->transform(); }
+inline Scene* Component::scene() const { return gameObject_->scene(); }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroying_;
+}
+inline bool GameObject::IsDying(const Component* c) { return c->destroying_; }
 template <typename T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

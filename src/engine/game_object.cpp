@@ -10,13 +10,11 @@ GameObject::GameObject(Scene* scene, std::string name_)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::IsDying(const Component* c) { return c->destroying_; }
-
 Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
     Component* c = owned.get();
     c->gameObject_ = this;
     components_.push_back(std::move(owned));
-    typed_.clear();
+    ComponentsChanged();
     scene_->Register(c);
     if (awaken && activeInHierarchy_) {
         c->awoken_ = true;

@@ -87,6 +87,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Raised whenever a component of this object comes, goes or starts to be destroyed:
+    // what a cache of this object's components compares against.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class Scene;
@@ -119,6 +122,10 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) list.push_back({c.get(), t});
         return list;
     }
+    void ComponentsChanged() {
+        typed_.clear();
+        ++componentsVersion_;
+    }
     // Recomputes activeInHierarchy for this subtree after a change of parent or flag.
     void RefreshActive();
     void Activate();
@@ -133,6 +140,7 @@ private:
     uint64_t creationId_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<std::pair<const void*, std::vector<Typed>>> typed_;  // see OfType
+    uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -48,10 +48,17 @@ std::vector<GameObject*> Scene::roots() const {
 void Scene::Register(Component* c) {
     c->sceneIndex_ = components_.size();
     components_.push_back(c);
-    passes_.push_back(kStartPass);
-    passListsDirty_ = true;
+    // Listed for Update and LateUpdate from the start: the passes skip it until it started.
+    passes_.push_back(kStartPass | kUpdatePass | kLateUpdatePass);
+    // The newest entry goes last in every list. The Start pass, running, takes it from its
+    // queue instead.
+    if (inStartPass_)
+        passListsDirty_ = true;
+    else if (!passListsDirty_)
+        for (auto& list : passLists_) list.push_back(c->sceneIndex_);
     QueueStart(components_.size() - 1);
-    ++componentsVersion_;
+    for (auto& [key, type] : typeLists_)
+        if (void* t = type.cast(c)) type.list.push_back({c, t});
 }
 
 void Scene::Unregister(Component* c) {
@@ -60,7 +67,16 @@ void Scene::Unregister(Component* c) {
         passes_[c->sceneIndex_] = 0;
     }
     componentsDirty_ = true;
-    ++componentsVersion_;
+    // A scene going away takes out everything: its lists are made afresh if still asked.
+    if (tearingDown_) typeLists_.clear();
+    for (auto& [key, type] : typeLists_) {
+        if (!type.cast(c)) continue;
+        // Mostly one of the latest: look from the end.
+        auto& list = type.list;
+        auto it = std::find_if(list.rbegin(), list.rend(),
+                               [c](const TypedComponent& e) { return e.component == c; });
+        if (it != list.rend()) list.erase(std::next(it).base());
+    }
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -91,6 +107,7 @@ void Scene::DestroyNow(Component* c) {
     if (c->destroying_) return;
     GameObject* object = c->gameObject_;
     c->destroying_ = true;
+    object->ComponentsChanged();
     bool wasActive = c->awoken_ && object->activeInHierarchy();
     TearDown(c, wasActive);
     if (c->awoken_) c->OnDestroy();
@@ -101,7 +118,7 @@ void Scene::DestroyNow(Component* c) {
     if (it != list.end()) {
         graveyardComponents_.push_back(std::move(*it));
         list.erase(it);
-        object->typed_.clear();
+        object->ComponentsChanged();
     }
 }
 
@@ -118,6 +135,7 @@ void Scene::DestroyNow(GameObject* object) {
         bool wasActive = o->activeInHierarchy();
         for (auto& c : o->components_) {
             c->destroying_ = true;
+            o->ComponentsChanged();
             TearDown(c.get(), c->awoken_ && wasActive);
         }
         for (auto& c : o->components_)
@@ -209,18 +227,21 @@ void Scene::AddFrameEndStage(std::function<void()> stage) { frameEndStages_.push
 // The entries of each pass, made again only after a component came, went or dropped out of
 // a pass: at rest the frame then visits just the components with something to do.
 void Scene::RefreshPassLists() {
-    if (!passListsDirty_) return;
+    // Passes dropped since the lists were made are skipped entry by entry; once there are
+    // many, the lists are made afresh.
+    if (!passListsDirty_ && droppedSinceMade_ <= 64 + passes_.size() / 16) return;
     for (auto& list : passLists_)
         list.clear();
     for (size_t i = 0; i < passes_.size(); ++i)
         for (size_t p = 0; p < passLists_.size(); ++p)
             if (passes_[i] & (1u << p)) passLists_[p].push_back(i);
     passListsDirty_ = false;
+    droppedSinceMade_ = 0;
 }
 
 void Scene::DropPass(size_t i, uint8_t pass) {
     passes_[i] &= static_cast<uint8_t>(~pass);
-    passListsDirty_ = true;
+    ++droppedSinceMade_;
 }
 
 void Scene::StartOne(size_t i) {
@@ -233,10 +254,18 @@ void Scene::StartOne(size_t i) {
     }
     DropPass(i, kStartPass);
     // One that cannot start now (asleep, disabled, on an inactive object) is listed again
-    // when it is enabled (Startable).
-    if (!c->awoken_ || !c->isActiveAndEnabled()) return;
+    // when it is enabled (Startable); until then the frame's passes leave it out.
+    if (!c->awoken_ || !c->isActiveAndEnabled()) {
+        DropPass(i, kUpdatePass | kLateUpdatePass);
+        return;
+    }
     c->started_ = true;
-    passes_[i] |= kUpdatePass | kLateUpdatePass;
+    // Listed for both since it was made, unless it once could not start: then the lists
+    // are remade with it.
+    if ((passes_[i] & (kUpdatePass | kLateUpdatePass)) != (kUpdatePass | kLateUpdatePass)) {
+        passes_[i] |= kUpdatePass | kLateUpdatePass;
+        passListsDirty_ = true;
+    }
     c->Start();
 }
 

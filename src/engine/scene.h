@@ -62,6 +62,17 @@ public:
         return nullptr;
     }
 
+    // The first of them that `accept` takes, or null; nothing is copied (for lookups made
+    // many times a frame, such as the main camera). `accept` must not make or destroy
+    // components.
+    template <typename T, typename Accept>
+    T* FindObjectOfType(Accept&& accept) const {
+        for (const TypedComponent& e : OfType<T>())
+            if (!e.component->destroying_ && e.component->gameObject()->activeInHierarchy())
+                if (T* t = static_cast<T*>(e.typed); accept(t)) return t;
+        return nullptr;
+    }
+
     // Calls every handler of that name on the object's components; false when none took it.
     bool SendMessage(GameObject* object, const std::string& name, const std::any& arg = {});
     // Tells every component that the application was paused or resumed.
@@ -92,33 +103,31 @@ private:
     friend class Component;
 
     // The interface, the cameras and the game look components up by type several times a
-    // frame, and a scene holds thousands of them. Each type's list is made once by casting
-    // every component, and made again only after a component came or went.
+    // frame, and a scene holds thousands of them, made and destroyed all through a game.
+    // Each type's list is made by casting every component the first time that type is
+    // asked for; from then on every component that comes is cast once more per list and
+    // appended, and every one that goes is taken out, so the lists stay in creation order.
     struct TypedComponent {
         Component* component;
         void* typed;  // the same component as the type looked for
     };
     struct TypeList {
-        uint64_t version = ~uint64_t{0};
+        void* (*cast)(Component*);  // the component as that type, or null
         std::vector<TypedComponent> list;
     };
     template <typename T>
+    static void* CastTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    template <typename T>
     const std::vector<TypedComponent>& OfType() const {
         static const char id = 0;
-        TypeList* found = nullptr;
         for (auto& [key, list] : typeLists_)
-            if (key == &id) {
-                found = &list;
-                break;
-            }
-        if (!found) found = &typeLists_.emplace_back(&id, TypeList{}).second;
-        if (found->version != componentsVersion_) {
-            found->list.clear();
-            for (Component* c : components_)
-                if (auto* t = dynamic_cast<T*>(c)) found->list.push_back({c, t});
-            found->version = componentsVersion_;
-        }
-        return found->list;
+            if (key == &id) return list.list;
+        TypeList& made = typeLists_.emplace_back(&id, TypeList{&CastTo<T>, {}}).second;
+        for (Component* c : components_)
+            if (void* t = c ? CastTo<T>(c) : nullptr) made.list.push_back({c, t});
+        return made.list;
     }
 
     void Register(Component* component);
@@ -135,8 +144,12 @@ private:
     // Kept beside the list so that the frame skips the many components with nothing to do
     // without touching them.
     std::vector<uint8_t> passes_;
-    std::array<std::vector<size_t>, 3> passLists_;  // entries with Update, LateUpdate, Start
+    // Entries with Update, LateUpdate, Start: every entry that has the pass, in order, and
+    // perhaps some that lost it since the lists were last made (each pass checks the flag).
+    // A new component is appended; a dropped pass only counts towards the next remake.
+    std::array<std::vector<size_t>, 3> passLists_;
     bool passListsDirty_ = true;
+    size_t droppedSinceMade_ = 0;
     void RefreshPassLists();
     void DropPass(size_t index, uint8_t pass);
     void StartOne(size_t index);
@@ -154,7 +167,6 @@ private:
     std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
     uint64_t nextCreationId_ = 0;
     bool componentsDirty_ = false;
-    uint64_t componentsVersion_ = 0;  // raised whenever a component comes or goes
     mutable std::vector<std::pair<const void*, TypeList>> typeLists_;
     bool tearingDown_ = false;
 };

@@ -105,8 +105,8 @@ void Scheduler::Resume(RoutineTask& task) {
     CurrentTask guard(&task);
     task.running = true;
     task.wait = RoutineTask::WaitKind::None;
-    task.condition = nullptr;
-    task.awaited.reset();
+    if (task.condition) task.condition = nullptr;
+    if (task.awaited) task.awaited.reset();
     std::coroutine_handle<> point = task.resumePoint;
     task.resumePoint = nullptr;
     point.resume();
@@ -149,9 +149,12 @@ void Scheduler::Finish(RoutineTask& task) {
 }
 
 void Scheduler::Tick() {
+    // Plain pointers: tasks_ keeps every task alive until the sweep below (a routine that
+    // starts another only appends, and StopAll leaves the sweep to this pass).
+    ticking_ = true;
     size_t count = tasks_.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<RoutineTask> task = tasks_[i];
+        RoutineTask* task = tasks_[i].get();
         if (task->finished) continue;
         if (task->ownerLife && !task->ownerLife->alive) {
             Finish(*task);
@@ -159,6 +162,7 @@ void Scheduler::Tick() {
         }
         if (Ready(*task)) Resume(*task);
     }
+    ticking_ = false;
     std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
 }
 
@@ -177,6 +181,7 @@ void Scheduler::StopAll(const Component* owner) {
 
 void Scheduler::StopAll() {
     for (size_t i = 0; i < tasks_.size(); ++i) Stop(std::shared_ptr<RoutineTask>(tasks_[i]));
+    if (ticking_) return;
     std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
 }
 

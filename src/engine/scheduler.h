@@ -55,6 +55,7 @@ private:
     void Finish(RoutineTask& task);
 
     std::vector<std::shared_ptr<RoutineTask>> tasks_;
+    bool ticking_ = false;  // inside Tick: tasks are only appended or marked finished
 };
 
 }  // namespace engine

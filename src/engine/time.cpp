@@ -4,12 +4,12 @@
 
 namespace engine {
 
-thread_local float Time::time = 0;
-thread_local float Time::deltaTime = 0;
-thread_local float Time::unscaledTime = 0;
-thread_local float Time::unscaledDeltaTime = 0;
-thread_local float Time::timeScale = 1;
-thread_local int64_t Time::frameCount = 0;
+constinit thread_local float Time::time = 0;
+constinit thread_local float Time::deltaTime = 0;
+constinit thread_local float Time::unscaledTime = 0;
+constinit thread_local float Time::unscaledDeltaTime = 0;
+constinit thread_local float Time::timeScale = 1;
+constinit thread_local int64_t Time::frameCount = 0;
 
 void Time::Advance(float realSeconds) {
     float dt = std::clamp(realSeconds, 0.0f, maximumDeltaTime);

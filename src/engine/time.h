@@ -11,12 +11,14 @@ struct Time {
     // Longest frame the game logic ever sees; a stall is cut to this so nothing jumps.
     static constexpr float maximumDeltaTime = 1.0f / 3.0f;
 
-    static thread_local float time;
-    static thread_local float deltaTime;
-    static thread_local float unscaledTime;
-    static thread_local float unscaledDeltaTime;
-    static thread_local float timeScale;
-    static thread_local int64_t frameCount;
+    // Constant-initialised, so that the many reads each frame go straight to the thread's
+    // copy instead of through a call that checks for a first-use initialiser.
+    static thread_local constinit float time;
+    static thread_local constinit float deltaTime;
+    static thread_local constinit float unscaledTime;
+    static thread_local constinit float unscaledDeltaTime;
+    static thread_local constinit float timeScale;
+    static thread_local constinit int64_t frameCount;
 
     // Advances the clock by one frame of `realSeconds` (capped) at the current time scale.
     static void Advance(float realSeconds);

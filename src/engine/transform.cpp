@@ -92,8 +92,10 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 local = localPosition + Rotate(Vector3::Scale(localScale, p), localRotation);
-    return parent_ ? parent_->TransformPoint(local) : local;
+    // Up the chain one parent at a time (world positions are asked for all through a frame).
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition + Rotate(Vector3::Scale(t->localScale, p), t->localRotation);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

@@ -274,6 +274,23 @@ TEST_F(AnimationTest, DeactivatingTheObjectStopsItsClips) {
     EXPECT_FALSE(anim->Play("Spin"));  // nothing plays on an inactive object
 }
 
+TEST_F(AnimationTest, AClipPlaysAgainAfterStandingStillAndAStateEnabledByHandAdvances) {
+    Animation* chip = Anim("Chip");
+    chip->Play("Grow");
+    for (int i = 0; i < 60; ++i) driver->Step();  // ends, then stands still
+    EXPECT_FALSE(chip->isPlaying());
+    chip->Play("Grow");
+    for (int i = 0; i < 15; ++i) driver->Step();
+    EXPECT_NEAR(Object("Chip")->transform()->localScale.x, 0.5f, 0.01f);
+    EXPECT_EQ(Probe("Chip")->Count("Began"), 2);
+
+    AnimationState* grow = Anim("Panel")->GetState("Grow");
+    grow->enabled = true;
+    for (int i = 0; i < 15; ++i) driver->Step();
+    EXPECT_NEAR(grow->time, 0.25f, 0.01f);
+    EXPECT_NEAR(Object("Panel")->transform()->localScale.x, 0.5f, 0.01f);
+}
+
 TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
     struct Case {
         const char* json;

@@ -325,3 +325,20 @@ TEST_F(Destruction, OfOneComponentLeavesTheObject) {
     EXPECT_EQ(o->GetComponent<Host>(), nullptr);
     EXPECT_EQ(scene.Find("o"), o);
 }
+
+TEST_F(Destruction, FindObjectsOfTypeKeepsCreationOrderAsComponentsComeAndGo) {
+    auto* a = scene.CreateGameObject("a");
+    Host* a1 = a->AddComponent<Host>();
+    Host* b = scene.CreateGameObject("b")->AddComponent<Host>();
+    Host* c = scene.CreateGameObject("c")->AddComponent<Host>();
+    EXPECT_EQ(scene.FindObjectsOfType<Host>(), (std::vector<Host*>{a1, b, c}));
+    Destroy(b->gameObject());
+    Frame();
+    Host* d = scene.CreateGameObject("d")->AddComponent<Host>();
+    Host* a2 = a->AddComponent<Host>();
+    EXPECT_EQ(scene.FindObjectsOfType<Host>(), (std::vector<Host*>{a1, c, d, a2}));
+    scene.DestroyImmediate(a1);
+    c->gameObject()->SetActive(false);
+    EXPECT_EQ(scene.FindObjectsOfType<Host>(), (std::vector<Host*>{d, a2}));
+    EXPECT_EQ(scene.FindObjectOfType<Host>([&](Host* h) { return h != d; }), a2);
+}

@@ -144,17 +144,23 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
 void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
                 const RectTransform::Lent* lent = nullptr) {
     if (!o->activeInHierarchy()) return;
-    RectTransform* ownRt = o->GetComponent<RectTransform>();
-    if (ownRt) {
+    RectTransform* rt = o->GetComponent<RectTransform>();
+    // Nearly every object under a canvas is an element, which keeps its roles at hand.
+    RectTransform::Roles looked;
+    if (!rt) looked = RectTransform::Roles::Of(o);
+    const RectTransform::Roles& roles = rt ? rt->roles() : looked;
+    if (rt) {
         if (lent)
-            ownRt->ApplyLayout(*lent);
+            rt->ApplyLayout(*lent);
         else
-            ownRt->ApplyLayout();
+            rt->ApplyLayout();
     }
-    for (LayoutGroup* group : o->GetComponents<LayoutGroup>())
+    for (LayoutGroup* group : roles.layoutGroups)
         if (group->enabled()) group->Arrange();
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    // A walk that only lays out has nothing to draw or hit: it goes straight to the children.
+    bool looks = w.ctx || w.targets;
+    for (CanvasGroup* g : roles.canvasGroups) {
+        if (!looks || !g->enabled()) continue;
         alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
         blocks = (g->ignoreParentGroups || blocks) && g->blocksRaycasts;
     }
@@ -162,8 +168,7 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
     Vector2 savedOffset;
     bool scaled = false;
     if (w.ctx) {
-        Selectable* s = o->GetComponent<Selectable>();
-        RectTransform* rt = o->GetComponent<RectTransform>();
+        Selectable* s = roles.selectable;
         if (s && rt && s->isPressed() && s->enabled() && s->pressedScale != 1) {
             // Shrink the pressed widget about its centre, after projection.
             savedScale = w.ctx->screenScale;
@@ -179,20 +184,21 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
             scaled = true;
         }
     }
-    for (Graphic* g : o->GetComponents<Graphic>()) {
-        if (!g->enabled()) continue;
-        if (w.ctx && alpha > 0) {
-            w.ctx->alpha = alpha;
-            w.ctx->source = g;
-            g->Draw(*w.ctx);
+    if (looks) {
+        for (Graphic* g : roles.graphics) {
+            if (!g->enabled()) continue;
+            if (w.ctx && alpha > 0) {
+                w.ctx->alpha = alpha;
+                w.ctx->source = g;
+                g->Draw(*w.ctx);
+            }
+            if (w.targets && blocks && g->raycastTarget)
+                w.targets->push_back({g, w.camera, w.clipped, w.clip});
         }
-        if (w.targets && blocks && g->raycastTarget)
-            w.targets->push_back({g, w.camera, w.clipped, w.clip});
     }
     bool savedClipped = w.clipped;
     Rect savedClip = w.clip;
-    RectMask2D* mask = o->GetComponent<RectMask2D>();
-    if (RectTransform* rt = o->GetComponent<RectTransform>(); mask && mask->enabled() && rt) {
+    if (RectMask2D* mask = roles.mask; looks && mask && mask->enabled() && rt) {
         Rect bounds = ScreenBounds(rt, w.camera);
         w.clip = w.clipped ? Intersect(w.clip, bounds) : bounds;
         w.clipped = true;
@@ -203,9 +209,9 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
     RectTransform::Lent mine;
     const RectTransform::Lent* forChildren = nullptr;
     if (!w.ctx && !o->transform()->children().empty()) {
-        if (ownRt) {
-            mine = lent ? ownRt->LendsIn(*lent) : RectTransform::Lent{true, ownRt->rect()};
-        } else if (Canvas* c = o->GetComponent<Canvas>()) {
+        if (rt) {
+            mine = lent ? rt->LendsIn(*lent) : RectTransform::Lent{true, rt->rect()};
+        } else if (Canvas* c = roles.canvas) {
             mine.lends = true;
             if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) mine.rect = c->rect();
         }

@@ -2,6 +2,11 @@
 
 #include "engine/component_registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 
@@ -48,8 +53,23 @@ Rect RectTransform::rect() const {
     return RectIn(parent);
 }
 
+RectTransform::Roles RectTransform::Roles::Of(const GameObject* o) {
+    return {o->GetComponent<Canvas>(),           o->GetComponent<Selectable>(),
+            o->GetComponent<RectMask2D>(),       o->GetComponents<LayoutGroup>(),
+            o->GetComponents<CanvasGroup>(),     o->GetComponents<Graphic>()};
+}
+
+const RectTransform::Roles& RectTransform::roles() const {
+    const GameObject* o = gameObject();
+    if (roles_.version != o->componentsVersion()) {
+        roles_.roles = Roles::Of(o);
+        roles_.version = o->componentsVersion();
+    }
+    return roles_.roles;
+}
+
 Rect RectTransform::RectIn(const Lent& parent) const {
-    if (Canvas* c = GetComponent<Canvas>();
+    if (Canvas* c = roles().canvas;
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     Vector2 size = sizeDelta;
@@ -59,7 +79,7 @@ Rect RectTransform::RectIn(const Lent& parent) const {
 }
 
 RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
-    if (Canvas* c = GetComponent<Canvas>();
+    if (Canvas* c = roles().canvas;
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return {true, c->rect()};
     return {true, RectIn(parent)};

@@ -7,12 +7,21 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
 
 namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask2D;
+class Selectable;
 
 class RectTransform : public Component {
   public:
@@ -62,9 +71,34 @@ class RectTransform : public Component {
     // What this element lends its children, given what its parent lends it.
     Lent LendsIn(const Lent& parent) const;
 
+    // The interface components of an object, as the canvas walk asks for them on every
+    // element every frame.
+    struct Roles {
+        Canvas* canvas = nullptr;
+        Selectable* selectable = nullptr;
+        RectMask2D* mask = nullptr;
+        std::vector<LayoutGroup*> layoutGroups;
+        std::vector<CanvasGroup*> canvasGroups;
+        std::vector<Graphic*> graphics;
+
+        static Roles Of(const GameObject* object);
+    };
+    // This element's own, looked up again only after a component of its object came, went
+    // or began to be destroyed (the object's componentsVersion moved).
+    const Roles& roles() const;
+
   private:
     Vector2 written_;
     bool hasWritten_ = false;
+    // The cache behind roles(); a copy of the element looks its own components up.
+    struct RolesMemo {
+        uint64_t version = ~uint64_t{0};
+        Roles roles;
+        RolesMemo() = default;
+        RolesMemo(const RolesMemo&) {}
+        RolesMemo& operator=(const RolesMemo&) { return *this; }
+    };
+    mutable RolesMemo roles_;
 };
 
 }  // namespace engine

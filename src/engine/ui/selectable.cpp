@@ -29,8 +29,10 @@ void Selectable::LateUpdate() {
 void Selectable::ApplyLook() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    bool pressedLook = IsInteractable() && isPressed();
-    Image* image = dynamic_cast<Image*>(g);
+    // Asked every frame: climb to the canvas groups once, and cast only for a sprite swap.
+    bool interactable = IsInteractable();
+    bool pressedLook = interactable && isPressed();
+    Image* image = !pressedSprite.empty() || swapped_ ? dynamic_cast<Image*>(g) : nullptr;
     if (image && pressedLook && !pressedSprite.empty() && !swapped_) {
         normalSprite_ = image->sprite;
         image->sprite = pressedSprite;
@@ -39,7 +41,7 @@ void Selectable::ApplyLook() {
         if (image->sprite == pressedSprite) image->sprite = normalSprite_;
         swapped_ = false;
     }
-    if (!IsInteractable())
+    if (!interactable)
         g->tint = disabledColor;
     else if (isPressed())
         g->tint = swapped_ ? normalColor : pressedColor;
