@@ -218,7 +218,7 @@ engine::ContentErrors CheckSceneFile(const fs::path& file, const std::string& sh
 
 engine::ContentErrors CheckSpriteIndex(const fs::path& file, const std::string& shownAs) {
     engine::SpriteLibrary::SetCacheDir("");  // checking renders nothing and caches nothing
-    engine::SpriteLibrary::Load(file.parent_path());
+    engine::SpriteLibrary::Load(file.parent_path(), engine::SpriteLibrary::SvgRead::Whole);
     return ErrorsOfFile(engine::SpriteLibrary::errors(), file, shownAs);
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,9 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -81,8 +85,116 @@ bool ReadNumbers(const json& j, size_t count, float* out) {
     return true;
 }
 
-// Parses the SVG once so that a broken file is reported at load, and reads its own size.
-bool ReadSvgSize(const std::string& svg, Vector2& size, std::string& reason) {
+// A plain SVG length: a number with no unit or "px", as the game's pictures write their
+// width and height. Anything else (other units, percentages, stray characters) is left to
+// the full parser, which knows every unit.
+std::optional<double> PixelLength(std::string_view text) {
+    if (text.size() > 2 && text.substr(text.size() - 2) == "px") text.remove_suffix(2);
+    if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string_view::npos)
+        return std::nullopt;
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !(v > 0)) return std::nullopt;
+    return v;
+}
+
+// Four numbers apart by spaces or commas, with a positive width and height.
+std::optional<Vector2> ViewBoxSize(std::string_view text) {
+    double v[4];
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (int i = 0; i < 4; ++i) {
+        while (p < end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        auto [next, ec] = std::from_chars(p, end, v[i]);
+        if (ec != std::errc()) return std::nullopt;
+        p = next;
+    }
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    if (p != end || !(v[2] > 0 && v[3] > 0)) return std::nullopt;
+    return Vector2(static_cast<float>(v[2]), static_cast<float>(v[3]));
+}
+
+// The picture's own size read from the attributes of its root <svg> element alone, without
+// parsing the drawing: loading the sprite index then costs a glance at each file's first
+// bytes instead of a full parse (the desktop start and every headless run load the index).
+// Gives nothing when the file is anything but the plain case (a doctype with its own
+// entities, references in the values, units other than pixels, a duplicate attribute), so
+// that the full parser decides and the size always comes out as it would from there.
+std::optional<Vector2> RootElementSize(std::string_view svg) {
+    size_t i = 0;
+    auto skipSpace = [&] {
+        while (i < svg.size() && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+    };
+    auto startsWith = [&](std::string_view what) { return svg.substr(i, what.size()) == what; };
+    auto skipPast = [&](std::string_view what) {
+        size_t at = svg.find(what, i);
+        if (at == std::string_view::npos) return false;
+        i = at + what.size();
+        return true;
+    };
+    if (startsWith("\xEF\xBB\xBF")) i += 3;
+    for (;;) {
+        skipSpace();
+        if (startsWith("<?")) {
+            if (!skipPast("?>")) return std::nullopt;
+        } else if (startsWith("<!--")) {
+            if (!skipPast("-->")) return std::nullopt;
+        } else if (startsWith("<!DOCTYPE")) {
+            size_t close = svg.find('>', i);
+            if (close == std::string_view::npos || svg.substr(i, close - i).find('[') !=
+                                                       std::string_view::npos)
+                return std::nullopt;
+            i = close + 1;
+        } else {
+            break;
+        }
+    }
+    if (!startsWith("<svg")) return std::nullopt;
+    i += 4;
+    std::map<std::string_view, std::string_view> attributes;
+    for (;;) {
+        const size_t before = i;
+        skipSpace();
+        if (i >= svg.size()) return std::nullopt;
+        if (svg[i] == '>' || startsWith("/>")) break;
+        if (i == before) return std::nullopt;  // "<svgx" or no space between attributes
+        const size_t nameStart = i;
+        while (i < svg.size() && svg[i] != '=' && svg[i] != '>' && svg[i] != '/' &&
+               !std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
+        std::string_view name = svg.substr(nameStart, i - nameStart);
+        skipSpace();
+        if (name.empty() || i >= svg.size() || svg[i] != '=') return std::nullopt;
+        ++i;
+        skipSpace();
+        if (i >= svg.size() || (svg[i] != '"' && svg[i] != '\'')) return std::nullopt;
+        const char quote = svg[i++];
+        size_t close = svg.find(quote, i);
+        if (close == std::string_view::npos) return std::nullopt;
+        std::string_view value = svg.substr(i, close - i);
+        if (value.find_first_of("&<") != std::string_view::npos) return std::nullopt;
+        if (!attributes.emplace(name, value).second) return std::nullopt;
+        i = close + 1;
+    }
+    auto it = attributes.find("xmlns");
+    if (it == attributes.end() || it->second != "http://www.w3.org/2000/svg") return std::nullopt;
+    auto w = attributes.find("width");
+    auto h = attributes.find("height");
+    if (w != attributes.end() && h != attributes.end()) {
+        auto pw = PixelLength(w->second);
+        auto ph = PixelLength(h->second);
+        if (!pw || !ph) return std::nullopt;
+        return Vector2(static_cast<float>(*pw), static_cast<float>(*ph));
+    }
+    // With neither width nor height the picture's size is its viewBox.
+    auto box = attributes.find("viewBox");
+    if (w != attributes.end() || h != attributes.end() || box == attributes.end())
+        return std::nullopt;
+    return ViewBoxSize(box->second);
+}
+
+// Parses the whole SVG, so that a broken file is reported, and reads its own size.
+bool ParseSvgSize(const std::string& svg, Vector2& size, std::string& reason) {
     GError* error = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
@@ -112,8 +224,8 @@ bool ReadSvgSize(const std::string& svg, Vector2& size, std::string& reason) {
 }
 
 // One index entry; returns false (with errors added) when the sprite must be left out.
-bool ReadEntry(const std::string& name, const json& j, const fs::path& dir, ContentErrors& errors,
-               Entry& entry) {
+bool ReadEntry(const std::string& name, const json& j, const fs::path& dir,
+               SpriteLibrary::SvgRead svgRead, ContentErrors& errors, Entry& entry) {
     const std::string where = "sprites." + name;
     if (!j.is_object()) {
         errors.Add(where, "must be an object with \"file\", \"size\", \"pivot\", \"border\"");
@@ -169,7 +281,11 @@ bool ReadEntry(const std::string& name, const json& j, const fs::path& dir, Cont
         return false;
     }
     std::string reason;
-    if (!ReadSvgSize(*svg, info.sourceSize, reason)) {
+    std::optional<Vector2> quick;
+    if (svgRead == SpriteLibrary::SvgRead::RootElement) quick = RootElementSize(*svg);
+    if (quick) {
+        info.sourceSize = *quick;
+    } else if (!ParseSvgSize(*svg, info.sourceSize, reason)) {
         errors.Add(where + ".file", info.file + ": " + reason);
         return false;
     }
@@ -183,8 +299,8 @@ bool ReadEntry(const std::string& name, const json& j, const fs::path& dir, Cont
     return true;
 }
 
-void ReadIndex(const fs::path& dir, std::map<std::string, std::shared_ptr<const Entry>>& entries,
-               ContentErrors& errors) {
+void ReadIndex(const fs::path& dir, SpriteLibrary::SvgRead svgRead,
+               std::map<std::string, std::shared_ptr<const Entry>>& entries, ContentErrors& errors) {
     const fs::path file = dir / "index.json";
     errors.SetFile(file.string());
     auto text = Resources::ReadFile(file);
@@ -207,7 +323,7 @@ void ReadIndex(const fs::path& dir, std::map<std::string, std::shared_ptr<const 
         if (key != "sprites") errors.Add(key, "unknown key (known: sprites)");
     for (auto& [name, value] : root["sprites"].items()) {
         Entry entry;
-        if (ReadEntry(name, value, dir, errors, entry))
+        if (ReadEntry(name, value, dir, svgRead, errors, entry))
             entries[name] = std::make_shared<const Entry>(std::move(entry));
     }
 }
@@ -378,10 +494,10 @@ void ReportOnce(State& s, const std::string& name, const std::string& message) {
 
 }  // namespace
 
-void SpriteLibrary::Load(const fs::path& spritesDir) {
+void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead svgRead) {
     std::map<std::string, std::shared_ptr<const Entry>> entries;
     ContentErrors errors;
-    ReadIndex(spritesDir, entries, errors);
+    ReadIndex(spritesDir, svgRead, entries, errors);
     for (auto& e : errors.list())
         Log::Warning("sprites: " + e.ToString());
 

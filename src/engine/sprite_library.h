@@ -47,8 +47,15 @@ class SpriteLibrary {
         int memoryHits = 0;
     };
 
+    // How much of each SVG Load reads. RootElement takes the picture's size from its root
+    // element (the full parser is asked only when that element is out of the ordinary), so
+    // a file broken further in is found when it is first rendered; Whole parses every file
+    // so that each broken one is reported at load, as `dewdrop check` wants.
+    enum class SvgRead { RootElement, Whole };
+
     // Reads the index; problems are logged and the sprite is left out.
-    static void Load(const std::filesystem::path& spritesDir);
+    static void Load(const std::filesystem::path& spritesDir,
+                     SvgRead svgRead = SvgRead::RootElement);
     // The problems the last Load found (file, JSON path, reason), for `dewdrop check`.
     static const ContentErrors& errors();
     // Where rasterised pictures are cached (e.g. ~/.cache/dewdrop/sprites). An empty path

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,61 @@ TEST_F(SpriteLibraryTest, BadIndexEntriesAreReportedAndLeftOut) {
                                                 "sprites.typo.sise", "sprites.wideborder.border"}));
     EXPECT_EQ(log_.size(), places.size()) << "every problem is logged once";
     EXPECT_NE(errors.ToString().find("index.json: sprites.missing.file"), std::string::npos);
+}
+
+// Loading reads a picture's size from its root element alone; whatever that reader takes
+// or leaves to the full parser, the size must be the one the full parse gives.
+TEST_F(SpriteLibraryTest, TheRootElementGivesTheSizeTheWholeParseGives) {
+    const std::string ns = R"( xmlns="http://www.w3.org/2000/svg")";
+    const std::string body = R"(><rect width="1" height="1"/></svg>)";
+    const std::vector<std::string> roots = {
+        "<svg" + ns + R"( width="8" height="6" viewBox="0 0 80 60")",
+        "<svg" + ns + R"( width="12.5px" height='3px')",
+        "<svg" + ns + R"( viewBox="0,0, 40 30")",
+        "<svg" + ns + R"( width="4" viewBox="0 0 40 30")",
+        "<svg" + ns + R"( width="50%" height="10" viewBox="0 0 40 30")",
+        "<svg" + ns + R"( width="1in" height="2cm")",
+        "<svg" + ns + R"( width="1e1" height="2E1")",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- art -->\n<!DOCTYPE svg>\n<svg" + ns +
+            "\n  width = \"9\"\n  height=\"7\"",
+        "<svg" + ns + R"( width="&#56;" height="5")",
+    };
+    std::string index = R"({ "sprites": {)";
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const std::string n = "s" + std::to_string(i);
+        Write(n + ".svg", roots[i] + body);
+        index += (i ? "," : "") + ("\"" + n + "\": { \"file\": \"" + n + ".svg\" }");
+    }
+    Write("index.json", index + "} }");
+
+    auto sizes = [&](SpriteLibrary::SvgRead read) {
+        SpriteLibrary::Load(dir_, read);
+        std::vector<Vector2> out;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            const SpriteInfo* info = SpriteLibrary::Find("s" + std::to_string(i));
+            out.push_back(info ? info->sourceSize : Vector2(-1, -1));
+        }
+        return out;
+    };
+    const std::vector<Vector2> whole = sizes(SpriteLibrary::SvgRead::Whole);
+    const std::vector<Vector2> quick = sizes(SpriteLibrary::SvgRead::RootElement);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_GT(whole[i].x, 0) << roots[i];
+        EXPECT_EQ(quick[i], whole[i]) << roots[i];
+    }
+    EXPECT_EQ(whole[0], Vector2(8, 6));
+    EXPECT_EQ(whole[2], Vector2(40, 30));
+
+    // the game's own pictures, every one of them
+    SpriteLibrary::Load(Resources::Path("sprites"), SpriteLibrary::SvgRead::Whole);
+    std::map<std::string, Vector2> shipped;
+    for (auto& name : SpriteLibrary::Names()) shipped[name] = SpriteLibrary::Find(name)->sourceSize;
+    SpriteLibrary::Load(Resources::Path("sprites"));
+    ASSERT_EQ(SpriteLibrary::Names().size(), shipped.size());
+    for (auto& [name, size] : shipped) {
+        ASSERT_NE(SpriteLibrary::Find(name), nullptr) << name;
+        EXPECT_EQ(SpriteLibrary::Find(name)->sourceSize, size) << name;
+    }
 }
 
 TEST_F(SpriteLibraryTest, AnIndexThatIsNotJsonGivesOneErrorWithItsPosition) {
