@@ -27,7 +27,7 @@ void LoadGameContent(engine::ContentErrors& errors, bool renderSounds) {
     }
     if (engine::Audio::Names().empty())
         engine::Audio::LoadFolder(engine::Resources::Path("sounds"), errors,
-                                  renderSounds ? engine::SoundPcm::Render : engine::SoundPcm::Skip);
+                                  renderSounds ? engine::SoundPcm::OnDemand : engine::SoundPcm::Skip);
 }
 
 fs::path OpenPlayerData(const std::string& dataDir) {

@@ -264,6 +264,48 @@ TEST(SoundBank, BadFilesAreReportedAndTheRestLoads) {
     EXPECT_NEAR(Measure(*bank.Find("Loud")->clips[0]).peak, 0.9f, 1e-3);
 }
 
+// The game's bank renders a clip the first time it is heard: the same PCM as rendering at
+// load (a loud one scaled down alike, and told in the log), and nothing for a silent output.
+TEST(SoundBank, OnDemandClipsRenderWhenFirstAskedForAndMatchTheLoadedOnes) {
+    const char* loud = R"({"voices": [{"wave": "square", "note": "C4", "gain": 3}]})";
+    SoundBank now, later;
+    ContentErrors errors("test");
+    ASSERT_TRUE(now.LoadText("Loud", loud, errors, SoundPcm::Render));
+    ASSERT_TRUE(now.LoadText("Loop", kLoop, errors, SoundPcm::Render));
+    ContentErrors laterErrors("test");
+    ASSERT_TRUE(later.LoadText("Loud", loud, laterErrors, SoundPcm::OnDemand));
+    ASSERT_TRUE(later.LoadText("Loop", kLoop, laterErrors, SoundPcm::OnDemand));
+    EXPECT_TRUE(laterErrors.list().empty()) << laterErrors.ToString();
+
+    const ClipSlot& slot = later.Find("Loud")->clips.at(0);
+    EXPECT_FALSE(slot.rendered());
+    Audio::Reset();
+    Audio::SetBank(std::make_shared<SoundBank>(later));
+    Audio::PlayEffect("Loud");
+    Audio::PlayMusic("Loop");
+    ASSERT_EQ(Audio::null()->Count("Loud"), 1);
+    EXPECT_FALSE(slot.rendered()) << "the null output plays nothing and renders nothing";
+    EXPECT_FALSE(later.Find("Loop")->clips.at(0).rendered());
+
+    std::vector<std::string> logged;
+    int listener = Log::AddListener([&](LogType, const std::string& line) { logged.push_back(line); });
+    for (const char* name : {"Loud", "Loop"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<const SoundClip> clip = later.Find(name)->clips.at(0).get();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->samples, now.Find(name)->clips.at(0)->samples);
+        EXPECT_EQ(clip->loop, now.Find(name)->clips.at(0)->loop);
+        EXPECT_EQ(later.Find(name)->clips.at(0).get(), clip) << "rendered once, then kept";
+    }
+    Log::RemoveListener(listener);
+    // The same warnings as loading with the PCM gave (both sounds peak too high), named.
+    ASSERT_EQ(logged.size(), errors.list().size()) << errors.ToString();
+    EXPECT_NE(logged[0].find("'Loud'"), std::string::npos) << logged[0];
+    EXPECT_NEAR(Measure(*slot).peak, 0.9f, 1e-3);
+    Audio::Reset();
+    Audio::SetBank(nullptr);
+}
+
 class AudioOutput : public testing::Test {
 protected:
     void SetUp() override { Audio::Reset(); }

@@ -278,35 +278,66 @@ TEST_F(RenderTest, TextIsRasterisedAtTheScreensPixelSize) {
 #include "engine/sdl/sdl_window.h"
 
 namespace {
-// Runs only with a display (xvfb-run): the window paints what the headless path paints.
-// The window lives in a child process that ends with _exit, so the graphics driver's own
-// allocations are not reported as leaks of the tests.
+// Runs only with a display (xvfb-run): the window paints what the headless path paints,
+// with either renderer. The window lives in a child process that ends with _exit, so the
+// graphics driver's own allocations are not reported as leaks of the tests.
 TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     MakeCamera({0, 0, -10}, 5);
     MakeSprite("square", {0, 0, 0});
-    auto path = std::filesystem::temp_directory_path() / "dewdrop_window_test.png";
-    std::filesystem::remove(path);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WindowOptions options;
-        options.maxSeconds = 0.5f;
-        options.capturePath = path.string();
-        _exit(RunWindow(scene, options) == WindowResult::Closed ? 0 : 1);
+    for (const char* renderer : {"software", "gpu"}) {
+        SCOPED_TRACE(renderer);
+        auto path = std::filesystem::temp_directory_path() / "dewdrop_window_test.png";
+        std::filesystem::remove(path);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("DEWDROP_RENDERER", renderer, 1);
+            WindowOptions options;
+            options.maxSeconds = 0.5f;
+            options.capturePath = path.string();
+            _exit(RunWindow(scene, options) == WindowResult::Closed ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        auto png = LoadImageFile(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(png);
+        ASSERT_EQ(png->width, 540);
+        auto at = [&](int x, int y) {
+            return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
+        };
+        EXPECT_EQ(at(270, 480), 255);  // red
+        EXPECT_EQ(at(10, 10), 0);      // blue background
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    auto png = LoadImageFile(path);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(png);
-    ASSERT_EQ(png->width, 540);
-    auto at = [&](int x, int y) {
-        return png->rgba[(static_cast<size_t>(y) * png->width + x) * 4];
+}
+
+// The player's or developer's setting wins, then a renderer named to SDL, then the machine:
+// a GPU render node keeps the graphics card, none means software.
+TEST(RendererChoice, SettingThenSdlDriverThenTheMachine) {
+    struct Case {
+        const char* setting;
+        const char* sdlDriver;
+        bool renderNode;
+        RendererKind kind;
     };
-    EXPECT_EQ(at(270, 480), 255);  // red
-    EXPECT_EQ(at(10, 10), 0);      // blue background
+    const Case cases[] = {
+        {nullptr, nullptr, true, RendererKind::Gpu},
+        {nullptr, nullptr, false, RendererKind::Software},
+        {"", "", false, RendererKind::Software},
+        {"gpu", nullptr, false, RendererKind::Gpu},
+        {"software", "opengl", true, RendererKind::Software},
+        {nullptr, "software", true, RendererKind::Software},
+        {nullptr, "opengl", false, RendererKind::Gpu},
+        {"fast", nullptr, true, RendererKind::Gpu},  // an unknown word: the machine decides
+    };
+    for (const Case& c : cases) {
+        RendererChoice choice = ChooseRenderer(c.setting, c.sdlDriver, c.renderNode);
+        EXPECT_EQ(choice.kind, c.kind) << (c.setting ? c.setting : "-") << " "
+                                       << (c.sdlDriver ? c.sdlDriver : "-") << " " << c.renderNode;
+        EXPECT_FALSE(choice.reason.empty());
+    }
 }
 }  // namespace
 

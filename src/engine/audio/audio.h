@@ -4,8 +4,9 @@
 // plays nothing and records what it was asked (tests and headless runs).
 //
 // Selecting the output:
-//   Audio::LoadSounds();   // once at start-up, before any thread starts: renders assets/sounds
-//                          // (headless: LoadSounds(Audio::DefaultDir(), SoundPcm::Skip))
+//   Audio::LoadSounds();   // once at start-up, before any thread starts: reads assets/sounds
+//                          // (the game: SoundPcm::OnDemand, each clip rendered when first
+//                          // heard; headless: SoundPcm::Skip, no PCM at all)
 //   Audio::InstallSdl();   // the desktop game; without a sound device it falls back to null
 //   Audio::InstallNull();  // tests, simulate, shot (also what a thread has before any install)
 //   Audio::Shutdown();     // before SDL_Quit: closes the device
@@ -28,9 +29,8 @@ namespace engine {
 class Audio {
 public:
     // --- the sound bank (process-wide) ---
-    // Reads and renders every sound file; bad files are left out and returned as problems
-    // (also logged, one line each). Replaces the bank loaded before. Headless runs pass
-    // SoundPcm::Skip: names and variants without the rendering.
+    // Reads (and, as `pcm` says, renders) every sound file; bad files are left out and
+    // returned as problems (also logged, one line each). Replaces the bank loaded before.
     static ContentErrors LoadSounds(const std::filesystem::path& dir = DefaultDir(),
                                     SoundPcm pcm = SoundPcm::Render);
     // The same in the shape of the other content loaders: problems are appended to `errors`

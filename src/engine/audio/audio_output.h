@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/synth.h"
+#include "engine/audio/sound_bank.h"
 
 namespace engine {
 
@@ -14,12 +14,12 @@ public:
     virtual ~IAudioOutput() = default;
     virtual const char* name() const = 0;  // "sdl", "null"
     // Starts the clip once, over whatever is playing. `volume` is the shot's own, 0 to 1; the
-    // output multiplies it by the effects volume.
-    virtual void PlayEffect(const std::string& name, int clipIndex,
-                            const std::shared_ptr<const SoundClip>& clip, float volume) = 0;
+    // output multiplies it by the effects volume. The clip's PCM is rendered when the output
+    // asks for it (ClipSlot::get), which an output that sounds nothing never does.
+    virtual void PlayEffect(const std::string& name, int clipIndex, const ClipSlot& clip,
+                            float volume) = 0;
     // Replaces the music with the clip, looping, rising from silence over `fadeSeconds`.
-    virtual void PlayMusic(const std::string& name, const std::shared_ptr<const SoundClip>& clip,
-                           float fadeSeconds) = 0;
+    virtual void PlayMusic(const std::string& name, const ClipSlot& clip, float fadeSeconds) = 0;
     virtual void StopMusic(float fadeSeconds) = 0;
     virtual void SetMusicVolume(float volume) = 0;
     virtual void SetEffectsVolume(float volume) = 0;

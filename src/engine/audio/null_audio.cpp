@@ -14,12 +14,11 @@ void NullAudio::Clear() {
     musicPlays.clear();
 }
 
-void NullAudio::PlayEffect(const std::string& name, int clipIndex,
-                           const std::shared_ptr<const SoundClip>&, float volume) {
+void NullAudio::PlayEffect(const std::string& name, int clipIndex, const ClipSlot&, float volume) {
     effects.push_back({name, clipIndex, volume});
 }
 
-void NullAudio::PlayMusic(const std::string& name, const std::shared_ptr<const SoundClip>&, float) {
+void NullAudio::PlayMusic(const std::string& name, const ClipSlot&, float) {
     music = name;
     musicPlays.push_back(name);
 }

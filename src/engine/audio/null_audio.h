@@ -29,10 +29,9 @@ public:
     void Clear();
 
     const char* name() const override { return "null"; }
-    void PlayEffect(const std::string& name, int clipIndex,
-                    const std::shared_ptr<const SoundClip>& clip, float volume) override;
-    void PlayMusic(const std::string& name, const std::shared_ptr<const SoundClip>& clip,
-                   float fadeSeconds) override;
+    void PlayEffect(const std::string& name, int clipIndex, const ClipSlot& clip,
+                    float volume) override;
+    void PlayMusic(const std::string& name, const ClipSlot& clip, float fadeSeconds) override;
     void StopMusic(float fadeSeconds) override;
     void SetMusicVolume(float volume) override { musicVolume = volume; }
     void SetEffectsVolume(float volume) override { effectsVolume = volume; }

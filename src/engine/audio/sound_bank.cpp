@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/audio/sound_file.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -40,7 +41,46 @@ void LimitPeak(SoundClip& clip, const std::string& where, ContentErrors& errors)
         x *= kPeakLimit / peak;
 }
 
+// A clip rendered the first time it is played, kept under the peak limit like the others;
+// a clip too loud is told in the log then, under the sound's name.
+template <typename Desc, typename Render>
+ClipSlot RenderLater(const std::string& name, const std::string& where, Desc desc, Render render) {
+    std::string label = "sound '" + name + "'" + (where.empty() ? "" : " " + where);
+    return ClipSlot(std::function<SoundClip()>([label, desc = std::move(desc), render] {
+        SoundClip clip = render(desc);
+        ContentErrors errors(label);
+        LimitPeak(clip, "", errors);
+        for (auto& e : errors.list())
+            Log::Warning(label + ": " + e.reason);
+        return clip;
+    }));
+}
+
 }  // namespace
+
+ClipSlot::ClipSlot(std::shared_ptr<const SoundClip> rendered) : state_(std::make_shared<State>()) {
+    state_->clip = std::move(rendered);
+    std::call_once(state_->once, [] {});
+    state_->done = true;
+}
+
+ClipSlot::ClipSlot(std::function<SoundClip()> render) : state_(std::make_shared<State>()) {
+    state_->render = std::move(render);
+}
+
+std::shared_ptr<const SoundClip> ClipSlot::get() const {
+    if (!state_) return nullptr;
+    std::call_once(state_->once, [this] {
+        state_->clip = std::make_shared<const SoundClip>(state_->render());
+        state_->render = nullptr;  // the description is no longer needed
+        state_->done = true;
+    });
+    return state_->clip;
+}
+
+bool ClipSlot::rendered() const {
+    return state_ && state_->done;
+}
 
 ContentErrors SoundBank::Load(const std::filesystem::path& dir, SoundPcm pcm) {
     ContentErrors errors(dir.string());
@@ -91,16 +131,25 @@ bool SoundBank::LoadText(const std::string& name, const std::string& text, Conte
     sound.music = desc->music;
     if (pcm == SoundPcm::Skip) {
         sound.clips.resize(desc->music ? 1 : desc->clips.size());
+    } else if (pcm == SoundPcm::OnDemand) {
+        if (desc->music) {
+            sound.clips.push_back(RenderLater(name, "", std::move(desc->loop), RenderMusic));
+        } else {
+            for (size_t i = 0; i < desc->clips.size(); ++i)
+                sound.clips.push_back(RenderLater(
+                    name, desc->clips.size() > 1 ? "clips[" + std::to_string(i) + "]" : "",
+                    std::move(desc->clips[i]), RenderEffect));
+        }
     } else if (desc->music) {
         auto clip = RenderMusic(desc->loop);
         LimitPeak(clip, "", errors);
-        sound.clips.push_back(std::make_shared<const SoundClip>(std::move(clip)));
+        sound.clips.emplace_back(std::make_shared<const SoundClip>(std::move(clip)));
     } else {
         for (size_t i = 0; i < desc->clips.size(); ++i) {
             auto clip = RenderEffect(desc->clips[i]);
             LimitPeak(clip, desc->clips.size() > 1 ? "clips[" + std::to_string(i) + "]" : "",
                       errors);
-            sound.clips.push_back(std::make_shared<const SoundClip>(std::move(clip)));
+            sound.clips.emplace_back(std::make_shared<const SoundClip>(std::move(clip)));
         }
     }
     sounds_[name] = std::move(sound);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/system_allocations.h"
@@ -46,9 +47,11 @@ public:
 
     const char* name() const override { return "sdl"; }
 
-    void PlayEffect(const std::string&, int, const std::shared_ptr<const SoundClip>& clip,
-                    float volume) override {
-        Mix_Chunk* chunk = Chunk(clip);
+    void PlayEffect(const std::string&, int, const ClipSlot& clip, float volume) override {
+        // A muted effect would be over long before anyone could unmute: it is not started,
+        // and its clip is not rendered for it.
+        if (muted_) return;
+        Mix_Chunk* chunk = Chunk(clip.get());
         if (!chunk) return;
         int channel = Mix_PlayChannel(-1, chunk, 0);
         if (channel < 0) {
@@ -63,11 +66,17 @@ public:
         ApplyEffectVolume(channel);
     }
 
-    void PlayMusic(const std::string&, const std::shared_ptr<const SoundClip>& clip,
-                   float fadeSeconds) override {
-        Mix_Chunk* chunk = Chunk(clip);
-        if (!chunk) return;
+    void PlayMusic(const std::string&, const ClipSlot& clip, float fadeSeconds) override {
         Mix_HaltChannel(kMusicChannel);
+        // Muted, the loop waits unrendered and starts when the sound comes back on.
+        waitingMusic_ = muted_ ? clip : ClipSlot();
+        if (muted_) return;
+        StartMusic(clip, fadeSeconds);
+    }
+
+    void StartMusic(const ClipSlot& clip, float fadeSeconds) {
+        Mix_Chunk* chunk = Chunk(clip.get());
+        if (!chunk) return;
         ApplyMusicVolume();
         if (fadeSeconds > 0)
             Mix_FadeInChannel(kMusicChannel, chunk, -1, int(fadeSeconds * 1000));
@@ -76,6 +85,7 @@ public:
     }
 
     void StopMusic(float fadeSeconds) override {
+        waitingMusic_ = ClipSlot();
         if (fadeSeconds > 0)
             Mix_FadeOutChannel(kMusicChannel, int(fadeSeconds * 1000));
         else
@@ -95,6 +105,7 @@ public:
 
     void SetMuted(bool muted) override {
         muted_ = muted;
+        if (!muted && !waitingMusic_.empty()) StartMusic(std::exchange(waitingMusic_, {}), 0);
         ApplyMusicVolume();
         for (int c = 1; c < kChannels; ++c)
             ApplyEffectVolume(c);
@@ -128,6 +139,7 @@ private:
     }
 
     std::map<const SoundClip*, Converted> cache_;
+    ClipSlot waitingMusic_;  // music asked for while muted
     std::vector<float> shotVolume_;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;

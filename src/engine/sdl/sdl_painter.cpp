@@ -10,33 +10,54 @@ Uint8 To8(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Gives fully transparent pixels the colour of their visible neighbours, so that the GPU's
-// linear filtering does not pull a dark rim into the edges of straight-alpha pictures.
+// Gives fully transparent pixels the colour of their visible neighbours, so that linear
+// filtering does not pull a dark rim into the edges of straight-alpha pictures. Two rings
+// of pixels around the visible ones take a colour: the first from the picture, the second
+// from what the first left. The second pass reads the first one's rows from copies of two
+// rows, not of the whole picture, so a screen-sized picture needs one copy, not three.
 std::vector<uint8_t> BleedColour(const SpriteImage& img) {
+    const int w = img.width, h = img.height;
+    const size_t stride = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> out = img.rgba;
-    int w = img.width, h = img.height;
+    std::vector<uint8_t> above(stride), here(stride);
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<uint8_t> src = out;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            // The rows y-1, y, y+1 as this pass reads them (null outside the picture).
+            const uint8_t* rows[3];
+            if (pass == 0) {
+                for (int r = 0; r < 3; ++r) {
+                    int ny = y + r - 1;
+                    rows[r] = ny < 0 || ny >= h ? nullptr : img.rgba.data() + ny * stride;
+                }
+            } else {
+                std::swap(above, here);  // the first pass's row y-1, copied last time
+                std::copy_n(out.data() + y * stride, stride, here.data());
+                rows[0] = y > 0 ? above.data() : nullptr;
+                rows[1] = here.data();
+                rows[2] = y + 1 < h ? out.data() + (y + 1) * stride : nullptr;
+            }
             for (int x = 0; x < w; ++x) {
-                size_t i = (static_cast<size_t>(y) * w + x) * 4;
-                if (src[i + 3] != 0) continue;
+                if (rows[1][x * 4 + 3] != 0) continue;
                 int sum[3] = {0, 0, 0}, n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const uint8_t* row = rows[dy + 1];
+                    if (!row) continue;
                     for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
-                        if (src[j + 3] == 0 && !(pass > 0 && (src[j] | src[j + 1] | src[j + 2])))
-                            continue;
+                        int nx = x + dx;
+                        if (nx < 0 || nx >= w) continue;
+                        const uint8_t* p = row + nx * 4;
+                        if (p[3] == 0 && !(pass > 0 && (p[0] | p[1] | p[2]))) continue;
                         for (int c = 0; c < 3; ++c)
-                            sum[c] += src[j + c];
+                            sum[c] += p[c];
                         ++n;
                     }
+                }
                 if (n == 0) continue;
+                uint8_t* d = out.data() + y * stride + x * 4;
                 for (int c = 0; c < 3; ++c)
-                    out[i + c] = static_cast<uint8_t>(sum[c] / n);
+                    d[c] = static_cast<uint8_t>(sum[c] / n);
             }
+        }
     }
     return out;
 }
@@ -66,6 +87,74 @@ SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     textures_[image.get()] = {image, t, paintCount_};
     return t;
+}
+
+bool SdlPainter::DrawAsRect(const DrawItem& item, SDL_Texture* texture) {
+    // An upright rectangle: every corner lies on the left or right edge and on the top or
+    // bottom edge, one corner each, and the texture coordinates follow the same edges.
+    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
+    for (const DrawVertex& v : item.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing to see
+    float u[2] = {0, 0}, w[2] = {0, 0};     // texture coordinates of left/right, top/bottom
+    int corners = 0;
+    for (const DrawVertex& v : item.v) {
+        bool right = v.position.x == x1, bottom = v.position.y == y1;
+        if (!right && v.position.x != x0) return false;
+        if (!bottom && v.position.y != y0) return false;
+        int bit = 1 << (int(right) * 2 + int(bottom));
+        if (corners & bit) return false;
+        corners |= bit;
+        u[right] = v.uv.x;
+        w[bottom] = v.uv.y;
+    }
+    if (corners != 15) return false;
+    for (const DrawVertex& v : item.v) {
+        bool right = v.position.x == x1, bottom = v.position.y == y1;
+        if (v.uv.x != u[right] || v.uv.y != w[bottom]) return false;
+        const Color& c = v.color;
+        const Color& c0 = item.v[0].color;
+        if (c.r != c0.r || c.g != c0.g || c.b != c0.b || c.a != c0.a) return false;
+    }
+    const Color& c = item.v[0].color;
+    // Whole pixels, edges rounded on their own: pieces that meet (the parts of a sliced
+    // frame) meet on the screen too, with no seam and no overlap.
+    int dx0 = static_cast<int>(std::lround(x0)), dx1 = static_cast<int>(std::lround(x1)),
+        dy0 = static_cast<int>(std::lround(y0)), dy1 = static_cast<int>(std::lround(y1));
+    if (dx1 <= dx0 || dy1 <= dy0) return true;
+    SDL_Rect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+        SDL_RenderFillRect(renderer_, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    int flip = SDL_FLIP_NONE;
+    if (u[0] > u[1]) flip |= SDL_FLIP_HORIZONTAL;
+    if (w[0] > w[1]) flip |= SDL_FLIP_VERTICAL;
+    int sx0 = static_cast<int>(std::lround(std::min(u[0], u[1]) * tw)),
+        sx1 = static_cast<int>(std::lround(std::max(u[0], u[1]) * tw)),
+        sy0 = static_cast<int>(std::lround(std::min(w[0], w[1]) * th)),
+        sy1 = static_cast<int>(std::lround(std::max(w[0], w[1]) * th));
+    sx0 = std::clamp(sx0, 0, tw);
+    sx1 = std::clamp(sx1, 0, tw);
+    sy0 = std::clamp(sy0, 0, th);
+    sy1 = std::clamp(sy1, 0, th);
+    if (sx1 <= sx0 || sy1 <= sy0) return true;
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    SDL_SetTextureColorMod(texture, To8(c.r), To8(c.g), To8(c.b));
+    SDL_SetTextureAlphaMod(texture, To8(c.a));
+    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+    // Triangles of the same picture take their colour from their corners alone.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
 }
 
 void SdlPainter::Flush() {
@@ -123,6 +212,13 @@ void SdlPainter::Paint(const DrawList& list) {
             batchClipped_ = item.clipped;
             batchClip_ = clip;
             SDL_RenderSetClipRect(renderer_, item.clipped ? &clip : nullptr);
+        }
+        if (software_) {
+            // Rectangles are drawn on their own, in their turn among the triangles.
+            Flush();
+            batchTexture_ = nullptr;
+            if (DrawAsRect(item, tex)) continue;
+            batchTexture_ = tex;
         }
         int base = static_cast<int>(vertices_.size());
         for (const DrawVertex& v : item.v)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -117,6 +118,13 @@ bool WindowLoop::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    RendererChoice choice = ChooseRenderer(SDL_getenv("DEWDROP_RENDERER"),
+                                           SDL_getenv("SDL_RENDER_DRIVER"), HasGpuRenderNode());
+    if (choice.kind == RendererKind::Software) {
+        // Without this SDL opens a hidden OpenGL window to judge whether the window's pixels
+        // are better shown through OpenGL, and that leaves the whole GL stack loaded.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
         !SDL_getenv("SDL_VIDEODRIVER")) {
         if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
@@ -146,16 +154,20 @@ bool WindowLoop::Open(std::string* error) {
     }
     // The game types no text: no input method is asked for keystrokes.
     SDL_StopTextInput();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (choice.kind == RendererKind::Gpu)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        Log::Verbose(std::string("Renderer: ") + info.name);
-    painter_ = std::make_unique<SdlPainter>(renderer_);
+    SDL_RendererInfo info{};
+    bool software = false;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Log::Info(std::string("renderer: ") + info.name + " (" + choice.reason + ")");
+    }
+    painter_ = std::make_unique<SdlPainter>(renderer_, software);
     UpdateSize();
     Screen::SetSize(pixelW_, pixelH_);
     return true;
@@ -385,6 +397,27 @@ void WindowLoop::ChangeScene() {
     forceRedraw_ = true;
 }
 }  // namespace
+
+RendererChoice ChooseRenderer(const char* setting, const char* sdlDriver, bool hasRenderNode) {
+    std::string asked = setting ? setting : "";
+    if (asked == "software") return {RendererKind::Software, "DEWDROP_RENDERER=software"};
+    if (asked == "gpu") return {RendererKind::Gpu, "DEWDROP_RENDERER=gpu"};
+    if (!asked.empty())
+        Log::Warning("DEWDROP_RENDERER=" + asked + " is not 'software' or 'gpu'; choosing alone");
+    std::string driver = sdlDriver ? sdlDriver : "";
+    if (!driver.empty())
+        return {driver == "software" ? RendererKind::Software : RendererKind::Gpu,
+                "SDL_RENDER_DRIVER=" + driver};
+    if (hasRenderNode) return {RendererKind::Gpu, "a GPU render node is present"};
+    return {RendererKind::Software, "no GPU render node, so no hardware OpenGL"};
+}
+
+bool HasGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
 
 WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error,
                        WindowStats* stats) {

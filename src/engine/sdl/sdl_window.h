@@ -34,6 +34,21 @@ struct WindowOptions {
 
 enum class WindowResult { Closed, NoDisplay, Failed };
 
+// How the window draws. The graphics card, where there is one; on a machine whose only
+// OpenGL is a software rasteriser (no GPU render node, as in a virtual display), SDL's own
+// software renderer draws the same pictures without loading a software OpenGL stack of
+// some 60 MB. DEWDROP_RENDERER=software or =gpu overrides the choice; a renderer named in
+// SDL_RENDER_DRIVER is left to SDL (software when it names "software").
+enum class RendererKind { Gpu, Software };
+struct RendererChoice {
+    RendererKind kind = RendererKind::Gpu;
+    std::string reason;  // for the log line
+};
+// `setting`: DEWDROP_RENDERER; `sdlDriver`: SDL_RENDER_DRIVER (either may be null or empty).
+RendererChoice ChooseRenderer(const char* setting, const char* sdlDriver, bool hasRenderNode);
+// Whether the machine has a GPU render node (/dev/dri/renderD*).
+bool HasGpuRenderNode();
+
 struct WindowStats {
     int64_t frames = 0;     // game frames run
     int64_t presented = 0;  // frames drawn to the screen

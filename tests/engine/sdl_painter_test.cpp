@@ -1,0 +1,111 @@
+// The window's painter on SDL's software renderer, drawing into a surface in memory (no
+// display needed): upright rectangles are copied as rectangles, and they must land where the
+// triangles would have put them, mirrored as their texture coordinates say, tinted by their
+// colour, and meeting their neighbours without a seam.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/sdl/sdl_painter.h"
+
+namespace engine {
+namespace {
+
+class SoftwarePainter : public testing::Test {
+  protected:
+    static constexpr int kW = 20, kH = 8;
+
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface_);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_TRUE(renderer_);
+        painter_ = std::make_unique<SdlPainter>(renderer_, /*software=*/true);
+        list_.Reset(kW, kH);
+        list_.AddClear({0, 0, 0, 1});
+    }
+    void TearDown() override {
+        painter_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+
+    // A quad in the corner order drawing uses: bottom-left, top-left, top-right,
+    // bottom-right, with u0..u1 and v0..v1 across it.
+    void Quad(float x0, float y0, float x1, float y1, ImageRef image, float u0, float u1, float v0,
+              float v1, Color c = {1, 1, 1, 1}) {
+        DrawItem item;
+        item.image = std::move(image);
+        item.v[0] = {{x0, y1}, {u0, v1}, c};
+        item.v[1] = {{x0, y0}, {u0, v0}, c};
+        item.v[2] = {{x1, y0}, {u1, v0}, c};
+        item.v[3] = {{x1, y1}, {u1, v1}, c};
+        list_.items.push_back(item);
+    }
+
+    // Red, green and blue of a painted pixel.
+    std::array<int, 3> At(int x, int y) {
+        painter_->Paint(list_);
+        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    DrawList list_;
+};
+
+// Two pixels: red on the left, blue on the right.
+ImageRef RedBlue() {
+    auto image = std::make_shared<SpriteImage>();
+    image->width = 2;
+    image->height = 1;
+    image->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    return image;
+}
+
+TEST_F(SoftwarePainter, RectanglesAreCopiedMirroredAsTheirTextureSays) {
+    struct Case {
+        const char* what;
+        float u0, u1;
+        std::array<int, 3> left, right;
+    };
+    const Case cases[] = {
+        {"upright", 0, 1, {255, 0, 0}, {0, 0, 255}},
+        {"mirrored", 1, 0, {0, 0, 255}, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list_.items.resize(1);  // the clear only
+        // A picture drawn at its own size, the case a software renderer handles worst.
+        Quad(0, 0, 2, 1, RedBlue(), c.u0, c.u1, 0, 1);
+        Quad(4, 0, 12, 4, RedBlue(), c.u0, c.u1, 0, 1);  // scaled up
+        EXPECT_EQ(At(0, 0), c.left);
+        EXPECT_EQ(At(1, 0), c.right);
+        EXPECT_EQ(At(4, 2), c.left);
+        EXPECT_EQ(At(11, 2), c.right);
+    }
+}
+
+TEST_F(SoftwarePainter, RectanglesTakeTheirColourAndMeetWithoutASeam) {
+    auto white = std::make_shared<SpriteImage>();
+    white->width = white->height = 1;
+    white->rgba = {255, 255, 255, 255};
+    // Two pieces meeting at a fractional edge, tinted green, and a plain half-red fill.
+    Quad(0.3f, 0, 5.6f, 4, white, 0, 1, 0, 1, {0, 1, 0, 1});
+    Quad(5.6f, 0, 9.2f, 4, white, 0, 1, 0, 1, {0, 1, 0, 1});
+    Quad(12, 4, 16, 8, nullptr, 0, 0, 0, 0, {1, 0, 0, 0.5f});
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(At(x, 1), (std::array<int, 3>{0, 255, 0})) << x;
+    EXPECT_EQ(At(9, 1), (std::array<int, 3>{0, 0, 0}));
+    std::array<int, 3> fill = At(13, 6);
+    EXPECT_NEAR(fill[0], 128, 2);
+    EXPECT_EQ(fill[1], 0);
+    EXPECT_EQ(At(13, 2), (std::array<int, 3>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace engine
