@@ -93,11 +93,18 @@ class SlotRegistry {
 
 class Slot : public engine::Component {
   public:
+    // The block and the chip come first and side by side: gravity and move search read
+    // both for every cell every frame, and one memory line then serves the two.
+    engine::Ref<IBlock> block;
+
+  private:
+    engine::Ref<Chip> chip_;
+
+  public:
     bool generator = false;
     bool teleportTarget = false;
     engine::Ref<Jelly> jelly;
     engine::Ref<Jam> jam;
-    engine::Ref<IBlock> block;
     int2 coord;
     SideMap<engine::Ref<Slot>> nearSlot;
     SideMap<bool> wallMask;
@@ -154,6 +161,4 @@ class Slot : public engine::Component {
   private:
     // Cuts the link in `side` both ways.
     void Unlink(Side side);
-
-    engine::Ref<Chip> chip_;
 };

@@ -36,7 +36,7 @@ void SlotGravity::GravityReaction() {
     Chip* chip = here->chip();
     if (!chip) return;
     if (!Chip::gravityBlockers.empty()) return;
-    if (!(chip->transform()->position() == here->transform()->position())) return;
+    if (!chip->AtCentreOf(here)) return;
     Slot* below = (*here)[gravityDirection];
     if (!below || below->block) return;
     if (Chip* other = below->chip()) {

@@ -1,6 +1,7 @@
 #include "chips/chip.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "blockers/iblock.h"
@@ -69,10 +70,12 @@ std::function<void(Slot*, const std::string&)> Chip::onJamIt;
 // --- class-wide chip lists -------------------------------------------------------------------
 
 void ChipSet::Prune() const {
-    std::erase_if(items_, [](const Ref<Chip>& c) { return !c; });
+    std::erase_if(items_, [](const Entry& e) { return !e.chip; });
 }
 bool ChipSet::empty() const {
-    Prune();
+    // The first live chip answers; the dead ones before it are dropped on the way.
+    auto live = std::find_if(items_.begin(), items_.end(), [](const Entry& e) { return e.chip; });
+    items_.erase(items_.begin(), live);
     return items_.empty();
 }
 size_t ChipSet::size() const {
@@ -80,22 +83,28 @@ size_t ChipSet::size() const {
     return items_.size();
 }
 bool ChipSet::contains(const Chip* chip) const {
-    return chip && std::any_of(items_.begin(), items_.end(),
-                               [chip](const Ref<Chip>& c) { return c.get() == chip; });
+    return chip && std::any_of(items_.begin(), items_.end(), [chip](const Entry& e) {
+               return e.address == chip && e.chip;
+           });
 }
 std::vector<Chip*> ChipSet::chips() const {
     Prune();
     std::vector<Chip*> out;
     out.reserve(items_.size());
-    for (auto& c : items_)
-        out.push_back(c.get());
+    for (auto& e : items_)
+        out.push_back(e.chip.get());
     return out;
 }
 void ChipSet::Add(Chip* chip) {
-    if (!contains(chip)) items_.emplace_back(chip);
+    // The chip's own flag changed from false to true just now, and it leaves the set on
+    // every change back, so it is not in the set yet.
+    assert(!contains(chip) && "a chip entered a chip set twice");
+    if (chip) items_.push_back({chip, Ref<Chip>(chip)});
 }
 void ChipSet::Remove(const Chip* chip) {
-    std::erase_if(items_, [chip](const Ref<Chip>& c) { return !c || c.get() == chip; });
+    // Dead entries at other addresses stay until the next query drops them; they never
+    // count.
+    std::erase_if(items_, [chip](const Entry& e) { return e.address == chip; });
 }
 
 // --- creation and destruction ----------------------------------------------------------------
@@ -175,12 +184,25 @@ bool Chip::IsMatcheble() {
     // Something moves: only a chip at rest whose straight neighbours will not change under
     // it (blocked, in shadow or occupied) may match now.
     Slot* here = slot.get();
-    if (!here || !(transform()->position() == here->transform()->position())) return false;
+    if (!AtCentreOf(here)) return false;
     for (Side side : Utils::straightSides) {
         Slot* n = (*here)[side];
         if (n && !n->block && !n->GetShadow() && !n->chip()) return false;
     }
     return true;
+}
+
+bool Chip::AtCentreOf(const Slot* cell) const {
+    if (!cell) return false;
+    const engine::Transform* t = transform();
+    const engine::Transform* centre = cell->transform();
+    // A chip hanging under the cell with no offset at all is on its centre whatever the
+    // cell's own place, scale and turn: on a board at rest that is every chip, and the
+    // answer needs no walk up through the parents. Only an exact zero counts, since the
+    // parents' scale could carry an offset within the tolerance out of it.
+    const Vector3 local = t->localPosition;
+    if (t->parent() == centre && local.x == 0 && local.y == 0 && local.z == 0) return true;
+    return t->position() == centre->position();
 }
 
 ChipList& Chip::GetDangeredChips(ChipList& stack) {

@@ -50,7 +50,15 @@ class ChipSet {
     void Add(Chip* chip);
     void Remove(const Chip* chip);
     void Prune() const;
-    mutable std::vector<engine::Ref<Chip>> items_;
+
+    // Each entry keeps the chip's address beside its handle, so that finding a chip is a
+    // scan of addresses; a moving chip leaves and re-enters the busy list every frame. An
+    // address only counts while its handle is alive: a new chip may reuse a dead one's.
+    struct Entry {
+        const Chip* address;
+        engine::Ref<Chip> chip;
+    };
+    mutable std::vector<Entry> items_;
 };
 
 class Chip : public engine::Component, public IAnimateChip {
@@ -76,17 +84,25 @@ class Chip : public engine::Component, public IAnimateChip {
     static std::function<std::string(Slot*)> onGetJamType;
     static std::function<void(Slot*, const std::string&)> onJamIt;
 
+    // What the physics routine and gravity read of every chip every frame comes first and
+    // together, so that a board at rest touches little memory per chip.
     engine::Ref<Slot> slot;  // written only by the slot's chip setter and ParentRemove
+    float velocity = 0;
+    engine::Vector3 impulse;
+    bool destroying = false;
+
+  private:
+    bool busy_ = false;
+    bool gravity_ = true;
+
+  public:
     std::string chipType = "None";
     int32_t id = 0;
     int32_t powerId = 0;
     bool move = false;
     bool destroyable = true;
     int32_t movementID = 0;
-    engine::Vector3 impulse;
-    float velocity = 0;
     std::string jamType;
-    bool destroying = false;
     engine::Vector3 lastPosition;
     engine::Vector3 zVector;
     std::function<void()> onPress = [] {};
@@ -108,6 +124,9 @@ class Chip : public engine::Component, public IAnimateChip {
     void SetGravity(bool value);
 
     bool IsMatcheble();
+    // Whether the chip stands on the centre of `cell` in the world (within the engine's
+    // position tolerance).
+    bool AtCentreOf(const Slot* cell) const;
     bool IsColored() const {
         return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
     }
@@ -176,8 +195,6 @@ class Chip : public engine::Component, public IAnimateChip {
     engine::Routine CompleteRoutine(std::string name);
     int32_t SugarDropPotencial(Chip* c);
 
-    bool busy_ = false;
-    bool gravity_ = true;
     IChipLogic* logic_ = nullptr;
     engine::Ref<engine::Component> logicComponent_;
 };

@@ -81,6 +81,10 @@ void DebugPanel::LogText(const std::string& name, const std::string& category,
     if (!main) return;
     const std::string key = name + "_" + category;
     auto found = messages.find(key);
+    // The session and the profile log their state every frame; a line that already shows
+    // the value is left alone. Its visibility needs no refresh: ApplyCategory keeps the
+    // lines of a category in step with its button.
+    if (found != messages.end() && found->second.text == text) return;
     Message& message = found != messages.end() ? found->second : RegisterNewMessage(name, category);
     message.text = text;
     RefreshMessage(message);

@@ -238,3 +238,38 @@ TEST_F(Gravity, TeleportsCarryTheLightIntoTheColumnUnderTheirTarget) {
         EXPECT_TRUE(At({2, y})->GetShadow()) << y;
     EXPECT_FALSE(At({0, 1})->GetShadow());
 }
+
+TEST_F(Gravity, AChipFallsOnlyFromItsCellsCentreInTheWorld) {
+    struct Case {
+        const char* name;
+        float offset;      // the chip's own offset in x
+        float boardScale;  // the scale of the object all cells hang under
+        bool underOther;   // the chip hangs under another object on the cell's centre
+        bool falls;
+    };
+    const Case cases[] = {
+        {"on the centre", 0, 1, false, true},
+        {"well off the centre", 0.3f, 1, false, false},
+        {"off by less than the tolerance", 5e-6f, 1, false, true},
+        // The same small offset, grown by the board's scale past the tolerance.
+        {"off by a little on a scaled board", 5e-6f, 10, false, false},
+        {"under another object on the centre", 0, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Slot::all.clear();
+        folder->transform()->localScale = engine::Vector3(c.boardScale, c.boardScale, 1);
+        MakeGrid(1, 2);
+        Chip* chip = AddChip({0, 1});
+        if (c.underOther) {
+            auto* holder = scene.CreateGameObject("Holder", folder->transform());
+            holder->transform()->SetPosition(At({0, 1})->transform()->position());
+            chip->transform()->SetParent(holder->transform(), false);
+        }
+        chip->transform()->localPosition = engine::Vector3(c.offset, 0, 0);
+        At({0, 1})->slotGravity->GravityReaction();
+        EXPECT_EQ(chip->slot.get(), At(c.falls ? int2{0, 0} : int2{0, 1}));
+        scene.DestroyImmediate(folder);
+        folder = scene.CreateGameObject("Slots");
+    }
+}

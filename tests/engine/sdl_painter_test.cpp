@@ -4,11 +4,10 @@
 // colour, and meeting their neighbours without a seam.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
+#include <array>
 #include <memory>
 
-#include "engine/sdl/sdl_painter.h"
+#include "engine/sdl/memory_canvas.h"
 
 namespace engine {
 namespace {
@@ -18,18 +17,9 @@ class SoftwarePainter : public testing::Test {
     static constexpr int kW = 20, kH = 8;
 
     void SetUp() override {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_TRUE(surface_);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_TRUE(renderer_);
-        painter_ = std::make_unique<SdlPainter>(renderer_, /*software=*/true);
+        ASSERT_TRUE(canvas_.ready());
         list_.Reset(kW, kH);
         list_.AddClear({0, 0, 0, 1});
-    }
-    void TearDown() override {
-        painter_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
     }
 
     // A quad in the corner order drawing uses: bottom-left, top-left, top-right,
@@ -47,14 +37,11 @@ class SoftwarePainter : public testing::Test {
 
     // Red, green and blue of a painted pixel.
     std::array<int, 3> At(int x, int y) {
-        painter_->Paint(list_);
-        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
+        canvas_.Paint(list_);
+        return canvas_.At(x, y);
     }
 
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlPainter> painter_;
+    MemoryCanvas canvas_{kW, kH};
     DrawList list_;
 };
 

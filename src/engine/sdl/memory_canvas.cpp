@@ -1,0 +1,42 @@
+#include "engine/sdl/memory_canvas.h"
+
+#include <SDL.h>
+
+#include "engine/sdl/sdl_painter.h"
+
+namespace engine {
+
+struct MemoryCanvas::Parts {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+};
+
+MemoryCanvas::MemoryCanvas(int width, int height) : parts_(std::make_unique<Parts>()) {
+    parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!parts_->surface) return;
+    parts_->renderer = SDL_CreateSoftwareRenderer(parts_->surface);
+    if (parts_->renderer)
+        parts_->painter = std::make_unique<SdlPainter>(parts_->renderer, /*software=*/true);
+}
+
+MemoryCanvas::~MemoryCanvas() {
+    parts_->painter.reset();  // its textures belong to the renderer
+    if (parts_->renderer) SDL_DestroyRenderer(parts_->renderer);
+    if (parts_->surface) SDL_FreeSurface(parts_->surface);
+}
+
+bool MemoryCanvas::ready() const { return parts_->painter != nullptr; }
+
+void MemoryCanvas::Paint(const DrawList& list) {
+    if (parts_->painter) parts_->painter->Paint(list);
+}
+
+std::array<int, 3> MemoryCanvas::At(int x, int y) const {
+    const SDL_Surface* s = parts_->surface;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0};
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+}
+
+}  // namespace engine
