@@ -398,22 +398,14 @@ GameObject* Animation::Target(AnimationState& s, size_t curve) {
     return target.get();
 }
 
-namespace {
-
-struct Channel {
-    GameObject* target;
-    const AnimationCurve* curve;
-    float sum = 0;
-    float weights = 0;
-    float best = -1;  // discrete properties take the value of the heaviest clip
-    float value = 0;
-    const std::string* sprite = nullptr;
-};
-
-void SetOnRenderers(GameObject* target, const Channel& c) {
-    for (auto& component : target->components()) {
-        auto* animatable = dynamic_cast<IAnimatable*>(component.get());
-        if (!animatable) continue;
+// Hands a colour, alpha or sprite value to the first drawing component of the object that
+// takes it. Which one takes it can change from frame to frame (a canvas group switched
+// on takes "alpha" from the image), so each is asked every time; the object keeps its list
+// of drawing components, so asking needs no cast.
+void Animation::SetOnRenderers(GameObject* target, const Channel& c) {
+    for (size_t i = 0;; ++i) {
+        auto* animatable = target->ComponentOfType<IAnimatable>(i);
+        if (!animatable) return;
         bool taken =
             c.curve->property == AnimatedProperty::Sprite
                 ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
@@ -422,7 +414,7 @@ void SetOnRenderers(GameObject* target, const Channel& c) {
     }
 }
 
-void Apply(const Channel& c) {
+void Animation::Apply(const Channel& c) {
     GameObject* target = c.target;
     Transform* t = target->transform();
     if (c.curve->discrete()) {
@@ -461,10 +453,9 @@ void Apply(const Channel& c) {
     }
 }
 
-}  // namespace
-
 void Animation::Sample() {
-    std::vector<Channel> channels;
+    std::vector<Channel> channels = std::move(channels_);
+    channels.clear();
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled || s.weight <= 0) continue;
@@ -497,6 +488,7 @@ void Animation::Sample() {
         if (!c.target->alive() || c.weights <= 0) continue;
         Apply(c);
     }
+    channels_ = std::move(channels);
 }
 
 }  // namespace engine

@@ -131,7 +131,25 @@ class Animation : public Component {
                  std::vector<Fired>& out) const;
     GameObject* Target(AnimationState& s, size_t curve);
 
+    // One animated property of one object in a Sample: the blend of the enabled states'
+    // curves that drive it.
+    struct Channel {
+        GameObject* target;
+        const AnimationCurve* curve;
+        float sum = 0;
+        float weights = 0;
+        float best = -1;  // discrete properties take the value of the heaviest clip
+        float value = 0;
+        const std::string* sprite = nullptr;
+    };
+    static void Apply(const Channel& c);
+    static void SetOnRenderers(GameObject* target, const Channel& c);
+
     std::vector<std::unique_ptr<AnimationState>> states_;
+    // Sample's list of channels, kept between frames so that posing does not allocate.
+    // Sample takes it out while it works, so a Sample reached from inside one (a handler
+    // of a deactivation it caused) gets a list of its own.
+    std::vector<Channel> channels_;
     bool statesMade_ = false;
     bool awake_ = false;  // registered for advancing only once awake
     AnimationSystem* system_ = nullptr;

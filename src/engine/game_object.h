@@ -87,6 +87,15 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The i-th component that is a T, counting those being destroyed, or null past the
+    // last: walks the object's components of a type without allocating or casting. The
+    // kept list is looked up again for every index, so a visited component that adds or
+    // removes a component does not leave the walk on a stale list.
+    template <typename T>
+    T* ComponentOfType(size_t i) const {
+        const std::vector<Typed>& list = OfType<T>();
+        return i < list.size() ? static_cast<T*>(list[i].typed) : nullptr;
+    }
     // Raised whenever a component of this object comes, goes or starts to be destroyed:
     // what a cache of this object's components compares against.
     uint64_t componentsVersion() const { return componentsVersion_; }

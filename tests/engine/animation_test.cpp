@@ -265,6 +265,21 @@ TEST_F(AnimationTest, ColourAlphaSpriteAndActiveReachTheObjectsOfTheClip) {
     EXPECT_FALSE(anim->isPlaying());
 }
 
+// The clip keeps no hold on the drawing components it hands values to: one that replaces
+// another while the clip plays takes the values from then on.
+TEST_F(AnimationTest, ARendererThatReplacesAnotherMidClipTakesTheValues) {
+    Animation* anim = Anim("Face");
+    GameObject* body = Object("Face/Body");
+    anim->Play("Fade");
+    driver->StepFrames(3);
+    driver->scene().Destroy(body->GetComponent<AnimRenderer>());
+    auto* fresh = body->AddComponent<AnimRenderer>();
+    driver->StepFrames(3);  // 0.1 s
+    EXPECT_NEAR(fresh->alpha, 0.75f, 1e-4f);
+    EXPECT_NEAR(fresh->green, 0.875f, 1e-4f);
+    EXPECT_EQ(fresh->sprite, "closed");
+}
+
 TEST_F(AnimationTest, DeactivatingTheObjectStopsItsClips) {
     Animation* anim = Anim("Chip");
     anim->Play("Spin");
