@@ -95,22 +95,27 @@ def keep(result, step):
         json.dump(result, f)
 
 
-def step_limits(calibration, runs, jobs, seed):
-    write_levels(calibration, "limits")
+def measure(calibration, step, runs, jobs, seed):
+    """The measuring versions of the levels for a step, played; the runs by level number."""
+    write_levels(calibration, step)
     result = simulate(runs, jobs, seed)
-    keep(result, "limits")
+    keep(result, step)
     check_timeouts(result)
-    for number, entry in by_level(result).items():
-        entry = make.LEVELS[number - 1]
-        if entry["target"] == "None" or "probe" in entry:
-            calibration.setdefault(str(number), {})["limit"] = entry.get("probe", entry["limit"])
+    return by_level(result)
+
+
+def step_limits(calibration, runs, jobs, seed):
+    for number, measured in measure(calibration, "limits", runs, jobs, seed).items():
+        level = make.LEVELS[number - 1]
+        if level["target"] == "None" or "probe" in level:
+            calibration.setdefault(str(number), {})["limit"] = level.get("probe", level["limit"])
             continue
         rate = target_rate(number)
-        timed = entry.get("limitation") == "Time"
-        probe_limit = make.numbers_for(number, entry, {}, "limits")["limit"]
+        timed = level.get("limitation") == "Time"
+        probe_limit = make.numbers_for(number, level, {}, "limits")["limit"]
         # What each run needed: moves played, or seconds gone; a lost run never got there.
         needed = []
-        for r in entry["results"]:
+        for r in measured["results"]:
             if r["result"] != "win":
                 needed.append(math.inf)
             elif timed:
@@ -119,7 +124,7 @@ def step_limits(calibration, runs, jobs, seed):
                 needed.append(r["moves"])
         budget = quantile(needed, rate)
         if math.isinf(budget):
-            print(f"level {number}: won only {entry['winRate']:.0%} with the generous limit "
+            print(f"level {number}: won only {measured['winRate']:.0%} with the generous limit "
                   f"{probe_limit}; it keeps that limit", file=sys.stderr)
             limit = probe_limit
         elif timed:
@@ -140,21 +145,17 @@ def rising(first, second, third):
 
 
 def step_stars(calibration, runs, jobs, seed):
-    write_levels(calibration, "stars")
-    result = simulate(runs, jobs, seed)
-    keep(result, "stars")
-    check_timeouts(result)
-    for number, entry in by_level(result).items():
-        entry = make.LEVELS[number - 1]
+    for number, measured in measure(calibration, "stars", runs, jobs, seed).items():
+        level = make.LEVELS[number - 1]
         rate = target_rate(number)
-        scores = [r["score"] for r in entry["results"]]
-        if entry["target"] == "None":
+        scores = [r["score"] for r in measured["results"]]
+        if level["target"] == "None":
             # Won when the limit runs out with the first star; the third ends it early.
             stars = rising(max(10, round10(quantile(scores, 1 - rate), down=True)),
                            round10(quantile(scores, 1 - rate / 2)),
                            round10(quantile(scores, 1 - rate / 6)))
         else:
-            won = [r["score"] for r in entry["results"] if r["result"] == "win"] or scores
+            won = [r["score"] for r in measured["results"] if r["result"] == "win"] or scores
             stars = rising(max(10, round10(quantile(won, 0.10) / 2, down=True)),
                            round10(quantile(won, 0.50)), round10(quantile(won, 0.85)))
         calibration.setdefault(str(number), {})["stars"] = stars
@@ -190,18 +191,18 @@ def table(calibration, result, command, check=None, check_command=""):
         "| mean score | mean moves used |" + (f" win rate, {check['runs']} runs |" if check else ""),
         "|---|---|---|---|---|---|---|---|---|---|" + ("---|" if check else ""),
     ]
-    for number, entry in enumerate(make.LEVELS, start=1):
-        entry = levels.get(number)
+    for number, level in enumerate(make.LEVELS, start=1):
+        measured = levels.get(number)
         numbers = calibration.get(str(number), {})
         stars = " / ".join(str(s) for s in numbers.get("stars", []))
-        size = f"{len(entry['grid'][0])} × {len(entry['grid'])}"
-        if entry:
-            rate = f"{entry['winRate']:.0%} ({entry['wins']}/{entry['runs']})"
-            score, moves = f"{entry['score']['mean']:.0f}", f"{entry['moves']['mean']:.1f}"
+        size = f"{len(level['grid'][0])} × {len(level['grid'])}"
+        if measured:
+            rate = f"{measured['winRate']:.0%} ({measured['wins']}/{measured['runs']})"
+            score, moves = f"{measured['score']['mean']:.0f}", f"{measured['moves']['mean']:.1f}"
         else:
             rate = score = moves = "not run"
-        row = (f"| {number} | {entry['teaches']} | {size} | {goal_text(entry)} | "
-               f"{limit_text(entry, numbers.get('limit', entry['limit']))} | {stars} | "
+        row = (f"| {number} | {level['teaches']} | {size} | {goal_text(level)} | "
+               f"{limit_text(level, numbers.get('limit', level['limit']))} | {stars} | "
                f"{target_rate(number):.0%} | {rate} | {score} | {moves} |")
         if check:
             again = checked.get(number)

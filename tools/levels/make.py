@@ -412,8 +412,8 @@ def numbers_for(number, entry, calibration, measure=None):
     (first star at 0) and a score-only level is never won early, so every run plays its
     whole limit and shows the score it reaches.
     """
-    entry = calibration.get(str(number), {})
-    limit = entry.get("limit", entry["limit"])
+    found = calibration.get(str(number), {})
+    limit = found.get("limit", entry["limit"])
     if measure == "limits" and entry["target"] != "None":
         default = 150 if entry.get("limitation") == "Time" else 40
         limit = entry.get("probe", default)
@@ -421,7 +421,7 @@ def numbers_for(number, entry, calibration, measure=None):
         if entry["target"] == "None":
             return {"limit": limit, "stars": [1000000, 1000001, 1000002]}
         return {"limit": limit, "stars": [0, 1000000, 1000001]}
-    return {"limit": limit, "stars": entry.get("stars", [100, 200, 300])}
+    return {"limit": limit, "stars": found.get("stars", [100, 200, 300])}
 
 
 def main():
