@@ -1,11 +1,11 @@
 // Whole levels played by the greedy bot the way a level designer plays them: one call of
 // `dewdrop simulate --runs 20 --jobs 1` in a fresh process of the game program built beside
 // the benchmarks. A call starts the program, loads the game's content and reads the game
-// scene once, then plays each run in a process of its own (the scene's objects made, the
-// map, the level popup, the bot's thinking and every frame up to the end page). The figure
-// is the game time of all its runs per second of processor time of the whole call, the
-// call's own share included, spread over its 20 runs; the same per wall-clock second is
-// shown beside it.
+// scene once, then plays the runs one after another in a worker process (for each, the
+// scene's objects made, the map, the level popup, the bot's thinking and every frame up to
+// the end page). The figure is the game time of all its runs per second of processor time
+// of the whole call, the call's own share included, spread over its 20 runs; the same per
+// wall-clock second is shown beside it.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>

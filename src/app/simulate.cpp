@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -18,8 +20,15 @@
 
 #include "app/game_content.h"
 #include "app/trace.h"
+#include "blockers/weed.h"
 #include "board/board_invariants.h"
+#include "board/content_assistant.h"
 #include "board/field_assistant.h"
+#include "board/slot.h"
+#include "chips/animation_assistant.h"
+#include "chips/chip.h"
+#include "chips/sugar_chip.h"
+#include "core/utils.h"
 #include "engine/audio/audio.h"
 #include "engine/headless/driver.h"
 #include "engine/log.h"
@@ -29,11 +38,19 @@
 #include "engine/time.h"
 #include "level/level.h"
 #include "level/level_file.h"
+#include "level/level_profile.h"
+#include "level/project_parameters.h"
+#include "progression/profile_assistant.h"
 #include "progression/user_profile_utils.h"
 #include "session/control_assistant.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 #include "ui/cpanel.h"
+#include "ui/debug_panel.h"
+#include "ui/dina_label.h"
+#include "ui/field_area.h"
+#include "ui/field_background.h"
+#include "ui/score_bar.h"
 #include "ui/ui_assistant.h"
 
 namespace app {
@@ -47,7 +64,7 @@ void InstallQuietWorld() {
     engine::Platform::Install(std::make_unique<engine::AdsDouble>());
 }
 
-// --- a run's result as a child process sends it ------------------------------------------
+// --- a run's result as a worker process sends it ---------------------------------------
 
 nlohmann::json RunResult::ToJson() const {
     return {{"level", level},         {"seed", seed},
@@ -89,6 +106,50 @@ constexpr size_t kLogErrorsKept = 20;
 // A full set of lives: one is spent on the start, and the level popup needs one at least.
 constexpr int kLives = 5;
 
+// Puts back the class-wide game state a scene leaves behind when it is gone, as a process
+// that never played has it, so that a run played after others in the same process replays
+// the game it plays alone. Handles to a scene's objects empty themselves when the objects
+// die; what is cleared here are the lists, counters and hooks that outlive a scene: the
+// board's chip lists and cell registry, the weed's growth count, the panels' animation
+// count, the page and star events, the links the interface lends the board and the session,
+// the labels' word table, the debug console and the current level. The hooks that lead
+// every scene to the same static functions (sounds, score bubbles, the player's swap) are
+// set once for the process and stay.
+void ForgetEarlierScenes() {
+    Chip::busyList = {};
+    Chip::gravityBlockers = {};
+    SugarChip::live_count = 0;
+    Weed::all.clear();
+    Weed::seed = 0;
+    Weed::lastWeedCrush = 0;
+    Slot::all.clear();
+    Slot::folder.Reset();
+    ContentAssistant::main.Reset();
+    AnimationAssistant::main.Reset();
+    ProjectParameters::main.Reset();
+    LevelProfile::main.reset();
+    CPanel::uiAnimation = 0;
+    UIAssistant::onShowPage.RemoveAllListeners();
+    UIAssistant::onScreenResize.RemoveAllListeners();
+    ScoreBar::onStarGet.RemoveAllListeners();
+    UIAssistant::links = {};
+    FieldAssistant::links = {};
+    SessionAssistant::links = {};
+    SessionAssistant::onShowLosePopup = nullptr;
+    ProfileAssistant::links = {};
+    DinaLabel::links = {};
+    DinaLabel::words.clear();
+    DinaLabel::initialized = false;
+    DebugPanel::categories.clear();
+    DebugPanel::messages.clear();
+    DebugPanel::buttons.clear();
+    FieldBackground::background.clear();
+    FieldArea::position = {};
+    FieldArea::size = {};
+    FieldArea::screen_size = {};
+    Tamsel::Utils::Utils::waitingStatus.clear();
+}
+
 // The world of one run around its scene: platform services that answer the same way every
 // time (a fixed clock, a device speaking English, a store and ads that never answer), no
 // sound, and player data of its own holding a profile with every level open and a full set
@@ -98,6 +159,7 @@ constexpr int kLives = 5;
 class RunEnvironment {
   public:
     RunEnvironment(const RunPlan& plan, RunResult& result) {
+        ForgetEarlierScenes();
         InstallQuietWorld();
         logListener_ =
             engine::Log::AddListener([&result](engine::LogType type, const std::string& line) {
@@ -303,10 +365,10 @@ RunResult PlayRun(const RunPlan& plan) {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, const char* data, size_t size) {
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -314,24 +376,105 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-struct Child {
+bool ReadAll(int fd, char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// An answer travels as its length (eight bytes) and then its bytes.
+constexpr size_t kLengthBytes = sizeof(uint64_t);
+
+// A worker process and the parent's end of the socket it talks over: task numbers go to
+// the worker, answers come back.
+struct Worker {
     pid_t pid;
     int fd;
-    int task;
+    int task = -1;  // the task it plays; -1 while it waits
     std::string data;
 };
 
-// The child's side: run the task, send the answer, and leave without running anything
-// of the parent's (no exit handlers, no flushing of buffers it inherited).
-[[noreturn]] void RunChild(int fd, int task, const std::function<std::string(int)>& run) {
-    int code = 1;
-    try {
-        code = WriteAll(fd, run(task)) ? 0 : 1;
-    } catch (...) {
-        code = 1;
+// The worker's side: it waits for a task number, plays the task and sends its answer, and
+// so on until the parent says there are no more tasks (it closes its end for writing).
+// A task that throws may leave the process in any state, so the worker leaves without an
+// answer and the parent starts a fresh one for the tasks left. The worker leaves without
+// running anything of the parent's (no exit handlers, no flushing of inherited buffers).
+[[noreturn]] void RunWorker(int fd, const std::function<std::string(int)>& run) {
+    int code = 0;
+    int32_t task = 0;
+    while (ReadAll(fd, reinterpret_cast<char*>(&task), sizeof task)) {
+        std::string answer;
+        try {
+            answer = run(task);
+        } catch (...) {
+            code = 1;
+            break;
+        }
+        const uint64_t length = answer.size();
+        if (!WriteAll(fd, reinterpret_cast<const char*>(&length), sizeof length) ||
+            !WriteAll(fd, answer.data(), answer.size())) {
+            code = 1;
+            break;
+        }
     }
     close(fd);
     _exit(code);
+}
+
+// A fresh worker, a copy of this process as it is now; none, after a message, when the
+// system gives no socket or no process.
+std::optional<Worker> StartWorker(const std::vector<Worker>& others,
+                                  const std::function<std::string(int)>& run) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        engine::Log::Error("simulate: no socket for a worker process");
+        return std::nullopt;
+    }
+    // What the parent has buffered must not be written a second time by a worker.
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        for (const Worker& other : others)
+            close(other.fd);
+        RunWorker(fds[1], run);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        engine::Log::Error("simulate: no worker process");
+        return std::nullopt;
+    }
+    return Worker{pid, fds[0], -1, {}};
+}
+
+// Hands the worker the next task; when none is left, tells it to leave.
+void GiveTask(Worker& worker, int& next, int count) {
+    if (next < count) {
+        const int32_t task = next;
+        // MSG_NOSIGNAL: a worker that died is found when its answer ends, not by a signal.
+        if (send(worker.fd, &task, sizeof task, MSG_NOSIGNAL) == sizeof task) {
+            worker.task = next++;
+            return;
+        }
+    }
+    shutdown(worker.fd, SHUT_WR);
+}
+
+// The answer the worker has sent in full, taken out of its buffer.
+std::optional<std::string> TakeAnswer(Worker& worker) {
+    if (worker.data.size() < kLengthBytes) return std::nullopt;
+    uint64_t length = 0;
+    std::memcpy(&length, worker.data.data(), sizeof length);
+    if (worker.data.size() - kLengthBytes < length) return std::nullopt;
+    std::string answer = worker.data.substr(kLengthBytes, length);
+    worker.data.erase(0, kLengthBytes + length);
+    return answer;
 }
 
 }  // namespace
@@ -340,60 +483,50 @@ std::vector<std::optional<std::string>> RunInProcesses(
     int count, int jobs, const std::function<std::string(int)>& task) {
     std::vector<std::optional<std::string>> results(static_cast<size_t>(std::max(count, 0)));
     jobs = std::clamp(jobs, 1, std::max(count, 1));
-    std::vector<Child> running;
+    std::vector<Worker> workers;
     int next = 0;
-    // What the parent has buffered must not be written a second time by a child.
-    std::fflush(nullptr);
 
-    while (next < count || !running.empty()) {
-        while (next < count && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) {
-                engine::Log::Error(fmt::format("simulate: no pipe for run {}", next));
+    while (next < count || !workers.empty()) {
+        while (next < count && static_cast<int>(workers.size()) < jobs) {
+            std::optional<Worker> worker = StartWorker(workers, task);
+            if (!worker) {
+                // Without a process the task cannot be played; its answer stays empty.
                 ++next;
                 continue;
             }
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                for (const Child& other : running)
-                    close(other.fd);
-                RunChild(fds[1], next, task);
-            }
-            close(fds[1]);
-            if (pid < 0) {
-                close(fds[0]);
-                engine::Log::Error(fmt::format("simulate: no process for run {}", next));
-                ++next;
-                continue;
-            }
-            running.push_back({pid, fds[0], next, {}});
-            ++next;
+            GiveTask(*worker, next, count);
+            workers.push_back(std::move(*worker));
         }
-        if (running.empty()) continue;
+        if (workers.empty()) continue;
 
         std::vector<pollfd> polls;
-        for (const Child& child : running)
-            polls.push_back({child.fd, POLLIN, 0});
+        for (const Worker& worker : workers)
+            polls.push_back({worker.fd, POLLIN, 0});
         if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
 
-        for (size_t i = running.size(); i-- > 0;) {
+        for (size_t i = workers.size(); i-- > 0;) {
             if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Child& child = running[i];
+            Worker& worker = workers[i];
             char buffer[1 << 16];
-            ssize_t n = read(child.fd, buffer, sizeof buffer);
+            ssize_t n = read(worker.fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n > 0) {
-                child.data.append(buffer, static_cast<size_t>(n));
+                worker.data.append(buffer, static_cast<size_t>(n));
+                if (worker.task < 0) continue;
+                if (std::optional<std::string> answer = TakeAnswer(worker)) {
+                    results[static_cast<size_t>(worker.task)] = std::move(answer);
+                    worker.task = -1;
+                    GiveTask(worker, next, count);
+                }
                 continue;
             }
-            close(child.fd);
+            // The worker has left: done, or dead in the middle of a task, whose answer then
+            // stays empty; the loop above starts a fresh worker for the tasks left.
+            close(worker.fd);
             int status = 0;
-            while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+            while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
             }
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                results[static_cast<size_t>(child.task)] = std::move(child.data);
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     return results;
@@ -629,7 +762,7 @@ void PrepareRuns(engine::ContentErrors& errors) {
 
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(false);
-    // The game scene is read here once; each run's process only makes its objects.
+    // The game scene is read here once; each run only makes its objects.
     engine::ContentErrors content;
     PrepareRuns(content);
 

@@ -88,14 +88,15 @@ struct RunResult {
 void PrepareRuns(engine::ContentErrors& errors);
 
 // Plays one run in this process. The process must hold content loaded with
-// LoadGameContent (PrepareRuns does it) and no game of its own; the run leaves class-wide game state behind, so
-// a second run in the same process is not guaranteed to replay the same game (PlayRuns
-// gives every run a fresh process).
+// LoadGameContent (PrepareRuns does it) and no game of its own. The run first puts back the
+// class-wide game state an earlier run's scene left behind, so runs played one after
+// another in the same process each replay the game they play alone.
 RunResult PlayRun(const RunPlan& plan);
 
-// Runs task(0) … task(count - 1), at most `jobs` at once, each in a child process of its
-// own that inherits this process as it is; what a task returns comes back through a pipe.
-// The answers are in task order. A child that dies gives nullopt for its task.
+// Runs task(0) … task(count - 1) in at most `jobs` worker processes, copies of this process
+// as it is, each playing the tasks it is handed one after another; what a task returns comes
+// back through a socket. The answers are in task order. A task that kills its worker or
+// throws gives nullopt and takes nothing else with it: a fresh worker plays the tasks left.
 std::vector<std::optional<std::string>> RunInProcesses(int count, int jobs,
                                                        const std::function<std::string(int)>& task);
 
@@ -104,7 +105,8 @@ std::vector<std::optional<std::string>> RunInProcesses(int count, int jobs,
 // listener left from an earlier run.
 void InstallQuietWorld();
 
-// Every run of `plans` in its own process; results in the order of `plans`.
+// Every run of `plans`, played by worker processes (RunInProcesses); results in the order
+// of `plans`, the same whatever the number of jobs.
 std::vector<RunResult> PlayRuns(const std::vector<RunPlan>& plans, int jobs);
 
 // What the summary says of one level.

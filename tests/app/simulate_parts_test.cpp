@@ -1,8 +1,9 @@
-// The parts of `dewdrop simulate` around the game: the bot's choice of move, runs in child
+// The parts of `dewdrop simulate` around the game: the bot's choice of move, runs in worker
 // processes, the summary and its JSON, and the trace lines.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -68,8 +69,8 @@ TEST(BotChoice, NamesReadBack) {
 }
 
 // Each task reports its index and its process; the answers must come back in task order
-// whatever the number of jobs, each from a process of its own.
-TEST(RunInProcesses, AnswersComeBackInTaskOrderFromSeparateProcesses) {
+// whatever the number of jobs, from no more worker processes than jobs, none of them this one.
+TEST(RunInProcesses, AnswersComeBackInTaskOrderFromWorkerProcesses) {
     auto task = [](int i) {
         // Later tasks finish first when they run side by side.
         usleep(static_cast<useconds_t>((12 - i) * 1000));
@@ -86,21 +87,29 @@ TEST(RunInProcesses, AnswersComeBackInTaskOrderFromSeparateProcesses) {
             EXPECT_EQ(answers[i]->rfind(prefix, 0), 0u) << *answers[i];
             pids.insert(answers[i]->substr(prefix.size()));
         }
-        EXPECT_EQ(pids.size(), 12u);
+        EXPECT_LE(pids.size(), static_cast<size_t>(std::min(jobs, 12)));
         EXPECT_EQ(pids.count(std::to_string(getpid())), 0u);
     }
 }
 
+// A task that kills its worker or throws loses its own answer only: a fresh worker plays
+// the tasks after it, and a long answer arrives whole.
 TEST(RunInProcesses, AProcessThatDiesLosesOnlyItsOwnAnswer) {
-    auto answers = app::RunInProcesses(3, 2, [](int i) -> std::string {
-        if (i == 1) _exit(3);
-        if (i == 2) throw std::runtime_error("broken");
-        return "fine";
-    });
-    ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0], "fine");
-    EXPECT_EQ(answers[1], std::nullopt);
-    EXPECT_EQ(answers[2], std::nullopt);
+    const std::string longAnswer(300000, 'x');
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        auto answers = app::RunInProcesses(5, jobs, [&](int i) -> std::string {
+            if (i == 1) _exit(3);
+            if (i == 2) throw std::runtime_error("broken");
+            return i == 4 ? longAnswer : "fine";
+        });
+        ASSERT_EQ(answers.size(), 5u);
+        EXPECT_EQ(answers[0], "fine");
+        EXPECT_EQ(answers[1], std::nullopt);
+        EXPECT_EQ(answers[2], std::nullopt);
+        EXPECT_EQ(answers[3], "fine");
+        EXPECT_EQ(answers[4], longAnswer);
+    }
 }
 
 RunResult Made(int level, uint64_t seed, const char* result, int score, int stars, int moves,

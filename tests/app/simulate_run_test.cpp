@@ -2,6 +2,7 @@
 // through the player's path, the offer is answered as the profile allows, a run that
 // cannot end in time is a timeout, and a seed replays the same trace and summary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -38,16 +39,20 @@ RunPlan Plan(BotKind bot, uint64_t seed, float maxSeconds = 900) {
     return plan;
 }
 
-// Plays every plan on the fixture level `file`, each in a process of its own. The level is
-// registered in the child only, so this test process keeps the shipped registry.
-std::vector<RunResult> Play(const std::string& file, const std::vector<RunPlan>& plans,
-                            int jobs = 4) {
+void LoadContentOnce() {
     static bool loaded = [] {
         engine::ContentErrors errors;
         app::LoadGameContent(errors, /*renderSounds=*/false);
         return true;
     }();
     (void)loaded;
+}
+
+// Plays every plan on the fixture level `file` in worker processes. The level is
+// registered in the workers only, so this test process keeps the shipped registry.
+std::vector<RunResult> Play(const std::string& file, const std::vector<RunPlan>& plans,
+                            int jobs = 4) {
+    LoadContentOnce();
     auto answers = app::RunInProcesses(static_cast<int>(plans.size()), jobs, [&](int i) {
         LevelFile level = LoadLevelFile(Fixture(file));
         if (level.profile) Level::Register(level.profile, kFixtureLevel);
@@ -191,6 +196,51 @@ TEST(SimulateRun, ASeedReplaysItsTraceAndTheSummaryIsTheSameForAnyJobs) {
         return app::SummaryJson(options, app::Summarize(runs), runs).dump();
     };
     EXPECT_EQ(summary(1), summary(4));
+}
+
+// One worker plays its runs one after another: whatever an earlier run leaves behind (another
+// level, another bot, a lost level with its offer taken) must not change the next run, which
+// plays exactly the game it plays in a process of its own.
+TEST(SimulateRun, ARunAfterOthersInTheSameProcessPlaysAsItDoesAlone) {
+    struct Task {
+        const char* file;
+        RunPlan plan;
+    };
+    RunPlan offerTaken = Plan(BotKind::Greedy, 1);
+    offerTaken.inventory = "move:1";
+    const std::vector<Task> inTurn = {{"sim_lose.json", offerTaken},
+                                      {"sim_time.json", Plan(BotKind::Greedy, 2)},
+                                      {"sim_win.json", Plan(BotKind::Random, 5)}};
+    // Each answer: the worker's process id, then the run's result without its wall time.
+    auto play = [](const std::vector<Task>& tasks) {
+        LoadContentOnce();
+        auto answers = app::RunInProcesses(static_cast<int>(tasks.size()), 1, [&](int i) {
+            const Task& task = tasks[static_cast<size_t>(i)];
+            LevelFile level = LoadLevelFile(Fixture(task.file));
+            if (level.profile) Level::Register(level.profile, kFixtureLevel);
+            nlohmann::json result = app::PlayRun(task.plan).ToJson();
+            result.erase("wallSeconds");
+            return std::to_string(getpid()) + "\n" + result.dump();
+        });
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& answer : answers) {
+            EXPECT_TRUE(answer) << "a run's worker died";
+            size_t cut = answer ? answer->find('\n') : std::string::npos;
+            if (cut == std::string::npos) out.emplace_back();
+            else out.emplace_back(answer->substr(0, cut), answer->substr(cut + 1));
+        }
+        return out;
+    };
+    auto together = play(inTurn);
+    ASSERT_EQ(together.size(), 3u);
+    EXPECT_EQ(together[0].first, together[2].first) << "the runs were not played in turn";
+    for (size_t i = 0; i < inTurn.size(); ++i) {
+        SCOPED_TRACE(inTurn[i].file);
+        auto alone = play({inTurn[i]});
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_EQ(together[i].second, alone[0].second);
+        EXPECT_NE(RunResult::FromJson(nlohmann::json::parse(alone[0].second)).result, "error");
+    }
 }
 
 }  // namespace
