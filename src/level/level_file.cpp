@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <string_view>
 
 #include "core/side.h"
 #include "engine/resources.h"
@@ -18,16 +18,20 @@ using Tamsel::Utils::Side;
 namespace {
 
 // Name tables of the enumerations a level file writes: (name, number) in number order.
+// Made once: every cell of every level file reads several of them.
 template <typename E>
-std::vector<std::pair<std::string, E>> NamesOf() {
-    std::vector<std::pair<std::string, E>> names;
-    if constexpr (std::is_same_v<E, Side>) {
-        for (int i = 0; i <= 8; ++i)
-            names.emplace_back(Tamsel::Utils::SideName(Side(i)), Side(i));
-    } else {
-        for (auto& [name, value] : engine::EnumNames<E>::items)
-            names.emplace_back(name, value);
-    }
+const std::vector<std::pair<std::string, E>>& NamesOf() {
+    static const std::vector<std::pair<std::string, E>> names = [] {
+        std::vector<std::pair<std::string, E>> list;
+        if constexpr (std::is_same_v<E, Side>) {
+            for (int i = 0; i <= 8; ++i)
+                list.emplace_back(Tamsel::Utils::SideName(Side(i)), Side(i));
+        } else {
+            for (auto& [name, value] : engine::EnumNames<E>::items)
+                list.emplace_back(name, value);
+        }
+        return list;
+    }();
     return names;
 }
 
@@ -68,24 +72,24 @@ class LevelReader {
     void Read(Record& record) {
         record.Fields(*this);
         for (auto& [key, value] : object_.items())
-            if (!used_.count(key)) errors_.Add(At(key), UnknownKeyReason(key));
+            if (!Listed(used_, key)) errors_.Add(At(key), UnknownKeyReason(key));
     }
 
     template <typename T>
     void operator()(const char* key, T& field) {
-        used_.insert(key);
+        used_.push_back(key);
         auto it = object_.find(key);
         if (it == object_.end()) return;
         size_t before = errors_.list().size();
         ReadValue(*it, field, At(key));
-        if (errors_.list().size() != before) bad_.insert(key);
+        if (errors_.list().size() != before) bad_.push_back(key);
     }
 
-    bool Failed(const std::string& key) const { return bad_.count(key) > 0; }
+    bool Failed(std::string_view key) const { return Listed(bad_, key); }
 
     // A coordinate that may be null, which reads as int2::Null.
     void Nullable(const char* key, int2& field) {
-        used_.insert(key);
+        used_.push_back(key);
         auto it = object_.find(key);
         if (it == object_.end()) return;
         if (it->is_null()) {
@@ -99,6 +103,12 @@ class LevelReader {
     std::vector<size_t> slotIndex;
 
   private:
+    // The field names of a record are string literals, a dozen at most: a short list
+    // beats a set of copied strings.
+    static bool Listed(const std::vector<std::string_view>& names, std::string_view key) {
+        return std::find(names.begin(), names.end(), key) != names.end();
+    }
+
     std::string At(const std::string& key) const {
         return where_.empty() ? key : where_ + "." + key;
     }
@@ -157,10 +167,11 @@ class LevelReader {
 
     template <typename E>
     void ReadEnum(const json& j, E& out, const std::string& at) {
-        auto names = NamesOf<E>();
+        const auto& names = NamesOf<E>();
         if (j.is_string()) {
+            const std::string& text = j.get_ref<const std::string&>();
             for (auto& [name, value] : names)
-                if (name == j.get<std::string>()) {
+                if (name == text) {
                     out = value;
                     return;
                 }
@@ -218,7 +229,7 @@ class LevelReader {
     const json& object_;
     std::string where_;
     engine::ContentErrors& errors_;
-    std::set<std::string> used_, bad_;
+    std::vector<std::string_view> used_, bad_;  // fields read, and those with bad values
 };
 
 // Writes a record through its Fields list in the full form of level files.
