@@ -529,6 +529,12 @@ std::vector<std::optional<std::string>> RunInProcesses(
             workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    // Only when polling failed: the workers left see their socket close and leave too.
+    for (const Worker& worker : workers) {
+        close(worker.fd);
+        while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     return results;
 }
 

@@ -5,10 +5,11 @@
 // data and its own seed, base seed + run index, so run k of a level always replays the same
 // game whatever else is simulated beside it.
 //
-// Runs are played in child processes, at most --jobs at a time; the game keeps class-wide
-// registries (cells, busy chips, the current level ...) that one process can hold for one
-// game only. A run's result comes back through a pipe, and results are put in run order,
-// so the output is the same for any --jobs.
+// Runs are played by --jobs worker processes, each playing the runs it is handed one after
+// another. The game keeps class-wide registries (cells, busy chips, the current level ...)
+// that hold one game at a time, so a worker plays one run at a time and every run begins by
+// putting back what the one before left. A run's result comes back through a socket, and
+// results are put in run order, so the output is the same for any --jobs.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,7 @@ struct RunResult {
     // Error lines the game logged during the run, for the report on standard error.
     std::vector<std::string> logErrors;
 
-    // The form a child process sends its result in.
+    // The form a worker process sends its result in.
     nlohmann::json ToJson() const;
     static RunResult FromJson(const nlohmann::json& j);
 };

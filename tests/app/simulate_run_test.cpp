@@ -206,18 +206,24 @@ TEST(SimulateRun, ARunAfterOthersInTheSameProcessPlaysAsItDoesAlone) {
         const char* file;
         RunPlan plan;
     };
+    // Each fixture plays under a number of its own: a number, once registered, keeps its level.
+    auto task = [](const char* file, int number, RunPlan plan) {
+        plan.level = number;
+        return Task{file, plan};
+    };
     RunPlan offerTaken = Plan(BotKind::Greedy, 1);
     offerTaken.inventory = "move:1";
-    const std::vector<Task> inTurn = {{"sim_lose.json", offerTaken},
-                                      {"sim_time.json", Plan(BotKind::Greedy, 2)},
-                                      {"sim_win.json", Plan(BotKind::Random, 5)}};
+    const std::vector<Task> inTurn = {task("sim_lose.json", 901, offerTaken),
+                                      task("sim_time.json", 902, Plan(BotKind::Greedy, 2)),
+                                      task("sim_win.json", 903, Plan(BotKind::Random, 5)),
+                                      task("sim_lose.json", 901, Plan(BotKind::Greedy, 1))};
     // Each answer: the worker's process id, then the run's result without its wall time.
     auto play = [](const std::vector<Task>& tasks) {
         LoadContentOnce();
         auto answers = app::RunInProcesses(static_cast<int>(tasks.size()), 1, [&](int i) {
             const Task& task = tasks[static_cast<size_t>(i)];
             LevelFile level = LoadLevelFile(Fixture(task.file));
-            if (level.profile) Level::Register(level.profile, kFixtureLevel);
+            if (level.profile) Level::Register(level.profile, task.plan.level);
             nlohmann::json result = app::PlayRun(task.plan).ToJson();
             result.erase("wallSeconds");
             return std::to_string(getpid()) + "\n" + result.dump();
@@ -232,10 +238,10 @@ TEST(SimulateRun, ARunAfterOthersInTheSameProcessPlaysAsItDoesAlone) {
         return out;
     };
     auto together = play(inTurn);
-    ASSERT_EQ(together.size(), 3u);
-    EXPECT_EQ(together[0].first, together[2].first) << "the runs were not played in turn";
-    for (size_t i = 0; i < inTurn.size(); ++i) {
-        SCOPED_TRACE(inTurn[i].file);
+    ASSERT_EQ(together.size(), inTurn.size());
+    for (size_t i = 1; i < inTurn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(together[i].first, together[0].first) << "the runs were not played in turn";
         auto alone = play({inTurn[i]});
         ASSERT_EQ(alone.size(), 1u);
         EXPECT_EQ(together[i].second, alone[0].second);
