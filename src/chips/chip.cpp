@@ -72,7 +72,7 @@ std::function<void(Slot*, const std::string&)> Chip::onJamIt;
 void ChipSet::Prune() const {
     std::erase_if(items_, [](const Entry& e) { return !e.chip; });
 }
-bool ChipSet::empty() const {
+bool ChipSet::EmptyOnceDeadDropped() const {
     // The first live chip answers; the dead ones before it are dropped on the way.
     auto live = std::find_if(items_.begin(), items_.end(), [](const Entry& e) { return e.chip; });
     items_.erase(items_.begin(), live);
@@ -192,17 +192,8 @@ bool Chip::IsMatcheble() {
     return true;
 }
 
-bool Chip::AtCentreOf(const Slot* cell) const {
-    if (!cell) return false;
-    const engine::Transform* t = transform();
-    const engine::Transform* centre = cell->transform();
-    // A chip hanging under the cell with no offset at all is on its centre whatever the
-    // cell's own place, scale and turn: on a board at rest that is every chip, and the
-    // answer needs no walk up through the parents. Only an exact zero counts, since the
-    // parents' scale could carry an offset within the tolerance out of it.
-    const Vector3 local = t->localPosition;
-    if (t->parent() == centre && local.x == 0 && local.y == 0 && local.z == 0) return true;
-    return t->position() == centre->position();
+bool Chip::AtCentreInWorld(const Slot* cell) const {
+    return transform()->position() == cell->transform()->position();
 }
 
 ChipList& Chip::GetDangeredChips(ChipList& stack) {
@@ -464,26 +455,36 @@ Routine Chip::CompleteRoutine(std::string name) {
 
 // --- motion ----------------------------------------------------------------------------------
 
-// Carries the chip to the centre of its cell. Idle frames look at the session and the cell
-// before moving; a frame that follows an unfinished motion step goes straight on.
+// Carries the chip to the centre of its cell. A chip at rest is not resumed at all: it waits
+// in the scheduler's own check of its wait, which runs every frame in the routine's place
+// and does exactly what an idle frame does (see IdleFrame). A frame that follows an
+// unfinished motion step goes straight on.
 Routine Chip::ChipPhysics() {
     bool moving = false;
     while (true) {
-        co_await NextFrame();
-        float dt = Time::deltaTime;
         if (moving) {
+            co_await NextFrame();
             SetBusy(false);
         } else {
-            if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
-            SessionAssistant* session = Session();
-            if (!session || !session->isPlaying || busy() || destroying) continue;
+            co_await engine::Until([this] { return IdleFrame(); });
             if (!slot) {
                 DestroyChip();
                 co_return;
             }
         }
-        moving = Displacement(dt);
+        moving = Displacement(Time::deltaTime);
     }
+}
+
+bool Chip::IdleFrame() {
+    // The velocity left over from the last landing dies away while the chip rests.
+    float dt = Time::deltaTime;
+    if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
+    SessionAssistant* session = Session();
+    if (!session || !session->isPlaying || busy() || destroying) return false;
+    // A chip that lost its cell is taken off the board; one moved off its centre or pushed
+    // starts a motion step.
+    return !slot || !IsZero(transform()->localPosition) || !IsZero(impulse);
 }
 
 bool Chip::Displacement(float dt) {

@@ -19,6 +19,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/transform.h"
 
 // One named clip of a chip template. Two clips are the same clip when their names are.
 struct Clip {
@@ -39,7 +40,8 @@ struct Clip {
 // entered it. A destroyed chip never counts, however it was destroyed.
 class ChipSet {
   public:
-    bool empty() const;
+    // Gravity asks this of every cell every frame; mostly the set has no entry at all.
+    bool empty() const { return items_.empty() || EmptyOnceDeadDropped(); }
     size_t size() const;
     bool contains(const Chip* chip) const;
     // The live chips, in order.
@@ -50,6 +52,7 @@ class ChipSet {
     void Add(Chip* chip);
     void Remove(const Chip* chip);
     void Prune() const;
+    bool EmptyOnceDeadDropped() const;
 
     // Each entry keeps the chip's address beside its handle, so that finding a chip is a
     // scan of addresses; a moving chip leaves and re-enters the busy list every frame. An
@@ -125,8 +128,19 @@ class Chip : public engine::Component, public IAnimateChip {
 
     bool IsMatcheble();
     // Whether the chip stands on the centre of `cell` in the world (within the engine's
-    // position tolerance).
-    bool AtCentreOf(const Slot* cell) const;
+    // position tolerance). Gravity asks it of every resting chip every frame.
+    bool AtCentreOf(const Slot* cell) const {
+        if (!cell) return false;
+        // A chip hanging under the cell with no offset at all is on its centre whatever the
+        // cell's own place, scale and turn: on a board at rest that is every chip, and the
+        // answer needs no walk up through the parents. Only an exact zero counts, since the
+        // parents' scale could carry an offset within the tolerance out of it.
+        const engine::Transform* t = transform();
+        const engine::Vector3 local = t->localPosition;
+        if (t->parent() == cell->transform() && local.x == 0 && local.y == 0 && local.z == 0)
+            return true;
+        return AtCentreInWorld(cell);
+    }
     bool IsColored() const {
         return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
     }
@@ -179,10 +193,15 @@ class Chip : public engine::Component, public IAnimateChip {
     void CheckFields(engine::ContentErrors& errors, const std::string& where) const;
 
   private:
+    bool AtCentreInWorld(const Slot* cell) const;
     void AnimationInitialize();
     void FindLogic();
 
     engine::Routine ChipPhysics();
+    // One frame of a chip at rest, run by the scheduler while the physics routine waits:
+    // the velocity decays; true when the routine must go on this frame (the chip has lost
+    // its cell, or is away from its centre or pushed while the session plays).
+    bool IdleFrame();
     // One motion step when the chip is away from its centre or pushed; true when the next
     // frame continues the motion.
     bool Displacement(float dt);
