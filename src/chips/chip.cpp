@@ -148,9 +148,16 @@ IChipLogic* Chip::logic() const {
 }
 
 void Chip::OnDestroy() {
-    // However the chip goes, it must not keep the board busy or hold gravity.
+    // However the chip goes, it must not keep the board busy or hold gravity, and its cell
+    // no longer holds it.
     SetBusy(false);
     SetGravity(true);
+    if (Slot* s = slot.get()) s->ChipGone(this);
+}
+
+Chip::~Chip() {
+    // A chip that never woke is not told of its destruction; it leaves its cell here.
+    if (Slot* s = slot.get()) s->ChipGone(this);
 }
 
 // --- state properties ------------------------------------------------------------------------

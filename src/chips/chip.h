@@ -89,7 +89,9 @@ class Chip : public engine::Component, public IAnimateChip {
 
     // What the physics routine and gravity read of every chip every frame comes first and
     // together, so that a board at rest touches little memory per chip.
-    engine::Ref<Slot> slot;  // written only by the slot's chip setter and ParentRemove
+    // Written only by the slot's chip setter and ParentRemove: a cell's chip always names
+    // that cell, and a destroyed chip leaves the cell it names.
+    engine::Ref<Slot> slot;
     float velocity = 0;
     engine::Vector3 impulse;
     bool destroying = false;
@@ -117,6 +119,7 @@ class Chip : public engine::Component, public IAnimateChip {
     Chip() = default;
     Chip(const Chip& o);
     Chip& operator=(const Chip&) = delete;
+    ~Chip() override;
 
     // The kind component on the same object.
     IChipLogic* logic() const;
