@@ -60,8 +60,8 @@ const std::array<engine::Color, 6> Chip::colors = {
 const std::array<std::string, 6> Chip::chipTypes = {"Red",    "Green",  "Blue",
                                                     "Yellow", "Purple", "Orange"};
 
-ChipSet Chip::busyList;
-ChipSet Chip::gravityBlockers;
+ChipSet Chip::busyList(&Chip::busyLink_);
+ChipSet Chip::gravityBlockers(&Chip::gravityLink_);
 std::function<void(Chip*, Chip*, bool, bool)> Chip::onSwapByPlayer;
 std::function<void(const std::string&)> Chip::onSoundShot;
 std::function<std::string(Slot*)> Chip::onGetJamType;
@@ -69,42 +69,54 @@ std::function<void(Slot*, const std::string&)> Chip::onJamIt;
 
 // --- class-wide chip lists -------------------------------------------------------------------
 
-void ChipSet::Prune() const {
-    std::erase_if(items_, [](const Entry& e) { return !e.chip; });
-}
-bool ChipSet::EmptyOnceDeadDropped() const {
-    // The first live chip answers; the dead ones before it are dropped on the way.
-    auto live = std::find_if(items_.begin(), items_.end(), [](const Entry& e) { return e.chip; });
-    items_.erase(items_.begin(), live);
-    return items_.empty();
+Chip* ChipSet::FirstLive() const {
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) return c;
+    return nullptr;
 }
 size_t ChipSet::size() const {
-    Prune();
-    return items_.size();
+    size_t n = 0;
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) ++n;
+    return n;
 }
 bool ChipSet::contains(const Chip* chip) const {
-    return chip && std::any_of(items_.begin(), items_.end(), [chip](const Entry& e) {
-               return e.address == chip && e.chip;
-           });
+    // Compares addresses only: the chip asked about may be gone.
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c == chip) return c->alive();
+    return false;
 }
 std::vector<Chip*> ChipSet::chips() const {
-    Prune();
     std::vector<Chip*> out;
-    out.reserve(items_.size());
-    for (auto& e : items_)
-        out.push_back(e.chip.get());
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) out.push_back(c);
     return out;
 }
 void ChipSet::Add(Chip* chip) {
     // The chip's own flag changed from false to true just now, and it leaves the set on
     // every change back, so it is not in the set yet.
-    assert(!contains(chip) && "a chip entered a chip set twice");
-    if (chip) items_.push_back({chip, Ref<Chip>(chip)});
+    if (!chip) return;
+    Link& link = chip->*link_;
+    assert(!link.in && "a chip entered a chip set twice");
+    link = {last_, nullptr, true};
+    if (last_)
+        (last_->*link_).next = chip;
+    else
+        first_ = chip;
+    last_ = chip;
 }
-void ChipSet::Remove(const Chip* chip) {
-    // Dead entries at other addresses stay until the next query drops them; they never
-    // count.
-    std::erase_if(items_, [chip](const Entry& e) { return e.address == chip; });
+void ChipSet::Remove(Chip* chip) {
+    Link& link = chip->*link_;
+    if (!link.in) return;
+    if (link.previous)
+        (link.previous->*link_).next = link.next;
+    else
+        first_ = link.next;
+    if (link.next)
+        (link.next->*link_).previous = link.previous;
+    else
+        last_ = link.previous;
+    link = {};
 }
 
 // --- creation and destruction ----------------------------------------------------------------
@@ -156,8 +168,11 @@ void Chip::OnDestroy() {
 }
 
 Chip::~Chip() {
-    // A chip that never woke is not told of its destruction; it leaves its cell here.
+    // A chip that never woke is not told of its destruction; it leaves its cell and the
+    // class-wide lists here.
     if (Slot* s = slot.get()) s->ChipGone(this);
+    busyList.Remove(this);
+    gravityBlockers.Remove(this);
 }
 
 // --- state properties ------------------------------------------------------------------------

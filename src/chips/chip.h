@@ -38,10 +38,16 @@ struct Clip {
 
 // Chips of the board with a common state (moving, holding gravity), in the order they
 // entered it. A destroyed chip never counts, however it was destroyed.
+//
+// The set is a list threaded through the chips themselves: a moving chip leaves and
+// re-enters the busy list every frame, so entering and leaving must not depend on the
+// number of chips in the set. A chip leaves every set when it is destroyed (OnDestroy),
+// and at the latest when its memory goes (its destructor), so the list never names freed
+// memory; one destroyed without being told is skipped until then.
 class ChipSet {
   public:
-    // Gravity asks this of every cell every frame; mostly the set has no entry at all.
-    bool empty() const { return items_.empty() || EmptyOnceDeadDropped(); }
+    // Gravity asks this of every cell every frame; mostly the set has no chip at all.
+    bool empty() const { return !first_ || !FirstLive(); }
     size_t size() const;
     bool contains(const Chip* chip) const;
     // The live chips, in order.
@@ -49,19 +55,23 @@ class ChipSet {
 
   private:
     friend class Chip;
-    void Add(Chip* chip);
-    void Remove(const Chip* chip);
-    void Prune() const;
-    bool EmptyOnceDeadDropped() const;
-
-    // Each entry keeps the chip's address beside its handle, so that finding a chip is a
-    // scan of addresses; a moving chip leaves and re-enters the busy list every frame. An
-    // address only counts while its handle is alive: a new chip may reuse a dead one's.
-    struct Entry {
-        const Chip* address;
-        engine::Ref<Chip> chip;
+    // A chip's place in one set.
+    struct Link {
+        Chip* previous = nullptr;
+        Chip* next = nullptr;
+        bool in = false;
     };
-    mutable std::vector<Entry> items_;
+    explicit ChipSet(Link Chip::*link) : link_(link) {}
+
+    // Appends a chip that is not in the set.
+    void Add(Chip* chip);
+    // Takes a chip out; nothing when it is not in the set.
+    void Remove(Chip* chip);
+    Chip* FirstLive() const;
+
+    Link Chip::*link_;
+    Chip* first_ = nullptr;
+    Chip* last_ = nullptr;
 };
 
 class Chip : public engine::Component, public IAnimateChip {
@@ -99,6 +109,8 @@ class Chip : public engine::Component, public IAnimateChip {
   private:
     bool busy_ = false;
     bool gravity_ = true;
+    ChipSet::Link busyLink_;
+    ChipSet::Link gravityLink_;
 
   public:
     std::string chipType = "None";
