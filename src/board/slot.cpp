@@ -95,11 +95,11 @@ void Slot::Initialize() {
 
 void Slot::SetChip(Chip* value) {
     if (!value) {
-        if (Chip* old = chip_.get()) old->slot.Reset();
-        chip_.Reset();
+        if (chip_) chip_->slot.Reset();
+        chip_ = nullptr;
         return;
     }
-    if (Chip* old = chip_.get()) old->slot.Reset();
+    if (chip_) chip_->slot.Reset();
     chip_ = value;
     value->transform()->SetParent(transform(), true);
     if (Slot* previous = value->slot.get(); previous && previous != this)
@@ -109,8 +109,8 @@ void Slot::SetChip(Chip* value) {
 
 void Slot::TradeChips(Slot* a, Slot* b) {
     if (!a || !b || a == b) return;
-    Chip* ca = a->chip_.get();
-    Chip* cb = b->chip_.get();
+    Chip* ca = a->chip_;
+    Chip* cb = b->chip_;
     std::swap(a->chip_, b->chip_);
     // Two chips that point back at their cells trade those links as they are (no new
     // handles: move search trades hundreds of times).
@@ -118,8 +118,8 @@ void Slot::TradeChips(Slot* a, Slot* b) {
         std::swap(ca->slot, cb->slot);
         return;
     }
-    if (Chip* c = a->chip_.get()) c->slot = a;
-    if (Chip* c = b->chip_.get()) c->slot = b;
+    if (Chip* c = a->chip_) c->slot = a;
+    if (Chip* c = b->chip_) c->slot = b;
 }
 
 void Slot::Unlink(Side side) {

@@ -98,7 +98,10 @@ class Slot : public engine::Component {
     engine::Ref<IBlock> block;
 
   private:
-    engine::Ref<Chip> chip_;
+    // A plain pointer, read for every cell every frame. The chip keeps it right: the chip
+    // of a cell always names that cell, and a chip that is destroyed takes itself out of
+    // the cell it names as it goes (ChipGone).
+    Chip* chip_ = nullptr;
 
   public:
     bool generator = false;
@@ -134,7 +137,7 @@ class Slot : public engine::Component {
     // The linked neighbour in that direction, or none.
     Slot* operator[](Side side) const { return nearSlot[side].get(); }
 
-    Chip* chip() const { return chip_.get(); }
+    Chip* chip() const { return chip_; }
     // Puts a chip into this cell (none empties it). The chip leaves its previous cell, its
     // `slot` points back here and its object hangs under this cell, keeping its place in
     // the world so that it travels to the centre by itself.
@@ -159,6 +162,11 @@ class Slot : public engine::Component {
     void Fields(V&) {}
 
   private:
+    friend class Chip;
+    // Called by a chip that is destroyed: the cell no longer holds it.
+    void ChipGone(const Chip* chip) {
+        if (chip_ == chip) chip_ = nullptr;
+    }
     // Cuts the link in `side` both ways.
     void Unlink(Side side);
 };

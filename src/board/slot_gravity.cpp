@@ -1,5 +1,7 @@
 #include "board/slot_gravity.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "blockers/iblock.h"
@@ -21,53 +23,88 @@ void SlotGravity::Awake() {
     if (slot && !slot->slotGravity) slot->slotGravity = this;
 }
 
-void SlotGravity::Update() {
-    if (!slot) return;
-    Chip* chip = slot->chip();
-    if (chip && !chip->busy()) GravityReaction();
+namespace {
+
+// Where a diagonal slide goes for a gravity direction, and the side whose route round the
+// corner must be open.
+struct SlideSides {
+    Side target;
+    Side around;
+};
+
+// Gravity looks at both slides of every resting cell every frame, so the turns are worked
+// out once: by direction, then [0] turning clockwise (r = +1), [1] counter-clockwise.
+const auto kSlides = [] {
+    std::array<std::array<SlideSides, 2>, 9> t{};
+    for (size_t g = 0; g < t.size(); ++g) {
+        auto side = static_cast<Side>(g);
+        t[g][0] = {Utils::RotateSide(side, +1), Utils::RotateSide(side, +2)};
+        t[g][1] = {Utils::RotateSide(side, -1), Utils::RotateSide(side, -2)};
+    }
+    return t;
+}();
+
+const SlideSides& SlideFor(Side gravity, int r) {
+    // A number outside the directions turns like Null.
+    auto g = static_cast<uint32_t>(gravity);
+    return kSlides[g < kSlides.size() ? g : 0][r > 0 ? 0 : 1];
 }
 
-void SlotGravity::GravityReaction() {
-    if (!enabled()) return;
-    SessionAssistant* session = SessionAssistant::main.get();
-    if (!session || !session->isPlaying) return;
+}  // namespace
+
+void SlotGravity::Update() {
     Slot* here = slot.get();
     if (!here) return;
     Chip* chip = here->chip();
-    if (!chip) return;
-    if (!Chip::gravityBlockers.empty()) return;
+    if (chip && !chip->busy()) React(here, chip);
+}
+
+void SlotGravity::GravityReaction() {
+    Slot* here = slot.get();
+    if (!here) return;
+    if (Chip* chip = here->chip()) React(here, chip);
+}
+
+inline bool SlotGravity::Slide(Slot* here, Chip* chip, int r) {
+    const SlideSides& sides = SlideFor(gravityDirection, r);
+    Slot* target = (*here)[sides.target];
+    // Only an empty cell takes a slide; on a full board this is the usual answer.
+    if (!target || target->block || target->chip()) return false;
+    return SlideRoundCorner(here, chip, target, sides.around);
+}
+
+void SlotGravity::React(Slot* here, Chip* chip) {
+    // Every check before the draw only reads the board, so the cheapest come first; the
+    // draw is made under exactly the same conditions whatever their order.
+    if (!enabled() || !Chip::gravityBlockers.empty()) return;
+    SessionAssistant* session = SessionAssistant::main.get();
+    if (!session || !session->isPlaying) return;
     if (!chip->AtCentreOf(here)) return;
     Slot* below = (*here)[gravityDirection];
     if (!below || below->block) return;
     if (Chip* other = below->chip()) {
         if (other->busy()) return;  // still moving: this chip waits for it
-        if (engine::Random::value() <= 0.5f) {
-            if (!SlideRight()) SlideLeft();
-        } else {
-            if (!SlideLeft()) SlideRight();
-        }
+        // The draw picks the side tried first: counter-clockwise at or below one half.
+        int first = engine::Random::value() <= 0.5f ? -1 : +1;
+        if (!Slide(here, chip, first)) Slide(here, chip, -first);
         return;
     }
     below->SetChip(chip);
 }
 
 bool SlotGravity::SlideLeft() {
-    return Slide(+1);
+    Slot* here = slot.get();
+    Chip* chip = here ? here->chip() : nullptr;
+    return chip && Slide(here, chip, +1);
 }
 
 bool SlotGravity::SlideRight() {
-    return Slide(-1);
+    Slot* here = slot.get();
+    Chip* chip = here ? here->chip() : nullptr;
+    return chip && Slide(here, chip, -1);
 }
 
-bool SlotGravity::Slide(int r) {
-    Slot* here = slot.get();
-    if (!here || !here->chip()) return false;
-    Side d = Utils::RotateSide(gravityDirection, r);
-    Slot* target = (*here)[d];
-    if (!target || target->block) return false;
-    // Only an empty cell takes a slide; on a full board this is the usual answer.
-    if (target->chip()) return false;
-    Side l = Utils::RotateSide(gravityDirection, 2 * r);
+bool SlotGravity::SlideRoundCorner(Slot* here, Chip* chip, Slot* target, Side l) {
     // Walls on both routes round the corner close it, even when the diagonal link is open.
     Slot* below = (*here)[gravityDirection];
     Slot* beside = (*here)[l];
@@ -76,7 +113,7 @@ bool SlotGravity::Slide(int r) {
     // A lit cell is refilled from above; only a cell no generator reaches takes slides.
     if (!target->GetShadow()) return false;
     if (target->GetChipShadow()) return false;
-    target->SetChip(here->chip());
+    target->SetChip(chip);
     return true;
 }
 

@@ -37,6 +37,11 @@ class SlotGravity : public engine::Component {
     void Fields(V&) {}
 
   private:
-    // r = +1 turns clockwise (SlideLeft), r = −1 counter-clockwise (SlideRight).
-    bool Slide(int r);
+    // The gravity of `here`, whose chip is `chip`.
+    void React(Slot* here, Chip* chip);
+    // Slides `chip` out of `here`: r = +1 turns clockwise (SlideLeft), r = −1
+    // counter-clockwise (SlideRight).
+    bool Slide(Slot* here, Chip* chip, int r);
+    // The rest of a slide into the empty `target`, round the corner on side `around`.
+    bool SlideRoundCorner(Slot* here, Chip* chip, Slot* target, Side around);
 };

@@ -60,8 +60,8 @@ const std::array<engine::Color, 6> Chip::colors = {
 const std::array<std::string, 6> Chip::chipTypes = {"Red",    "Green",  "Blue",
                                                     "Yellow", "Purple", "Orange"};
 
-ChipSet Chip::busyList;
-ChipSet Chip::gravityBlockers;
+ChipSet Chip::busyList(&Chip::busyLink_);
+ChipSet Chip::gravityBlockers(&Chip::gravityLink_);
 std::function<void(Chip*, Chip*, bool, bool)> Chip::onSwapByPlayer;
 std::function<void(const std::string&)> Chip::onSoundShot;
 std::function<std::string(Slot*)> Chip::onGetJamType;
@@ -69,42 +69,54 @@ std::function<void(Slot*, const std::string&)> Chip::onJamIt;
 
 // --- class-wide chip lists -------------------------------------------------------------------
 
-void ChipSet::Prune() const {
-    std::erase_if(items_, [](const Entry& e) { return !e.chip; });
-}
-bool ChipSet::empty() const {
-    // The first live chip answers; the dead ones before it are dropped on the way.
-    auto live = std::find_if(items_.begin(), items_.end(), [](const Entry& e) { return e.chip; });
-    items_.erase(items_.begin(), live);
-    return items_.empty();
+Chip* ChipSet::FirstLive() const {
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) return c;
+    return nullptr;
 }
 size_t ChipSet::size() const {
-    Prune();
-    return items_.size();
+    size_t n = 0;
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) ++n;
+    return n;
 }
 bool ChipSet::contains(const Chip* chip) const {
-    return chip && std::any_of(items_.begin(), items_.end(), [chip](const Entry& e) {
-               return e.address == chip && e.chip;
-           });
+    // Compares addresses only: the chip asked about may be gone.
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c == chip) return c->alive();
+    return false;
 }
 std::vector<Chip*> ChipSet::chips() const {
-    Prune();
     std::vector<Chip*> out;
-    out.reserve(items_.size());
-    for (auto& e : items_)
-        out.push_back(e.chip.get());
+    for (Chip* c = first_; c; c = (c->*link_).next)
+        if (c->alive()) out.push_back(c);
     return out;
 }
 void ChipSet::Add(Chip* chip) {
     // The chip's own flag changed from false to true just now, and it leaves the set on
     // every change back, so it is not in the set yet.
-    assert(!contains(chip) && "a chip entered a chip set twice");
-    if (chip) items_.push_back({chip, Ref<Chip>(chip)});
+    if (!chip) return;
+    Link& link = chip->*link_;
+    assert(!link.in && "a chip entered a chip set twice");
+    link = {last_, nullptr, true};
+    if (last_)
+        (last_->*link_).next = chip;
+    else
+        first_ = chip;
+    last_ = chip;
 }
-void ChipSet::Remove(const Chip* chip) {
-    // Dead entries at other addresses stay until the next query drops them; they never
-    // count.
-    std::erase_if(items_, [chip](const Entry& e) { return e.address == chip; });
+void ChipSet::Remove(Chip* chip) {
+    Link& link = chip->*link_;
+    if (!link.in) return;
+    if (link.previous)
+        (link.previous->*link_).next = link.next;
+    else
+        first_ = link.next;
+    if (link.next)
+        (link.next->*link_).previous = link.previous;
+    else
+        last_ = link.previous;
+    link = {};
 }
 
 // --- creation and destruction ----------------------------------------------------------------
@@ -148,9 +160,19 @@ IChipLogic* Chip::logic() const {
 }
 
 void Chip::OnDestroy() {
-    // However the chip goes, it must not keep the board busy or hold gravity.
+    // However the chip goes, it must not keep the board busy or hold gravity, and its cell
+    // no longer holds it.
     SetBusy(false);
     SetGravity(true);
+    if (Slot* s = slot.get()) s->ChipGone(this);
+}
+
+Chip::~Chip() {
+    // A chip that never woke is not told of its destruction; it leaves its cell and the
+    // class-wide lists here.
+    if (Slot* s = slot.get()) s->ChipGone(this);
+    busyList.Remove(this);
+    gravityBlockers.Remove(this);
 }
 
 // --- state properties ------------------------------------------------------------------------
@@ -192,17 +214,8 @@ bool Chip::IsMatcheble() {
     return true;
 }
 
-bool Chip::AtCentreOf(const Slot* cell) const {
-    if (!cell) return false;
-    const engine::Transform* t = transform();
-    const engine::Transform* centre = cell->transform();
-    // A chip hanging under the cell with no offset at all is on its centre whatever the
-    // cell's own place, scale and turn: on a board at rest that is every chip, and the
-    // answer needs no walk up through the parents. Only an exact zero counts, since the
-    // parents' scale could carry an offset within the tolerance out of it.
-    const Vector3 local = t->localPosition;
-    if (t->parent() == centre && local.x == 0 && local.y == 0 && local.z == 0) return true;
-    return t->position() == centre->position();
+bool Chip::AtCentreInWorld(const Slot* cell) const {
+    return transform()->position() == cell->transform()->position();
 }
 
 ChipList& Chip::GetDangeredChips(ChipList& stack) {
@@ -464,26 +477,36 @@ Routine Chip::CompleteRoutine(std::string name) {
 
 // --- motion ----------------------------------------------------------------------------------
 
-// Carries the chip to the centre of its cell. Idle frames look at the session and the cell
-// before moving; a frame that follows an unfinished motion step goes straight on.
+// Carries the chip to the centre of its cell. A chip at rest is not resumed at all: it waits
+// in the scheduler's own check of its wait, which runs every frame in the routine's place
+// and does exactly what an idle frame does (see IdleFrame). A frame that follows an
+// unfinished motion step goes straight on.
 Routine Chip::ChipPhysics() {
     bool moving = false;
     while (true) {
-        co_await NextFrame();
-        float dt = Time::deltaTime;
         if (moving) {
+            co_await NextFrame();
             SetBusy(false);
         } else {
-            if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
-            SessionAssistant* session = Session();
-            if (!session || !session->isPlaying || busy() || destroying) continue;
+            co_await engine::Until([this] { return IdleFrame(); });
             if (!slot) {
                 DestroyChip();
                 co_return;
             }
         }
-        moving = Displacement(dt);
+        moving = Displacement(Time::deltaTime);
     }
+}
+
+bool Chip::IdleFrame() {
+    // The velocity left over from the last landing dies away while the chip rests.
+    float dt = Time::deltaTime;
+    if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
+    SessionAssistant* session = Session();
+    if (!session || !session->isPlaying || busy() || destroying) return false;
+    // A chip that lost its cell is taken off the board; one moved off its centre or pushed
+    // starts a motion step.
+    return !slot || !IsZero(transform()->localPosition) || !IsZero(impulse);
 }
 
 bool Chip::Displacement(float dt) {

@@ -19,6 +19,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/transform.h"
 
 // One named clip of a chip template. Two clips are the same clip when their names are.
 struct Clip {
@@ -37,9 +38,16 @@ struct Clip {
 
 // Chips of the board with a common state (moving, holding gravity), in the order they
 // entered it. A destroyed chip never counts, however it was destroyed.
+//
+// The set is a list threaded through the chips themselves: a moving chip leaves and
+// re-enters the busy list every frame, so entering and leaving must not depend on the
+// number of chips in the set. A chip leaves every set when it is destroyed (OnDestroy),
+// and at the latest when its memory goes (its destructor), so the list never names freed
+// memory; one destroyed without being told is skipped until then.
 class ChipSet {
   public:
-    bool empty() const;
+    // Gravity asks this of every cell every frame; mostly the set has no chip at all.
+    bool empty() const { return !first_ || !FirstLive(); }
     size_t size() const;
     bool contains(const Chip* chip) const;
     // The live chips, in order.
@@ -47,18 +55,23 @@ class ChipSet {
 
   private:
     friend class Chip;
-    void Add(Chip* chip);
-    void Remove(const Chip* chip);
-    void Prune() const;
-
-    // Each entry keeps the chip's address beside its handle, so that finding a chip is a
-    // scan of addresses; a moving chip leaves and re-enters the busy list every frame. An
-    // address only counts while its handle is alive: a new chip may reuse a dead one's.
-    struct Entry {
-        const Chip* address;
-        engine::Ref<Chip> chip;
+    // A chip's place in one set.
+    struct Link {
+        Chip* previous = nullptr;
+        Chip* next = nullptr;
+        bool in = false;
     };
-    mutable std::vector<Entry> items_;
+    explicit ChipSet(Link Chip::*link) : link_(link) {}
+
+    // Appends a chip that is not in the set.
+    void Add(Chip* chip);
+    // Takes a chip out; nothing when it is not in the set.
+    void Remove(Chip* chip);
+    Chip* FirstLive() const;
+
+    Link Chip::*link_;
+    Chip* first_ = nullptr;
+    Chip* last_ = nullptr;
 };
 
 class Chip : public engine::Component, public IAnimateChip {
@@ -86,7 +99,9 @@ class Chip : public engine::Component, public IAnimateChip {
 
     // What the physics routine and gravity read of every chip every frame comes first and
     // together, so that a board at rest touches little memory per chip.
-    engine::Ref<Slot> slot;  // written only by the slot's chip setter and ParentRemove
+    // Written only by the slot's chip setter and ParentRemove: a cell's chip always names
+    // that cell, and a destroyed chip leaves the cell it names.
+    engine::Ref<Slot> slot;
     float velocity = 0;
     engine::Vector3 impulse;
     bool destroying = false;
@@ -94,6 +109,8 @@ class Chip : public engine::Component, public IAnimateChip {
   private:
     bool busy_ = false;
     bool gravity_ = true;
+    ChipSet::Link busyLink_;
+    ChipSet::Link gravityLink_;
 
   public:
     std::string chipType = "None";
@@ -114,6 +131,7 @@ class Chip : public engine::Component, public IAnimateChip {
     Chip() = default;
     Chip(const Chip& o);
     Chip& operator=(const Chip&) = delete;
+    ~Chip() override;
 
     // The kind component on the same object.
     IChipLogic* logic() const;
@@ -125,8 +143,19 @@ class Chip : public engine::Component, public IAnimateChip {
 
     bool IsMatcheble();
     // Whether the chip stands on the centre of `cell` in the world (within the engine's
-    // position tolerance).
-    bool AtCentreOf(const Slot* cell) const;
+    // position tolerance). Gravity asks it of every resting chip every frame.
+    bool AtCentreOf(const Slot* cell) const {
+        if (!cell) return false;
+        // A chip hanging under the cell with no offset at all is on its centre whatever the
+        // cell's own place, scale and turn: on a board at rest that is every chip, and the
+        // answer needs no walk up through the parents. Only an exact zero counts, since the
+        // parents' scale could carry an offset within the tolerance out of it.
+        const engine::Transform* t = transform();
+        const engine::Vector3 local = t->localPosition;
+        if (t->parent() == cell->transform() && local.x == 0 && local.y == 0 && local.z == 0)
+            return true;
+        return AtCentreInWorld(cell);
+    }
     bool IsColored() const {
         return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
     }
@@ -179,10 +208,15 @@ class Chip : public engine::Component, public IAnimateChip {
     void CheckFields(engine::ContentErrors& errors, const std::string& where) const;
 
   private:
+    bool AtCentreInWorld(const Slot* cell) const;
     void AnimationInitialize();
     void FindLogic();
 
     engine::Routine ChipPhysics();
+    // One frame of a chip at rest, run by the scheduler while the physics routine waits:
+    // the velocity decays; true when the routine must go on this frame (the chip has lost
+    // its cell, or is away from its centre or pushed while the session plays).
+    bool IdleFrame();
     // One motion step when the chip is away from its centre or pushed; true when the next
     // frame continues the motion.
     bool Displacement(float dt);

@@ -63,7 +63,7 @@ TEST_F(ChipBase, BusyAndGravityPropertiesKeepTheClassLists) {
     EXPECT_TRUE(Chip::gravityBlockers.empty());
 }
 
-// Every way a chip can leave the board takes it out of both lists.
+// Every way a chip can leave the board takes it out of both lists and out of its cell.
 TEST_F(ChipBase, ADestroyedChipNeverStaysInTheClassLists) {
     struct Route {
         const char* name;
@@ -80,6 +80,7 @@ TEST_F(ChipBase, ADestroyedChipNeverStaysInTheClassLists) {
     int column = 0;
     MakeGrid(static_cast<int>(std::size(routes)), 1);
     for (const Route& route : routes) {
+        engine::Ref<Slot> cell(At(column, 0));
         Chip* chip = AddChip({column++, 0});
         engine::Ref<Chip> ref(chip);
         chip->SetBusy(true);
@@ -89,6 +90,9 @@ TEST_F(ChipBase, ADestroyedChipNeverStaysInTheClassLists) {
         EXPECT_FALSE(ref) << route.name;
         EXPECT_TRUE(Chip::busyList.empty()) << route.name;
         EXPECT_TRUE(Chip::gravityBlockers.empty()) << route.name;
+        if (cell) {
+            EXPECT_EQ(cell->chip(), nullptr) << route.name;
+        }
     }
 }
 
