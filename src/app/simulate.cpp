@@ -109,15 +109,14 @@ constexpr int kLives = 5;
 // Puts back the class-wide game state a scene leaves behind when it is gone, as a process
 // that never played has it, so that a run played after others in the same process replays
 // the game it plays alone. Handles to a scene's objects empty themselves when the objects
-// die; what is cleared here are the lists, counters and hooks that outlive a scene: the
-// board's chip lists and cell registry, the weed's growth count, the panels' animation
+// die, and so do the board's busy and gravity lists, which each chip leaves as it goes;
+// what is cleared here are the lists, counters and hooks that outlive a scene: the
+// board's cell registry, the weed's growth count, the panels' animation
 // count, the page and star events, the links the interface lends the board and the session,
 // the labels' word table, the debug console and the current level. The hooks that lead
 // every scene to the same static functions (sounds, score bubbles, the player's swap) are
 // set once for the process and stay.
 void ForgetEarlierScenes() {
-    Chip::busyList = {};
-    Chip::gravityBlockers = {};
     SugarChip::live_count = 0;
     Weed::all.clear();
     Weed::seed = 0;
