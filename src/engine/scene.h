@@ -31,6 +31,10 @@ public:
     // The scene being stepped on this thread (the last one made when none is stepping).
     static Scene* current();
 
+    // The build index of the scene file it was loaded from; -1 for a scene made in code.
+    int buildIndex() const { return buildIndex_; }
+    void SetBuildIndex(int index) { buildIndex_ = index; }
+
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
 
     // Destruction at the end of the frame; children go with their parent.
@@ -101,6 +105,8 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+
+    int buildIndex_ = -1;
 
     // The interface, the cameras and the game look components up by type several times a
     // frame, and a scene holds thousands of them, made and destroyed all through a game.

@@ -134,7 +134,9 @@ std::optional<std::filesystem::path> SceneFile(int buildIndex, ContentErrors& er
 
 bool SceneLoader::Load(int buildIndex, Scene& scene, ContentErrors& errors) {
     auto file = SceneFile(buildIndex, errors);
-    return file && Load(*file, scene, errors);
+    if (!file) return false;
+    scene.SetBuildIndex(buildIndex);
+    return Load(*file, scene, errors);
 }
 
 bool SceneLoader::Prepare(int buildIndex, ContentErrors& errors) {

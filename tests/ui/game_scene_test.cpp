@@ -16,6 +16,8 @@
 #include "ui/localization_assistant.h"
 #include "ui/target_description_display.h"
 #include "engine/headless/driver.h"
+#include "engine/platform/test_doubles.h"
+#include "engine/scene_loader.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
@@ -25,8 +27,10 @@
 #include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
 #include "ui/connection_view.h"
+#include "ui/ads_manager.h"
 #include "ui/cpanel.h"
 #include "ui/debug_panel.h"
+#include "ui/gdpr_consent.h"
 #include "ui/page_button.h"
 #include "ui/ui_assistant.h"
 
@@ -337,15 +341,66 @@ TEST_F(GameSceneTest, ConnectionViewStaysOverPagesAndSwitchesToItsMessage) {
     EXPECT_EQ(view->messageLabel->text, "No connection");
 }
 
-TEST_F(GameSceneTest, TheConsentScreenLeadsIntoTheGame) {
+// First start: the screen asks; the answer is stored, the game loads at once and every ad
+// request carries it. Later starts go straight on; the developer switch asks again.
+TEST_F(GameSceneTest, TheConsentScreenAsksOnceAndItsAnswerGoesWithEveryAdRequest) {
+    TestPlatform platform;
     ContentErrors errors;
     ASSERT_TRUE(driver.LoadScene(0, errors)) << errors.ToString();
+    EXPECT_FALSE(driver.scene().Find("Canvas/Window")) << "the screen waits for the first frame";
     driver.Step();
-    GameObject* accept = driver.scene().Find("Canvas/Window/Accept");
-    ASSERT_TRUE(accept);
-    accept->GetComponent<Button>()->Click();
+    GameObject* decline = driver.scene().Find("Canvas/Window/Decline");
+    ASSERT_TRUE(decline) << "a first start shows the consent screen";
+    decline->GetComponent<Button>()->Click();
+    EXPECT_EQ(Preferences::GetInt("GDPRConsent", -1), 1);
+    EXPECT_EQ(Preferences::GetInt("GDPR"), 3);
     driver.Step();
-    EXPECT_TRUE(UIAssistant::main) << "the game scene replaced the consent screen";
+    ASSERT_TRUE(UIAssistant::main) << "the game scene replaced the consent screen";
+    ASSERT_TRUE(AdsManager::instance);
+    driver.Step();
+    ASSERT_EQ(platform.ads.initializeCalls.size(), 1u);
+    EXPECT_EQ(platform.ads.initializeCalls[0], AdsManager::instance->androidAppId);
+    ASSERT_EQ(platform.ads.interstitialRequests.size(), 1u) << "an interstitial is preloaded";
+    EXPECT_EQ(platform.ads.interstitialRequests[0].extras.at("npa"), "1");
+    EXPECT_EQ(platform.ads.interstitialRequests[0].extras.at("color_bg"), "9B30FF");
+
+    // The second start never shows the screen.
+    ASSERT_TRUE(driver.LoadScene(0, errors));
+    driver.Step();
+    EXPECT_FALSE(driver.scene().Find("Canvas/Window"));
+    driver.Step();
+    EXPECT_TRUE(UIAssistant::main) << "an answered consent goes straight to the game";
+
+    // The developer switch wipes what was stored and asks again.
+    Preferences::SetInt("Profile_current_level", 5);
+    ASSERT_TRUE(driver.LoadScene(0, errors));
+    driver.scene().FindObjectOfType<GDPRConsent>()->resetAll = true;
+    driver.Step();
+    EXPECT_TRUE(Preferences::Keys().empty());
+    EXPECT_TRUE(driver.scene().Find("Canvas/Window"));
+    EXPECT_FALSE(SceneLoader::TakeRequest());
+}
+
+TEST(AdsManagerTest, AnInterstitialAskedForBeforeOneHasLoadedIsNotShownAndLoadingStartsAgain) {
+    TestPlatform platform;
+    Preferences::OpenInMemory();
+    Preferences::SetInt("GDPRConsent", 0);
+    headless::Driver driver{1};
+    auto* ads = driver.scene().CreateGameObject("Ads")->AddComponent<AdsManager>();
+    ads->androidInterstitialId = "unit";
+    driver.Step();
+    std::vector<std::string> printed;
+    Log::SetEcho(false);
+    int listener = Log::AddListener([&](LogType, const std::string& text) { printed.push_back(text); });
+    platform.ads.FinishLoading();
+    ads->ShowInterstitial();
+    ads->ShowInterstitial();
+    Log::RemoveListener(listener);
+    Log::SetEcho(true);
+    EXPECT_EQ(platform.ads.shownAds, 1) << "the preloaded ad is shown once";
+    EXPECT_EQ(printed, std::vector<std::string>{AdsManager::kNotReady});
+    ASSERT_EQ(platform.ads.interstitialRequests.size(), 3u) << "each call asks for the next";
+    EXPECT_EQ(platform.ads.interstitialRequests.back().extras.at("npa"), "0");
 }
 
 TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
