@@ -20,7 +20,6 @@ namespace engine {
 
 class LifeToken {
 public:
-    constexpr LifeToken() = default;
     bool alive() const { return alive_; }
 
     // A fresh token (alive, with no holders) from the store; Release gives it back once
@@ -31,56 +30,52 @@ public:
         if (--holders_ == 0) Free(this);
     }
 
-    // The token of no object: what an empty handle holds, so that asking a handle takes
-    // one load and no test for null. Never counted, and never alive.
-    static LifeToken none;
-
 private:
     friend class Object;
-    constexpr explicit LifeToken(bool alive) : alive_(alive) {}
     static void Free(LifeToken* token);
 
     uint32_t holders_ = 0;
     bool alive_ = true;
 };
 
-inline constinit LifeToken LifeToken::none{false};
-
 // A counted hold on a life token: what a handle keeps so that it can still ask after the
-// object has gone. An empty one holds LifeToken::none.
+// object has gone.
 class LifeHandle {
 public:
     LifeHandle() = default;
-    explicit LifeHandle(LifeToken* token) : token_(token ? token : &LifeToken::none) { Hold(); }
-    LifeHandle(const LifeHandle& o) : token_(o.token_) { Hold(); }
-    LifeHandle(LifeHandle&& o) noexcept : token_(std::exchange(o.token_, &LifeToken::none)) {}
+    explicit LifeHandle(LifeToken* token) : token_(token) {
+        if (token_) token_->Hold();
+    }
+    LifeHandle(const LifeHandle& o) : LifeHandle(o.token_) {}
+    LifeHandle(LifeHandle&& o) noexcept : token_(std::exchange(o.token_, nullptr)) {}
     LifeHandle& operator=(const LifeHandle& o) {
-        LifeToken* old = std::exchange(token_, o.token_);
-        Hold();
-        Release(old);
+        if (o.token_) o.token_->Hold();
+        if (token_) token_->Release();
+        token_ = o.token_;
         return *this;
     }
     LifeHandle& operator=(LifeHandle&& o) noexcept {
-        if (this != &o) Release(std::exchange(token_, std::exchange(o.token_, &LifeToken::none)));
+        if (this != &o) {
+            if (token_) token_->Release();
+            token_ = std::exchange(o.token_, nullptr);
+        }
         return *this;
     }
-    ~LifeHandle() { Release(token_); }
+    ~LifeHandle() {
+        if (token_) token_->Release();
+    }
 
     // Whether it holds a token whose object is still there.
-    bool alive() const { return token_->alive(); }
-    explicit operator bool() const { return token_ != &LifeToken::none; }
+    bool alive() const { return token_ && token_->alive(); }
+    explicit operator bool() const { return token_ != nullptr; }
     LifeToken* get() const { return token_; }
-    void Reset() { Release(std::exchange(token_, &LifeToken::none)); }
+    void Reset() {
+        if (token_) token_->Release();
+        token_ = nullptr;
+    }
 
 private:
-    void Hold() {
-        if (token_ != &LifeToken::none) token_->Hold();
-    }
-    static void Release(LifeToken* token) {
-        if (token != &LifeToken::none) token->Release();
-    }
-
-    LifeToken* token_ = &LifeToken::none;
+    LifeToken* token_ = nullptr;
 };
 
 class Object {
