@@ -14,6 +14,7 @@
 namespace engine {
 
 class Component;
+class RectTransform;
 class Scene;
 
 class GameObject : public Object {
@@ -99,6 +100,13 @@ public:
     // Raised whenever a component of this object comes, goes or starts to be destroyed:
     // what a cache of this object's components compares against.
     uint64_t componentsVersion() const { return componentsVersion_; }
+    // The object's interface rectangle, or null when it is no interface element. The
+    // canvas walk and the widgets ask for it on every element every frame, so it is kept
+    // at hand and looked up again only after the components changed (componentsVersion).
+    RectTransform* rectTransform() const {
+        if (rectTransformVersion_ != componentsVersion_) FindRectTransform();
+        return rectTransform_;
+    }
 
 private:
     friend class Scene;
@@ -131,6 +139,8 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) list.push_back({c.get(), t});
         return list;
     }
+    // Defined beside RectTransform, which the core of the engine does not know.
+    void FindRectTransform() const;
     void ComponentsChanged() {
         typed_.clear();
         ++componentsVersion_;
@@ -150,6 +160,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<std::pair<const void*, std::vector<Typed>>> typed_;  // see OfType
     uint64_t componentsVersion_ = 0;
+    mutable RectTransform* rectTransform_ = nullptr;         // see rectTransform()
+    mutable uint64_t rectTransformVersion_ = ~uint64_t{0};  // never a components version
 };
 
 }  // namespace engine

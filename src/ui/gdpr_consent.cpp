@@ -6,7 +6,7 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/templates.h"
-#include "engine/ui/button.h"
+#include "ui/button_action.h"
 
 DEWDROP_COMPONENT(GDPRConsent)
 DEWDROP_COMPONENT(ConsentButton)
@@ -42,28 +42,15 @@ void GDPRConsent::SetGdprConsentValue(int val) {
     InitializationGDPR();
 }
 
-namespace {
-// Calls `action` on a click of the object's button while the component lives.
-template <typename F>
-void OnClick(engine::Component* self, F action) {
-    auto* button = self->GetComponent<engine::Button>();
-    if (!button) return;
-    engine::Ref<engine::Component> ref(self);
-    button->onClick.AddListener([ref, action] {
-        if (ref) action();
-    });
-}
-}  // namespace
-
 void ConsentButton::Awake() {
-    OnClick(this, [this] {
+    OnButtonClick(this, [this] {
         if (auto* consent = scene()->FindObjectOfType<GDPRConsent>())
             consent->SetGdprConsentValue(value);
     });
 }
 
 void Policy::Awake() {
-    OnClick(this, [this] { UrlInfo(); });
+    OnButtonClick(this, [this] { UrlInfo(); });
 }
 
 void Policy::UrlInfo() {

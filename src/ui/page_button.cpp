@@ -2,26 +2,14 @@
 
 #include "engine/component_registry.h"
 #include "engine/scene_loader.h"
-#include "engine/ui/button.h"
+#include "ui/button_action.h"
 #include "ui/ui_assistant.h"
 
 DEWDROP_COMPONENT(PageButton)
 DEWDROP_COMPONENT(SceneButton)
 
-namespace {
-template <typename F>
-void OnClick(engine::Component* self, F action) {
-    auto* button = self->GetComponent<engine::Button>();
-    if (!button) return;
-    engine::Ref<engine::Component> ref(self);
-    button->onClick.AddListener([ref, action] {
-        if (ref) action();
-    });
-}
-}  // namespace
-
 void PageButton::Awake() {
-    OnClick(this, [this] { Click(); });
+    OnButtonClick(this, [this] { Click(); });
 }
 
 void PageButton::Click() {
@@ -34,5 +22,5 @@ void PageButton::Click() {
 }
 
 void SceneButton::Awake() {
-    OnClick(this, [this] { engine::SceneLoader::LoadScene(scene); });
+    OnButtonClick(this, [this] { engine::SceneLoader::LoadScene(scene); });
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 
 using namespace engine;
 
@@ -119,6 +120,69 @@ TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
     panel->anchoredPosition = {0, -50};
     Frame();
     EXPECT_NEAR(panel->transform()->position().y, 480 - 50, 1e-3f);
+}
+
+TEST_F(UiTest, LayoutFollowsPagesSwitchedOnElementsMovedAndRectanglesAddedOrRemoved) {
+    // A badge in the top-right corner of whatever element holds it.
+    RectTransform* page = Element("Page", nullptr, {0, 0}, {1, 1}, {0, 0}, {-100, -200});
+    RectTransform* badge =
+        Element("Badge", page->transform(), {1, 1}, {1, 1}, {0, 0}, {50, 50}, {1, 1});
+    auto corner = [&] {
+        Rect r = ScreenRect(badge);
+        return Vector2{r.xMax(), r.yMax()};
+    };
+    Frame();
+    EXPECT_EQ(corner(), (Vector2{490, 860}));
+    // Resized while switched off: laid out anew on the frame it is switched on.
+    page->gameObject()->SetActive(false);
+    Frame();
+    page->sizeDelta = {-200, -400};
+    page->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(corner(), (Vector2{440, 760}));
+    // Moved into another element: it takes that element's corner.
+    RectTransform* box = Element("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    badge->transform()->SetParent(box->transform(), false);
+    Frame();
+    EXPECT_EQ(corner(), (Vector2{370, 530}));
+
+    // An object that only becomes an element later lends its children a rectangle from
+    // then on; once its rectangle is gone again it lends none, and nothing reads the old one.
+    GameObject* holder = scene.CreateGameObject("Holder", canvas->transform());
+    badge->transform()->SetParent(holder->transform(), false);
+    Frame();
+    Vector2 unplaced = badge->transform()->localPosition.xy();
+    auto* lent = holder->AddComponent<RectTransform>();
+    lent->sizeDelta = {300, 300};
+    Frame();
+    EXPECT_EQ(corner(), (Vector2{420, 630}));
+    EXPECT_FALSE(badge->transform()->localPosition.xy() == unplaced);
+    scene.DestroyImmediate(lent);
+    EXPECT_EQ(holder->rectTransform(), nullptr);
+    Frame();
+    EXPECT_EQ(corner(), (Vector2{420, 630})) << "left where it was last laid out";
+}
+
+TEST_F(UiTest, LayoutGroupFollowsTheMeasuredHeightOfItsTexts) {
+    RectTransform* list = Element("Log", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 600});
+    auto* lines = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    lines->childControlSize = true;
+    RectTransform* line = Element("Line", list->transform(), {0, 1}, {1, 1}, {0, 0}, {0, 10});
+    auto* text = line->gameObject()->AddComponent<Text>();
+    text->text = "one two three four";
+    Frame();
+    const float oneLine = line->sizeDelta.y;
+    EXPECT_GT(oneLine, 10);
+    text->text = "one\ntwo\nthree";
+    Frame();
+    EXPECT_NEAR(line->sizeDelta.y, 3 * oneLine, 0.5f * oneLine);
+    // The same words wrap into more lines once the log is narrowed.
+    text->text = "one two three four";
+    Frame();
+    EXPECT_EQ(line->sizeDelta.y, oneLine);
+    list->sizeDelta.x = 120;
+    Frame();
+    EXPECT_GT(line->sizeDelta.y, 1.5f * oneLine);
 }
 
 TEST_F(UiTest, ClickGoesToTheTopmostInteractableButtonOnly) {

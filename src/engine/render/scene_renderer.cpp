@@ -45,9 +45,14 @@ struct Sortable {
 };
 
 std::vector<Canvas*> RootCanvases(Scene& scene) {
+    // Asked every frame: the scene's canvases are visited in place rather than copied
+    // out first (the visit takes none, so it stops at none).
     std::vector<Canvas*> out;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+    out.reserve(8);
+    scene.FindObjectOfType<Canvas>([&out](Canvas* c) {
         if (c->enabled() && c->isRootCanvas()) out.push_back(c);
+        return false;
+    });
     return out;
 }
 

@@ -17,16 +17,21 @@
 
 namespace engine {
 
+Canvas* CanvasOn(const GameObject* object) {
+    if (const RectTransform* rt = object->rectTransform()) return rt->roles().canvas;
+    return object->GetComponent<Canvas>();
+}
+
 bool Canvas::isRootCanvas() const {
     for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (p->gameObject()->GetComponent<Canvas>()) return false;
+        if (CanvasOn(p->gameObject())) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (Canvas* c = p->gameObject()->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = CanvasOn(p->gameObject())) root = c;
     return root;
 }
 
@@ -50,7 +55,7 @@ float Canvas::scaleFactor() const {
 
 Rect Canvas::rect() const {
     if (renderMode == RenderMode::WorldSpace) {
-        if (auto* rt = GetComponent<RectTransform>()) {
+        if (auto* rt = gameObject()->rectTransform()) {
             Vector2 s = rt->sizeDelta;
             return {-rt->pivot.x * s.x, -rt->pivot.y * s.y, s.x, s.y};
         }
@@ -138,13 +143,45 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
     ctx->clip[3] = h - r.yMin();
 }
 
+// The walk of every frame, which only lays the tree out: each active element takes its
+// place from what its parent lends it, its layout groups arrange its children, and it
+// lends its own rectangle on. Nothing is kept from one frame to the next but the lookups
+// an element keeps at hand (its rectangle, its roles), so a field written directly
+// (`sizeDelta`, `anchoredPosition`, a move of the transform) is always seen: laying an
+// element out costs no more than comparing its inputs would.
+void LayOutObject(GameObject* o, const RectTransform::Lent* lent) {
+    if (!o->activeInHierarchy()) return;
+    const std::vector<Transform*>& children = o->transform()->children();
+    RectTransform::Lent mine;
+    if (RectTransform* rt = o->rectTransform()) {
+        if (lent)
+            rt->ApplyLayout(*lent);
+        else
+            rt->ApplyLayout();
+        for (LayoutGroup* group : rt->roles().layoutGroups)
+            if (group->enabled()) group->Arrange();
+        if (children.empty()) return;
+        mine = lent ? rt->LendsIn(*lent) : RectTransform::Lent{true, rt->rect()};
+    } else {
+        // Not an element: a layout group here has no rectangle to arrange in; a canvas
+        // still lends its children one.
+        if (children.empty()) return;
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            mine.lends = true;
+            if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) mine.rect = c->rect();
+        }
+    }
+    for (Transform* child : children)
+        if (child->gameObject()->activeInHierarchy()) LayOutObject(child->gameObject(), &mine);
+}
+
 // `lent`: what the parent lends this object to lay out in, when the walk knows it. A walk
 // that only lays out (or lists ray targets) hands it down the tree; a drawing walk asks each
 // element afresh, since drawing may resize what it draws.
 void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
                 const RectTransform::Lent* lent = nullptr) {
     if (!o->activeInHierarchy()) return;
-    RectTransform* rt = o->GetComponent<RectTransform>();
+    RectTransform* rt = o->rectTransform();
     // Nearly every object under a canvas is an element, which keeps its roles at hand.
     RectTransform::Roles looked;
     if (!rt) looked = RectTransform::Roles::Of(o);
@@ -233,6 +270,10 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
 
 void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {
     UpdateRootTransform();
+    if (!ctx && !targets) {
+        LayOutObject(gameObject(), nullptr);
+        return;
+    }
     WalkState w;
     w.ctx = ctx;
     w.targets = targets;

@@ -102,6 +102,9 @@ class Canvas : public Component {
     mutable CameraMemo namedCamera_;
 };
 
+// The canvas on an object, or null; interface elements keep theirs at hand.
+Canvas* CanvasOn(const GameObject* object);
+
 // A screen point (pixels, y up) in the local units of an interface element, through the
 // camera of its canvas.
 Vector2 ScreenToLocalPoint(const Transform* t, Vector2 screen);

@@ -11,7 +11,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject* object) {
     std::vector<CanvasGroup*> looked;
     for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
         const GameObject* o = t->gameObject();
-        const RectTransform* rt = o->GetComponent<RectTransform>();
+        const RectTransform* rt = o->rectTransform();
         if (!rt) looked = o->GetComponents<CanvasGroup>();
         for (CanvasGroup* g : rt ? rt->roles().canvasGroups : looked) {
             if (!g->enabled()) continue;

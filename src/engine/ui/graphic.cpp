@@ -17,7 +17,7 @@ bool Graphic::SetAnimatedProperty(const std::string& property, float value) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    return gameObject()->rectTransform();
 }
 
 Canvas* Graphic::canvas() const {

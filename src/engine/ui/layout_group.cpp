@@ -19,16 +19,17 @@ float& Across(Vector2& v, bool vertical) {
 }  // namespace
 
 void LayoutGroup::ArrangeAlong(bool vertical) {
-    RectTransform* self = GetComponent<RectTransform>();
+    RectTransform* self = gameObject()->rectTransform();
     if (!self) return;
-    std::vector<RectTransform*> children;
+    std::vector<RectTransform*>& children = scratch_.children;
+    std::vector<float>& sizes = scratch_.sizes;
+    children.clear();
+    sizes.clear();
     for (Transform* t : transform()->children())
-        if (auto* rt = t->gameObject()->GetComponent<RectTransform>();
-            rt && t->gameObject()->activeSelf())
+        if (auto* rt = t->gameObject()->rectTransform(); rt && t->gameObject()->activeSelf())
             children.push_back(rt);
 
     // Sizes along the line.
-    std::vector<float> sizes;
     float total = vertical ? paddingTop + paddingBottom : paddingLeft + paddingRight;
     for (RectTransform* rt : children) {
         float size = Along(rt->sizeDelta, vertical);

@@ -5,6 +5,8 @@
 // group grows to hold them (the content of a scrolling list).
 #pragma once
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/field_reader.h"
 #include "engine/render/text_engine.h"
@@ -37,6 +39,18 @@ class LayoutGroup : public Component {
         v("fitContent", fitContent);
     }
     void ArrangeAlong(bool vertical);
+
+  private:
+    // The lists ArrangeAlong fills on every call (the canvas arranges every frame), kept
+    // so that their room is reused; a copy of the group starts with its own, empty.
+    struct Scratch {
+        std::vector<class RectTransform*> children;
+        std::vector<float> sizes;
+        Scratch() = default;
+        Scratch(const Scratch&) {}
+        Scratch& operator=(const Scratch&) { return *this; }
+    };
+    Scratch scratch_;
 };
 
 class VerticalLayoutGroup : public LayoutGroup {

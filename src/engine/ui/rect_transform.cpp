@@ -19,16 +19,21 @@ Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
 }
 }  // namespace
 
+void GameObject::FindRectTransform() const {
+    rectTransform_ = GetComponent<RectTransform>();
+    rectTransformVersion_ = componentsVersion_;
+}
+
 RectTransform* RectTransform::parentRectTransform() const {
     Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? p->gameObject()->rectTransform() : nullptr;
 }
 
 namespace {
 // The rectangle that a parent object lends its children: a screen canvas's own, else the
 // parent element's; none when the parent is neither.
 Rect LentRect(const GameObject* parent, const RectTransform* parentRect) {
-    if (Canvas* c = parent->GetComponent<Canvas>();
+    if (Canvas* c = CanvasOn(parent);
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
     if (parentRect) return parentRect->rect();
@@ -39,15 +44,15 @@ Rect LentRect(const GameObject* parent, const RectTransform* parentRect) {
 Rect RectTransform::parentRect() const {
     Transform* p = transform()->parent();
     if (!p) return {};
-    return LentRect(p->gameObject(), p->gameObject()->GetComponent<RectTransform>());
+    return LentRect(p->gameObject(), p->gameObject()->rectTransform());
 }
 
 Rect RectTransform::rect() const {
     Lent parent;
     if (Transform* p = transform()->parent()) {
         const GameObject* o = p->gameObject();
-        const RectTransform* parentRt = o->GetComponent<RectTransform>();
-        parent.lends = parentRt || o->GetComponent<Canvas>();
+        const RectTransform* parentRt = o->rectTransform();
+        parent.lends = parentRt || CanvasOn(o);
         if (parent.lends) parent.rect = LentRect(o, parentRt);
     }
     return RectIn(parent);
@@ -59,13 +64,10 @@ RectTransform::Roles RectTransform::Roles::Of(const GameObject* o) {
             o->GetComponents<CanvasGroup>(),     o->GetComponents<Graphic>()};
 }
 
-const RectTransform::Roles& RectTransform::roles() const {
+void RectTransform::RefreshRoles() const {
     const GameObject* o = gameObject();
-    if (roles_.version != o->componentsVersion()) {
-        roles_.roles = Roles::Of(o);
-        roles_.version = o->componentsVersion();
-    }
-    return roles_.roles;
+    roles_.roles = Roles::Of(o);
+    roles_.version = o->componentsVersion();
 }
 
 Rect RectTransform::RectIn(const Lent& parent) const {
@@ -79,9 +81,7 @@ Rect RectTransform::RectIn(const Lent& parent) const {
 }
 
 RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
-    if (Canvas* c = roles().canvas;
-        c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
-        return {true, c->rect()};
+    // A screen canvas lends its own rectangle, as RectIn gives it.
     return {true, RectIn(parent)};
 }
 
@@ -111,9 +111,9 @@ void RectTransform::ApplyLayout() {
     Transform* parent = transform()->parent();
     if (!parent) return;
     const GameObject* parentObject = parent->gameObject();
-    const RectTransform* parentRt = parentObject->GetComponent<RectTransform>();
+    const RectTransform* parentRt = parentObject->rectTransform();
     Lent lent;
-    lent.lends = parentRt || parentObject->GetComponent<Canvas>();
+    lent.lends = parentRt || CanvasOn(parentObject);
     if (!lent.lends) return;
     lent.rect = LentRect(parentObject, parentRt);
     ApplyLayout(lent);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
 
@@ -85,9 +86,14 @@ class RectTransform : public Component {
     };
     // This element's own, looked up again only after a component of its object came, went
     // or began to be destroyed (the object's componentsVersion moved).
-    const Roles& roles() const;
+    const Roles& roles() const {
+        if (roles_.version != gameObject()->componentsVersion()) RefreshRoles();
+        return roles_.roles;
+    }
 
   private:
+    void RefreshRoles() const;
+
     Vector2 written_;
     bool hasWritten_ = false;
     // The cache behind roles(); a copy of the element looks its own components up.

@@ -12,7 +12,7 @@ namespace engine {
 
 RectTransform* ScrollRect::View() {
     if (RectTransform* v = viewport.get()) return v;
-    return GetComponent<RectTransform>();
+    return gameObject()->rectTransform();
 }
 
 bool ScrollRect::Edges(float c[4], float v[4]) {

@@ -41,18 +41,31 @@ const TextLayout& Text::Layout(const TextSettings& s) {
     return cachedLayout_;
 }
 
+float Text::Measured(Measure& memo, const TextSettings& s, bool height) const {
+    const TextEngine* fonts = &TextEngine::Get();
+    if (memo.fonts != fonts || memo.text != text || !Same(memo.settings, s)) {
+        TextLayout layout = LayoutText(text, s);
+        memo.fonts = fonts;
+        memo.text = text;
+        memo.settings = s;
+        memo.width = layout.width;
+        memo.height = layout.height;
+    }
+    return height ? memo.height : memo.width;
+}
+
 float Text::preferredWidth() const {
     TextSettings s = Settings(1);
     s.wrap = false;
     s.bestFit = false;
-    return LayoutText(text, s).width;
+    return Measured(preferredWidth_, s, false);
 }
 
 float Text::preferredHeight() const {
     TextSettings s = Settings(1);
     s.bestFit = false;
     s.truncate = false;
-    return LayoutText(text, s).height;
+    return Measured(preferredHeight_, s, true);
 }
 
 void Text::Draw(DrawContext& ctx) {

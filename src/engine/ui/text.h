@@ -69,6 +69,18 @@ class Text : public Graphic {
     TextSettings cachedSettings_;
     TextLayout cachedLayout_;
     bool cached_ = false;
+
+    // The size the text was last measured at, kept while its string, its settings (font,
+    // size, box...) and the font engine are the same: a layout group asks for its texts'
+    // heights every frame.
+    struct Measure {
+        const TextEngine* fonts = nullptr;  // null: never measured
+        std::string text;
+        TextSettings settings;
+        float width = 0, height = 0;
+    };
+    float Measured(Measure& memo, const TextSettings& s, bool height) const;
+    mutable Measure preferredWidth_, preferredHeight_;
 };
 
 }  // namespace engine
