@@ -72,10 +72,14 @@ class AnimationSystem {
             if (e.animation && e.animation->isActiveAndEnabled())
                 e.animation->Advance(e.animation->useUnscaledTime ? Time::unscaledDeltaTime
                                                                   : Time::deltaTime);
-            i = static_cast<size_t>(
-                std::upper_bound(awake_.begin(), awake_.end(), e.order,
-                                 [](uint64_t o, const Awake& x) { return o < x.order; }) -
-                awake_.begin());
+            // Mostly nothing came or went before it: the next one is then the next entry.
+            if (i < awake_.size() && awake_[i].order == e.order)
+                ++i;
+            else
+                i = static_cast<size_t>(
+                    std::upper_bound(awake_.begin(), awake_.end(), e.order,
+                                     [](uint64_t o, const Awake& x) { return o < x.order; }) -
+                    awake_.begin());
         }
         std::erase_if(awake_, [](const Awake& e) {
             if (!e.animation) return true;

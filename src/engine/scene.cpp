@@ -1,6 +1,9 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/log.h"
 
@@ -45,6 +48,40 @@ std::vector<GameObject*> Scene::roots() const {
     return out;
 }
 
+namespace {
+
+// What casting a component to a looked-for type gives depends only on the component's own
+// type: the first component of a type is cast, and the answer (where in the component the
+// looked-for part sits, or that it has none) serves every later one. Hundreds of chips and
+// effects are made in a game, each a few components of the same few types, and the casts
+// that sort each one into the type lists would otherwise run for each of them.
+struct CastKey {
+    const std::type_info* type;
+    void* (*cast)(Component*);
+    bool operator==(const CastKey&) const = default;
+};
+struct CastKeyHash {
+    size_t operator()(const CastKey& k) const {
+        return std::hash<const void*>()(k.type) ^
+               (std::hash<uintptr_t>()(reinterpret_cast<uintptr_t>(k.cast)) * 31);
+    }
+};
+constexpr ptrdiff_t kNotOfType = PTRDIFF_MIN;
+thread_local std::unordered_map<CastKey, ptrdiff_t, CastKeyHash> g_casts;
+
+void* CachedCast(Component* c, void* (*cast)(Component*)) {
+    auto [it, made] = g_casts.try_emplace(CastKey{&typeid(*c), cast}, kNotOfType);
+    char* at = reinterpret_cast<char*>(c);
+    if (made) {
+        void* t = cast(c);
+        if (t) it->second = static_cast<char*>(t) - at;
+        return t;
+    }
+    return it->second == kNotOfType ? nullptr : at + it->second;
+}
+
+}  // namespace
+
 void Scene::Register(Component* c) {
     c->sceneIndex_ = components_.size();
     components_.push_back(c);
@@ -57,20 +94,33 @@ void Scene::Register(Component* c) {
     else if (!passListsDirty_)
         for (auto& list : passLists_) list.push_back(c->sceneIndex_);
     QueueStart(components_.size() - 1);
-    for (auto& [key, type] : typeLists_)
-        if (void* t = type.cast(c)) type.list.push_back({c, t});
+    uint64_t mask = 0;
+    for (size_t k = 0; k < typeLists_.size(); ++k)
+        if (TypeList& type = typeLists_[k].second; void* t = CachedCast(c, type.cast)) {
+            type.list.push_back({c, t});
+            mask |= ListBit(k);
+        }
+    typeMasks_.push_back(mask);
 }
 
 void Scene::Unregister(Component* c) {
-    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
-        components_[c->sceneIndex_] = nullptr;
-        passes_[c->sceneIndex_] = 0;
+    uint64_t mask = 0;
+    if (size_t i = c->sceneIndex_; i < components_.size() && components_[i] == c) {
+        components_[i] = nullptr;
+        passes_[i] = 0;
+        mask = typeMasks_[i];
+        typeMasks_[i] = 0;
+        firstHole_ = std::min(firstHole_, i);
     }
     componentsDirty_ = true;
     // A scene going away takes out everything: its lists are made afresh if still asked.
-    if (tearingDown_) typeLists_.clear();
-    for (auto& [key, type] : typeLists_) {
-        if (!type.cast(c)) continue;
+    if (tearingDown_ && !typeLists_.empty()) {
+        typeLists_.clear();
+        std::fill(typeMasks_.begin(), typeMasks_.end(), 0);
+    }
+    for (size_t k = 0; k < typeLists_.size(); ++k) {
+        TypeList& type = typeLists_[k].second;
+        if (uint64_t bit = ListBit(k); bit ? !(mask & bit) : !type.cast(c)) continue;
         // Mostly one of the latest: look from the end.
         auto& list = type.list;
         auto it = std::find_if(list.rbegin(), list.rend(),
@@ -171,20 +221,33 @@ void Scene::RunDestructions() {
     }
 }
 
+// Closes the gaps left by the frame's destructions. The components that went are mostly
+// the newest (chips and their effects), so only the entries from the first gap on move;
+// the pass lists keep their entries before it and are made again from there on.
 void Scene::CompactComponents() {
     if (!componentsDirty_) return;
-    size_t kept = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
+    componentsDirty_ = false;
+    size_t from = std::min(firstHole_, components_.size());
+    firstHole_ = SIZE_MAX;
+    size_t kept = from;
+    for (size_t i = from; i < components_.size(); ++i) {
         if (!components_[i]) continue;
         components_[kept] = components_[i];
         passes_[kept] = passes_[i];
+        typeMasks_[kept] = typeMasks_[i];
         components_[kept]->sceneIndex_ = kept;
         ++kept;
     }
     components_.resize(kept);
     passes_.resize(kept);
-    passListsDirty_ = true;
-    componentsDirty_ = false;
+    typeMasks_.resize(kept);
+    // Lists waiting to be made again are made whole at the next pass anyway.
+    if (passListsDirty_) return;
+    for (auto& list : passLists_)
+        list.erase(std::lower_bound(list.begin(), list.end(), from), list.end());
+    for (size_t i = from; i < kept; ++i)
+        for (size_t p = 0; p < passLists_.size(); ++p)
+            if (passes_[i] & (1u << p)) passLists_[p].push_back(i);
 }
 
 GameObject* Scene::Find(std::string_view path) const {

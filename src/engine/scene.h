@@ -131,10 +131,17 @@ private:
         for (auto& [key, list] : typeLists_)
             if (key == &id) return list.list;
         TypeList& made = typeLists_.emplace_back(&id, TypeList{&CastTo<T>, {}}).second;
-        for (Component* c : components_)
-            if (void* t = c ? CastTo<T>(c) : nullptr) made.list.push_back({c, t});
+        uint64_t bit = ListBit(typeLists_.size() - 1);
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (void* t = components_[i] ? CastTo<T>(components_[i]) : nullptr) {
+                made.list.push_back({components_[i], t});
+                typeMasks_[i] |= bit;
+            }
         return made.list;
     }
+    // The bit of typeMasks_ that stands for the k-th type list; the lists past the 64th
+    // have none and are searched with a cast.
+    static uint64_t ListBit(size_t k) { return k < 64 ? uint64_t{1} << k : 0; }
 
     void Register(Component* component);
     void Unregister(Component* component);
@@ -150,6 +157,12 @@ private:
     // Kept beside the list so that the frame skips the many components with nothing to do
     // without touching them.
     std::vector<uint8_t> passes_;
+    // Per entry of components_: the type lists it is in (see ListBit), so that a component
+    // that goes is taken out of just those, without casting it once per list.
+    mutable std::vector<uint64_t> typeMasks_;
+    // The first entry of components_ nulled since the last compaction: the entries before
+    // it keep their places, so compaction starts there.
+    size_t firstHole_ = SIZE_MAX;
     // Entries with Update, LateUpdate, Start: every entry that has the pass, in order, and
     // perhaps some that lost it since the lists were last made (each pass checks the flag).
     // A new component is appended; a dropped pass only counts towards the next remake.

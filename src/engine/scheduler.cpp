@@ -93,7 +93,7 @@ std::shared_ptr<RoutineTask> Scheduler::Start(Component* owner, Routine routine)
     if (!routine.valid()) return nullptr;
     auto task = std::make_shared<RoutineTask>();
     task->owner = owner;
-    if (owner) task->ownerLife = owner->life();
+    if (owner) task->ownerLife = LifeHandle(owner->lifeToken());
     task->root = routine.release();
     task->resumePoint = task->root;
     tasks_.push_back(task);
@@ -139,6 +139,7 @@ bool Scheduler::Ready(RoutineTask& task) const {
 void Scheduler::Finish(RoutineTask& task) {
     if (task.finished) return;
     task.finished = true;
+    ++unswept_;
     task.condition = nullptr;
     task.awaited.reset();
     if (task.root) {
@@ -156,14 +157,22 @@ void Scheduler::Tick() {
     for (size_t i = 0; i < count; ++i) {
         RoutineTask* task = tasks_[i].get();
         if (task->finished) continue;
-        if (task->ownerLife && !task->ownerLife->alive) {
+        if (task->ownerLife && !task->ownerLife.alive()) {
             Finish(*task);
             continue;
         }
         if (Ready(*task)) Resume(*task);
     }
     ticking_ = false;
+    Sweep();
+}
+
+void Scheduler::Sweep() {
+    // Most frames no routine ends (every chip's physics waits for the next frame): the
+    // list is then left as it is instead of being walked once more.
+    if (unswept_ == 0) return;
     std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
+    unswept_ = 0;
 }
 
 void Scheduler::Stop(const std::shared_ptr<RoutineTask>& task) {
@@ -181,8 +190,7 @@ void Scheduler::StopAll(const Component* owner) {
 
 void Scheduler::StopAll() {
     for (size_t i = 0; i < tasks_.size(); ++i) Stop(std::shared_ptr<RoutineTask>(tasks_[i]));
-    if (ticking_) return;
-    std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
+    if (!ticking_) Sweep();
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct RoutineTask {
     enum class WaitKind { None, Frame, Seconds, RealSeconds, Until, While, Task };
 
     Component* owner = nullptr;
-    std::shared_ptr<LifeToken> ownerLife;
+    LifeHandle ownerLife;
     Routine::Handle root;
     std::coroutine_handle<> resumePoint;  // innermost suspended frame of the task
     WaitKind wait = WaitKind::None;
@@ -53,9 +53,12 @@ private:
     void Resume(RoutineTask& task);
     bool Ready(RoutineTask& task) const;
     void Finish(RoutineTask& task);
+    // Takes the finished tasks out of the list.
+    void Sweep();
 
     std::vector<std::shared_ptr<RoutineTask>> tasks_;
     bool ticking_ = false;  // inside Tick: tasks are only appended or marked finished
+    size_t unswept_ = 0;    // tasks finished since the last sweep (Finish counts them)
 };
 
 }  // namespace engine

@@ -342,3 +342,75 @@ TEST_F(Destruction, FindObjectsOfTypeKeepsCreationOrderAsComponentsComeAndGo) {
     EXPECT_EQ(scene.FindObjectsOfType<Host>(), (std::vector<Host*>{d, a2}));
     EXPECT_EQ(scene.FindObjectOfType<Host>([&](Host* h) { return h != d; }), a2);
 }
+
+TEST_F(Destruction, UpdatesKeepCreationOrderAsGapsClose) {
+    std::vector<GameObject*> o;
+    for (const char* tag : {"a", "b", "c", "d"}) {
+        o.push_back(scene.CreateGameObject(tag));
+        AddJournal(o.back(), log, tag);
+    }
+    Frame();
+    // A gap in the middle, then one at the very start, each closed at its frame's end with
+    // new components made in between.
+    Destroy(o[1]);
+    Frame();
+    AddJournal(scene.CreateGameObject("e"), log, "e");
+    Destroy(o[0]);
+    Frame();
+    AddJournal(o[3], log, "f");
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"f:Start", "c:Update", "d:Update", "e:Update", "f:Update",
+                                             "c:LateUpdate", "d:LateUpdate", "e:LateUpdate",
+                                             "f:LateUpdate"}));
+}
+
+namespace {
+struct Shape {
+    virtual ~Shape() = default;
+    virtual int sides() const = 0;
+};
+// The looked-for part sits past the start of the component.
+struct Square : Component, Shape {
+    int sides() const override { return 4; }
+};
+}  // namespace
+
+TEST_F(Destruction, TypeListsFindPartsAtAnOffsetAsComponentsComeAndGo) {
+    Square* first = scene.CreateGameObject("1")->AddComponent<Square>();
+    ASSERT_EQ(scene.FindObjectsOfType<Shape>(), (std::vector<Shape*>{first}));
+    // Made after the list: sorted into it as they come.
+    Square* second = scene.CreateGameObject("2")->AddComponent<Square>();
+    scene.CreateGameObject("host")->AddComponent<Host>();
+    Square* third = scene.CreateGameObject("3")->AddComponent<Square>();
+    std::vector<Shape*> expected{first, second, third};
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>(), expected);
+    for (Shape* s : scene.FindObjectsOfType<Shape>())
+        EXPECT_EQ(s->sides(), 4);
+    Destroy(second->gameObject());
+    Frame();
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>(), (std::vector<Shape*>{first, third}));
+    EXPECT_EQ(scene.FindObjectsOfType<Host>().size(), 1u);
+}
+
+TEST_F(Destruction, ARefOfAGoneObjectStaysEmptyWhileOthersAreMadeAndGo) {
+    Ref<GameObject> gone(scene.CreateGameObject("gone"));
+    Ref<GameObject> copy = gone;
+    DestroyImmediate(gone.get());
+    // Many objects made and destroyed after it take tokens that came back to the store,
+    // never the one the handles still hold.
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 2000; ++i) made.emplace_back(scene.CreateGameObject("o"));
+    for (int i = 0; i < 2000; i += 2) DestroyImmediate(made[i].get());
+    for (int i = 0; i < 1000; ++i) made.emplace_back(scene.CreateGameObject("p"));
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(copy);
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(static_cast<bool>(made[i]), i >= 2000 || i % 2 == 1) << i;
+    // A handle moved away from is empty; one assigned over names the new object.
+    Ref<GameObject> moved = std::move(made.back());
+    EXPECT_FALSE(made.back());
+    EXPECT_TRUE(moved);
+    copy = moved;
+    EXPECT_EQ(copy.get(), moved.get());
+}
