@@ -31,41 +31,29 @@ TextSettings Text::Settings(float pixelScale) const {
     return s;
 }
 
-const TextLayout& Text::Layout(const TextSettings& s) {
-    if (!cached_ || cachedText_ != text || !Same(cachedSettings_, s)) {
-        cachedLayout_ = LayoutText(text, s);
-        cachedText_ = text;
-        cachedSettings_ = s;
-        cached_ = true;
-    }
-    return cachedLayout_;
-}
-
-float Text::Measured(Measure& memo, const TextSettings& s, bool height) const {
+const TextLayout& Text::Layout(LayoutMemo& memo, const TextSettings& s) const {
     const TextEngine* fonts = &TextEngine::Get();
     if (memo.fonts != fonts || memo.text != text || !Same(memo.settings, s)) {
-        TextLayout layout = LayoutText(text, s);
+        memo.layout = LayoutText(text, s);
         memo.fonts = fonts;
         memo.text = text;
         memo.settings = s;
-        memo.width = layout.width;
-        memo.height = layout.height;
     }
-    return height ? memo.height : memo.width;
+    return memo.layout;
 }
 
 float Text::preferredWidth() const {
     TextSettings s = Settings(1);
     s.wrap = false;
     s.bestFit = false;
-    return Measured(preferredWidth_, s, false);
+    return Layout(preferredWidth_, s).width;
 }
 
 float Text::preferredHeight() const {
     TextSettings s = Settings(1);
     s.bestFit = false;
     s.truncate = false;
-    return Measured(preferredHeight_, s, true);
+    return Layout(preferredHeight_, s).height;
 }
 
 void Text::Draw(DrawContext& ctx) {
@@ -74,7 +62,7 @@ void Text::Draw(DrawContext& ctx) {
     float pixelScale = ctx.PixelScale(transform());
     if (pixelScale <= 0) return;
     TextSettings s = Settings(pixelScale);
-    const TextLayout& layout = Layout(s);
+    const TextLayout& layout = Layout(drawn_, s);
     Rect r = rt->rect();
     Color c = drawColor();
     std::vector<UIQuad> quads;

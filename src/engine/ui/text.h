@@ -63,24 +63,17 @@ class Text : public Graphic {
 
   private:
     TextSettings Settings(float pixelScale) const;
-    const TextLayout& Layout(const TextSettings& s);
-
-    std::string cachedText_;
-    TextSettings cachedSettings_;
-    TextLayout cachedLayout_;
-    bool cached_ = false;
-
-    // The size the text was last measured at, kept while its string, its settings (font,
-    // size, box...) and the font engine are the same: a layout group asks for its texts'
-    // heights every frame.
-    struct Measure {
-        const TextEngine* fonts = nullptr;  // null: never measured
+    // A text laid out once and kept while its string, its settings (font, size, box...) and
+    // the font engine are the same: it is drawn every frame, and a layout group asks for its
+    // texts' sizes every frame.
+    struct LayoutMemo {
+        const TextEngine* fonts = nullptr;  // null: never laid out
         std::string text;
         TextSettings settings;
-        float width = 0, height = 0;
+        TextLayout layout;
     };
-    float Measured(Measure& memo, const TextSettings& s, bool height) const;
-    mutable Measure preferredWidth_, preferredHeight_;
+    const TextLayout& Layout(LayoutMemo& memo, const TextSettings& s) const;
+    mutable LayoutMemo drawn_, preferredWidth_, preferredHeight_;
 };
 
 }  // namespace engine
