@@ -93,15 +93,17 @@ void SlotGravity::React(Slot* here, Chip* chip) {
 }
 
 bool SlotGravity::SlideLeft() {
-    Slot* here = slot.get();
-    Chip* chip = here ? here->chip() : nullptr;
-    return chip && Slide(here, chip, +1);
+    return SlideOwnChip(+1);
 }
 
 bool SlotGravity::SlideRight() {
+    return SlideOwnChip(-1);
+}
+
+bool SlotGravity::SlideOwnChip(int r) {
     Slot* here = slot.get();
     Chip* chip = here ? here->chip() : nullptr;
-    return chip && Slide(here, chip, -1);
+    return chip && Slide(here, chip, r);
 }
 
 bool SlotGravity::SlideRoundCorner(Slot* here, Chip* chip, Slot* target, Side l) {

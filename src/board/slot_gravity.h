@@ -42,6 +42,8 @@ class SlotGravity : public engine::Component {
     // Slides `chip` out of `here`: r = +1 turns clockwise (SlideLeft), r = −1
     // counter-clockwise (SlideRight).
     bool Slide(Slot* here, Chip* chip, int r);
+    // The same for the cell's own chip, if it has one.
+    bool SlideOwnChip(int r);
     // The rest of a slide into the empty `target`, round the corner on side `around`.
     bool SlideRoundCorner(Slot* here, Chip* chip, Slot* target, Side around);
 };
