@@ -333,13 +333,15 @@ Chip* FieldAssistant::GetNewBomb(int2 coord, const std::string& powerup, Vector3
 Chip* FieldAssistant::AddPowerup(int2 coord, const std::string& powerup) {
     Slot* slot = Slot::GetSlot(coord);
     if (!slot) return nullptr;
-    int id = engine::Random::Range(0, 6);
-    if (Chip* old = slot->chip()) {
-        id = old->id;
-        slot->SetChip(nullptr);
-        scene()->DestroyImmediate(old->gameObject());
-    }
-    return GetNewBomb(slot->coord, powerup, slot->transform()->position(), id);
+    Chip* old = slot->chip();
+    int id = old ? old->id : engine::Random::Range(0, 6);
+    // The new chip is made first: a kind the factory cannot make leaves the old chip where
+    // it is. Making it detaches the old chip, which then goes at once, without effect.
+    Chip* made = GetNewBomb(slot->coord, powerup, slot->transform()->position(), id);
+    if (!made) return nullptr;
+    made->transform()->SetPosition(slot->transform()->position());
+    if (old) scene()->DestroyImmediate(old->gameObject());
+    return made;
 }
 
 Chip* FieldAssistant::AddPowerup(const std::string& powerup) {
