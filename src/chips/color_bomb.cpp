@@ -38,15 +38,20 @@ std::optional<int2> CellOf(const Chip* c) {
     return std::nullopt;
 }
 
-// Every coordinate of the level, column by column from the left and bottom to top within
-// a column, except the bomb's own.
-std::vector<int2> ScanOrder(std::optional<int2> own) {
-    std::vector<int2> cells;
+// Visits every coordinate of the level, column by column from the left and bottom to top
+// within a column, except the bomb's own.
+template <typename F>
+void ForEachCell(std::optional<int2> own, F visit) {
     const LevelProfile* level = LevelProfile::main.get();
-    if (!level) return cells;
+    if (!level) return;
     for (int x = 0; x < level->width; ++x)
         for (int y = 0; y < level->height; ++y)
-            if (!own || *own != int2(x, y)) cells.emplace_back(x, y);
+            if (!own || *own != int2(x, y)) visit(int2(x, y));
+}
+
+std::vector<int2> ScanOrder(std::optional<int2> own) {
+    std::vector<int2> cells;
+    ForEachCell(own, [&cells](int2 cell) { cells.push_back(cell); });
     return cells;
 }
 
@@ -89,8 +94,9 @@ ChipList& ColorBomb::GetDangeredChips(ChipList& stack) {
     for (auto& known : stack)
         if (known.get() == c) return stack;
     stack.emplace_back(c);
-    for (int2 cell : ScanOrder(CellOf(c)))
-        if (Chip* other = ChipOfColour(cell, c->id)) other->GetDangeredChips(stack);
+    ForEachCell(CellOf(c), [&stack, id = c->id](int2 cell) {
+        if (Chip* other = ChipOfColour(cell, id)) other->GetDangeredChips(stack);
+    });
     return stack;
 }
 
