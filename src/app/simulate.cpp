@@ -27,6 +27,7 @@
 #include "board/slot.h"
 #include "chips/animation_assistant.h"
 #include "chips/chip.h"
+#include "chips/ladybird.h"
 #include "chips/sugar_chip.h"
 #include "core/utils.h"
 #include "engine/audio/audio.h"
@@ -118,6 +119,7 @@ constexpr int kLives = 5;
 // set once for the process and stay.
 void ForgetEarlierScenes() {
     SugarChip::live_count = 0;
+    Ladybird::targetStack.clear();
     Weed::all.clear();
     Weed::seed = 0;
     Weed::lastWeedCrush = 0;
