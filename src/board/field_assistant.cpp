@@ -13,6 +13,7 @@
 #include "board/slot_gravity.h"
 #include "board/slot_marks.h"
 #include "board/slot_teleport.h"
+#include "boosters/su_booster_button.h"
 #include "chips/chip.h"
 #include "core/pair.h"
 #include "core/utils.h"
@@ -71,6 +72,8 @@ std::string CellName(const std::string& prefix, int2 c) {
 
 void FieldAssistant::Awake() {
     main = this;
+    // The start-up boosters the player equipped come onto every new board.
+    links.generateStartBoosters = [] { SUBoosterButton::Generate(Slot::folder.get()); };
 }
 
 // --- level start ---------------------------------------------------------------------------

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/component_registry.h"
+#include "engine/ui/text.h"
+#include "progression/profile_assistant.h"
+
+DEWDROP_COMPONENT(ItemCounter)
+
 thread_local std::vector<std::pair<int, ItemCounter::Action>> ItemCounter::refresh;
 thread_local int ItemCounter::nextTicket = 0;
 
@@ -27,4 +33,28 @@ void ItemCounter::RefreshAll() {
         Action action = it->second;  // a copy: the action may remove itself while it runs
         action();
     }
+}
+
+int32_t ItemCounter::CountOf(const std::string& itemID) {
+    const ProfileAssistant* profiles = ProfileAssistant::main.get();
+    if (!profiles || !profiles->local_profile) return 0;
+    return profiles->local_profile->GetItemCount(itemID);
+}
+
+void ItemCounter::Awake() {
+    label = engine::Ref<engine::Text>(GetComponent<engine::Text>());
+    engine::Ref<ItemCounter> self(this);
+    ticket_ = AddRefresh([self] {
+        if (self) self->Refresh();
+    });
+}
+
+void ItemCounter::OnDestroy() {
+    RemoveRefresh(ticket_);
+    ticket_ = 0;
+}
+
+void ItemCounter::Refresh() {
+    if (!label) return;
+    label->text = std::to_string(CountOf(itemID));
 }

@@ -1,13 +1,22 @@
-// The game's signal that item counts changed: every counter, mask, offer and label that shows
-// an item joins the class-wide refresh list, and whatever changes the inventory calls
-// RefreshAll() afterwards so they all redraw.
+// The game's signal that item counts changed, and the small label that shows the count of
+// one item (a booster's badge, the seeds in the top bar). Every counter, mask, offer and
+// label that shows an item joins the class-wide refresh list, and whatever changes the
+// inventory calls RefreshAll() afterwards so they all redraw.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
-class ItemCounter {
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace engine {
+class Text;
+}
+
+class ItemCounter : public engine::Component {
   public:
     using Action = std::function<void()>;
 
@@ -20,8 +29,32 @@ class ItemCounter {
     static void RefreshAll();
     static size_t refreshCount() { return refresh.size(); }
 
+    // The count a widget shows: the profile's count of the item, 0 without a profile.
+    static int32_t CountOf(const std::string& itemID);
+
+    // Authored: the item whose count the label shows.
+    std::string itemID;
+    engine::Ref<engine::Text> label;  // the component's own text, taken when it is created
+
+    // Writes the count into the label, or "0" when no profile is loaded.
+    void Refresh();
+
+    ItemCounter() = default;
+    ItemCounter(const ItemCounter& o) : Component(o), itemID(o.itemID) {}
+
+    void Awake() override;
+    void OnEnable() override { Refresh(); }
+    void OnDestroy() override;
+
+    template <typename V>
+    void Fields(V& v) {
+        v("itemID", itemID);
+    }
+    const char* typeName() const override { return "ItemCounter"; }
+
   private:
     // One list per thread: levels simulated in parallel each have their own scene.
     static thread_local std::vector<std::pair<int, Action>> refresh;
     static thread_local int nextTicket;
+    int ticket_ = 0;
 };

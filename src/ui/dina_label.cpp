@@ -6,6 +6,7 @@
 #include "blockers/block.h"
 #include "blockers/jam.h"
 #include "board/slot.h"
+#include "boosters/booster_button.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/platform/services.h"
@@ -100,6 +101,8 @@ std::string BoosterSelectedId() {
 }  // namespace
 
 void DinaLabel::Initialize() {
+    if (!links.boosterSelectedId)
+        links.boosterSelectedId = [] { return BoosterButton::boosterSelectedId; };
     words = {
         {"CurrentLevel", [] { return OfLevel([](auto& l) { return l.level; }); }},
         {"CurrentScore", [] { return OfSession([](auto& s) { return s.score; }); }},

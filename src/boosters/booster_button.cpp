@@ -1,0 +1,52 @@
+#include "boosters/booster_button.h"
+
+#include "board/content_assistant.h"
+#include "boosters/booster_common.h"
+#include "engine/component_registry.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "progression/item_counter.h"
+#include "progression/item_mask.h"
+#include "ui/button_action.h"
+#include "ui/ui_assistant.h"
+
+DEWDROP_COMPONENT(BoosterButton)
+
+thread_local std::string BoosterButton::boosterSelectedId;
+
+void BindItemWidgets(engine::GameObject* root, const std::string& itemId) {
+    for (ItemCounter* counter : root->GetComponentsInChildren<ItemCounter>(true)) {
+        counter->itemID = itemId;
+        counter->Refresh();
+    }
+    for (ItemMask* mask : root->GetComponentsInChildren<ItemMask>(true)) {
+        mask->itemID = itemId;
+        mask->Refresh();
+    }
+}
+
+void BoosterButton::Awake() {
+    engine::SendMessage(gameObject(), "BoosterInitialize");
+    button = engine::Ref<engine::Button>(GetComponent<engine::Button>());
+    BindItemWidgets(gameObject(), boosterItemId);
+    OnButtonClick(this, [this] { OnClick(); });
+}
+
+void BoosterButton::OnClick() {
+    if (!boosters::BoardQuiet()) return;
+    if (boosters::Count(boosterItemId) == 0) {
+        boosterSelectedId = boosterItemId;
+        boosters::ShowPage("Store");
+        return;
+    }
+    if (type == BoosterButtonType::Message) {
+        engine::SendMessage(gameObject(), value);
+        return;
+    }
+    boosterSelectedId = boosterItemId;
+    boosters::ShowPage("Booster");
+    // A page change refused while a panel moves makes no logic object: nothing would ever
+    // dismiss it.
+    if (!UIAssistant::main || UIAssistant::main->GetCurrentPage() != "Booster") return;
+    if (ContentAssistant::main) ContentAssistant::main->GetItem(logic_content, engine::Vector3());
+}
