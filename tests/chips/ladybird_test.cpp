@@ -386,6 +386,7 @@ TEST_F(Ladybirds, ASeedIsPlantedOnlyWhereItCanGoOff) {
         EXPECT_TRUE(AllLanded());
     }
     EXPECT_TRUE(SeedBomb::went.empty());
+    EXPECT_FALSE(At({2, 1})->chip()) << "a chip was planted into the block";
     EXPECT_EQ(block->level, 1);
     ASSERT_TRUE(At({3, 0})->chip());
     EXPECT_EQ(At({3, 0})->chip()->chipType, "Sugar");
