@@ -275,3 +275,17 @@ TEST_F(Hearts, TheWholeBoardIsInDangerAndThePotentialFollowsTheBoardSize) {
     EXPECT_EQ(stack.size(), 8u);
     gone->destroying = false;
 }
+
+TEST_F(Hearts, AMixedHeartWithNowhereToGoPlantsNothingInItsOwnCell) {
+    FullBoard(3, 3);
+    for (Side side : Tamsel::Utils::Utils::straightSides)
+        Slot::GetSlot({1, 1})->SetWall(side);
+    PutHeart({1, 1});
+    Chip* bomb = field->AddPowerup({0, 0}, "SimpleBomb");
+    ASSERT_TRUE(bomb);
+    session->MixChips(bomb, heart->chip());
+    RunOut();
+    EXPECT_TRUE(g_planted.empty());
+    EXPECT_FALSE(Slot::GetSlot({1, 1})->chip());
+    EXPECT_EQ(Chips(), 7);  // the eight around, less the hidden partner
+}
