@@ -48,6 +48,15 @@ void Lightning::Start() {
         if (!sortingLayer.empty()) l->sortingLayerName = sortingLayer;
         l->sortingOrder = sortingOrder;
     }
+    overlays.clear();
+    int order = sortingOrder;
+    for (engine::LineRenderer* o : gameObject()->GetComponentsInChildren<engine::LineRenderer>()) {
+        if (o == line.get()) continue;
+        o->useWorldSpace = true;
+        if (!sortingLayer.empty()) o->sortingLayerName = sortingLayer;
+        o->sortingOrder = ++order;
+        overlays.emplace_back(o);
+    }
     // The bolt belongs to the board and goes with it.
     engine::GameObject* slots = Slot::folder.get();
     if (!slots) slots = scene()->Find("Slots");
@@ -89,6 +98,8 @@ void Lightning::Shape() {
         l->SetPosition(i, a + (b - a) * (static_cast<float>(i) / static_cast<float>(count + 1)) +
                               bendPoint[i - 1]);
     l->SetPosition(count + 1, b);
+    for (const auto& o : overlays)
+        if (o) o->SetPositions(l->positions);
 }
 
 engine::RoutineHandle Lightning::FadeOut() {

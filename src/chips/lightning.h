@@ -29,6 +29,9 @@ class Lightning : public engine::Component {
     float frequency = 20;   // re-rolls per second
     bool destroing = false;  // the fade-out has started
     engine::Vector3 a, b;    // the end points the line is drawn between
+    // Further lines of child objects (a bright core over the coloured bolt) that take the
+    // same shape and are drawn just above it.
+    std::vector<engine::Ref<engine::LineRenderer>> overlays;
 
     // A new bolt from the "Lightning" template between two scene objects, or none when the
     // game has no such template. The bolt keeps only weak handles to its ends.
