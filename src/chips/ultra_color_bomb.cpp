@@ -1,5 +1,7 @@
 #include "chips/ultra_color_bomb.h"
 
+#include <algorithm>
+
 #include "blockers/crush.h"
 #include "blockers/jam.h"
 #include "board/field_assistant.h"

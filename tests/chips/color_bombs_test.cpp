@@ -84,6 +84,11 @@ void LoadColourBombContent() {
         engine::AnimationClips::LoadFile(assets / "clips/color_bombs.json", errors);
     if (!engine::Templates::Has("ColorBombRed"))
         engine::Templates::LoadFile(assets / "templates/color_bombs.json", errors);
+    // The bolts.
+    if (!engine::AnimationClips::Find("LightningFadeOut"))
+        engine::AnimationClips::LoadFile(assets / "clips/rainbow.json", errors);
+    if (!engine::Templates::Has("Lightning"))
+        engine::Templates::LoadFile(assets / "templates/rainbow.json", errors);
     if (!engine::Templates::Has("PartnerBombRed"))
         engine::Templates::LoadText(PartnerTemplates(), "partners.json", errors);
     ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
@@ -136,6 +141,12 @@ struct ColorBombs : ContentBoard {
         return out;
     }
     int Bolts() const { return static_cast<int>(scene.FindObjectsOfType<Lightning>().size()); }
+    int BoltsFrom(const Chip* chip) const {
+        int n = 0;
+        for (Lightning* bolt : scene.FindObjectsOfType<Lightning>())
+            if (bolt->start.get() == chip->gameObject()) ++n;
+        return n;
+    }
     int LiveOfKind(const std::string& kind) const {
         int n = 0;
         for (Chip* c : scene.FindObjectsOfType<Chip>())
@@ -222,6 +233,13 @@ TEST_F(ColorBombs, AColourBombStrikesItsColourThenClearsItInBoardOrderWhileNothi
             EXPECT_FALSE(before[cell]->destroying);
     }
     EXPECT_EQ(Bolts(), 12);
+    const engine::Color boltColour = bomb->GetComponent<ColorBomb>()->color;
+    for (Lightning* bolt : scene.FindObjectsOfType<Lightning>()) {
+        EXPECT_EQ(bolt->start.get(), bomb->gameObject());
+        EXPECT_EQ(bolt->bend, 3);
+        EXPECT_EQ(bolt->color.r, boltColour.r);
+        EXPECT_EQ(bolt->color.g, boltColour.g);
+    }
     EXPECT_GE(strikeFrames, 20);  // about 0.03 s apart
 
     // Then the chips go, one per step, in board order.
@@ -257,7 +275,6 @@ TEST_F(ColorBombs, AColourBombStrikesItsColourThenClearsItInBoardOrderWhileNothi
 TEST_F(ColorBombs, ABombSetOffInTheEventThatMadeItStays) {
     Board(3, 1, 3);
     for (const char* key : {"ColorBombRed", "UltraColorBomb"}) {
-        const int bolts = Bolts();
         Chip* bomb = Make(key, {0, 0});
         Make("SimpleChipRed", {1, 0});
         Make("SimpleChipRed", {2, 0});
@@ -266,7 +283,7 @@ TEST_F(ColorBombs, ABombSetOffInTheEventThatMadeItStays) {
         EXPECT_FALSE(bomb->destroying) << key;
         EXPECT_EQ(At(0, 0)->chip(), bomb) << key;
         EXPECT_FALSE(At(1, 0)->chip()->destroying) << key;
-        EXPECT_EQ(Bolts(), bolts) << key;
+        EXPECT_EQ(BoltsFrom(bomb), 0) << key;
         EXPECT_TRUE(Chip::gravityBlockers.empty()) << key;
 
         session->EventCounter();
