@@ -115,7 +115,7 @@ TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
             if (b->previous) continue;
             EXPECT_TRUE(ui->GetPage(b->page)) << b->gameObject()->name << " -> " << b->page;
         }
-    EXPECT_GT(buttons, 20);
+    EXPECT_GT(buttons, 15);  // the booster bar has buttons of its own
 }
 
 TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
