@@ -119,7 +119,7 @@ class BoosterScene : public ::testing::Test {
     std::optional<HeadlessLoop> loop;
 };
 
-const char* kBar = "Canvas/Pages/BoosterBar/";
+const char* kBar = "Canvas/Pages/BoosterBar/Row/";
 
 }  // namespace
 

@@ -130,7 +130,7 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
         {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Resume", "Field"},
-        {"Canvas/Pages/BoosterBar/Spoon", "Booster"},
+        {"Canvas/Pages/BoosterBar/Row/Spoon", "Booster"},
         {"Canvas/Pages/BoosterPanel/Cancel", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Quit", "LevelList"},
