@@ -23,6 +23,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "level/level.h"
 #include "progression/profile_assistant.h"
@@ -103,8 +104,9 @@ class BoosterScene : public ::testing::Test {
         Level::LoadLevel(1);
         Settle();
         Click("Canvas/Pages/LevelSelectedPopup/Window/Play");
-        for (int i = 0; i < 900 && !(ui()->GetCurrentPage() == "Field" &&
-                                     SessionAssistant::main->CanIWait() && CPanel::uiAnimation == 0);
+        for (int i = 0;
+             i < 900 && !(ui()->GetCurrentPage() == "Field" && SessionAssistant::main->CanIWait() &&
+                          CPanel::uiAnimation == 0);
              ++i)
             loop->Step();
         ASSERT_EQ(ui()->GetCurrentPage(), "Field");
@@ -143,6 +145,8 @@ TEST_F(BoosterScene, TheFieldsButtonsShowTheCountsAndTheSpoonScoopsATappedCell) 
     EXPECT_EQ(ui()->GetCurrentPage(), "Booster");
     EXPECT_EQ(TextOf("Canvas/Pages/BoosterPanel/Banner/Text"),
               "Scoops whatever sits in one cell off the board.");
+    EXPECT_EQ(Find("Canvas/Pages/BoosterPanel/Banner/Icon")->GetComponent<Image>()->sprite,
+              "item_spoon");
     Run(0.3f);
     Picture("2_booster_page");
 
@@ -182,6 +186,8 @@ TEST_F(BoosterScene, TheFingerAndTheHandShowThemselvesOnTheBoard) {
     Run(1.0f);
     Click(std::string(kBar) + "Hand");
     Settle();
+    EXPECT_EQ(Find("Canvas/Pages/BoosterPanel/Banner/Icon")->GetComponent<Image>()->sprite,
+              "item_hand");
     Run(0.3f);
     const Vector2 from = ScreenOf(1, 1);
     loop->input().Swipe(Time::unscaledTime + 0.02f, from, from + Vector2(90, 0), 0.1f);
