@@ -34,7 +34,7 @@ void BoosterButton::Awake() {
 
 void BoosterButton::OnClick() {
     if (!boosters::BoardQuiet()) return;
-    if (boosters::Count(boosterItemId) == 0) {
+    if (boosters::Count(boosterItemId) <= 0) {
         boosterSelectedId = boosterItemId;
         boosters::ShowPage("Store");
         return;

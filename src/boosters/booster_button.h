@@ -41,7 +41,7 @@ class BoosterButton : public engine::Component {
     std::string logic_content;  // template of the logic object a Page button makes
     std::string boosterItemId;  // "spoon", "finger", "hand" or "shaker"
     BoosterButtonType type = BoosterButtonType::Page;
-    std::string value;                     // the message of a Message button
+    std::string value;                       // the message of a Message button
     std::vector<Limitation> limitationMask;  // level limits the button is shown in
 
     engine::Ref<engine::Button> button;  // taken when the component is created

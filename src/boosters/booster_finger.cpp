@@ -54,7 +54,8 @@ engine::Routine BoosterFinger::Logic() {
     if (HoldsPlainChip(slot.get())) {
         boosters::Spend("finger");
         const std::string kind = KindFor(engine::Random::value());
-        if (FieldAssistant* field = FieldAssistant::main.get()) field->AddPowerup(slot->coord, kind);
+        if (FieldAssistant* field = FieldAssistant::main.get())
+            field->AddPowerup(slot->coord, kind);
         if (SessionAssistant* session = SessionAssistant::main.get()) session->EventCounter();
     }
 

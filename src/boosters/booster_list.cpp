@@ -14,7 +14,8 @@ void BoosterList::Initialize() {
         const BoosterButton* button = child->gameObject()->GetComponent<BoosterButton>();
         if (!button) continue;
         for (Limitation limitation : button->limitationMask)
-            limitationPairs.emplace_back(limitation, engine::Ref<engine::GameObject>(child->gameObject()));
+            limitationPairs.emplace_back(limitation,
+                                         engine::Ref<engine::GameObject>(child->gameObject()));
     }
 }
 

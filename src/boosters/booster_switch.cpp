@@ -19,11 +19,16 @@ constexpr float kGrabTime = 0.5f;
 
 float BoosterSwitch::AngleFor(Side s) {
     switch (s) {
-        case Side::Top: return 180;
-        case Side::Bottom: return 0;
-        case Side::Right: return 90;
-        case Side::Left: return -90;
-        default: return 0;
+        case Side::Top:
+            return 180;
+        case Side::Bottom:
+            return 0;
+        case Side::Right:
+            return 90;
+        case Side::Left:
+            return -90;
+        default:
+            return 0;
     }
 }
 

@@ -50,7 +50,7 @@ void SUBoosterButton::SetEquiped(bool value) {
 }
 
 void SUBoosterButton::OnClick() {
-    if (boosters::Count(boosterItemId) != 0) {
+    if (boosters::Count(boosterItemId) > 0) {
         SetEquiped(!_equiped);
         return;
     }

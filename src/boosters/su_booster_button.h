@@ -21,7 +21,7 @@ class SUBoosterButton : public engine::Component {
     static thread_local std::vector<std::string> bag;
 
     // Authored.
-    std::string boosterItemId;  // "bombs", "rainbow" or "ladybird"
+    std::string boosterItemId;                   // "bombs", "rainbow" or "ladybird"
     engine::Ref<engine::GameObject> selected;    // shown while equipped
     engine::Ref<engine::GameObject> unselected;  // shown while not
     std::vector<Limitation> limitationMask;

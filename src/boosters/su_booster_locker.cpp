@@ -40,10 +40,13 @@ void SUBoosterLocker::OnEnable() {
     const bool locked = level->level < unlockFrom;
     icon->sprite = locked ? lockedIcon : unlockedIcon;
     const std::string id = sub ? sub->boosterItemId : std::string();
-    auto& bag = SUBoosterButton::bag;
-    const bool inBag = [&] { return std::find(bag.begin(), bag.end(), id) != bag.end(); }();
-    if (locked && inBag && button) button->onClick.Invoke();
-    const bool equipped = std::find(bag.begin(), bag.end(), id) != bag.end();
+    auto inBag = [&id] {
+        auto& bag = SUBoosterButton::bag;
+        return std::find(bag.begin(), bag.end(), id) != bag.end();
+    };
+    // A booster equipped on an earlier popup comes off: clicking it as the player would.
+    if (locked && inBag() && button) button->onClick.Invoke();
+    const bool equipped = inBag();
     if (button) button->interactable = !locked;
     if (selected) selected->SetActive(!locked && equipped);
     if (unselected) unselected->SetActive(!locked && !equipped);

@@ -18,8 +18,8 @@ class SUBoosterButton;
 class SUBoosterLocker : public engine::Component {
   public:
     // Authored.
-    int32_t unlockFrom = 5;   // first level at which the booster can be used
-    std::string lockedIcon;   // the icon's sprite while locked
+    int32_t unlockFrom = 5;  // first level at which the booster can be used
+    std::string lockedIcon;  // the icon's sprite while locked
 
     engine::Ref<engine::Image> icon;  // the child "Icon"
     std::string unlockedIcon;         // the icon's sprite as found at start

@@ -71,7 +71,8 @@ engine::Routine SUBoosterLadybird::Release() {
     if (!content || !level) co_return;
     const float offset = ProjectParameters::main ? ProjectParameters::main->slot_offset : 0.7f;
     const std::string key =
-        "Ladybird" + Chip::chipTypes[engine::Random::Range(0, static_cast<int>(Chip::chipTypes.size()))];
+        "Ladybird" +
+        Chip::chipTypes[engine::Random::Range(0, static_cast<int>(Chip::chipTypes.size()))];
     // A random point above the top edge of the board.
     const float u = engine::Random::Range(-0.5f, 0.5f);
     const engine::Vector3 at(offset * u * static_cast<float>(level->width),

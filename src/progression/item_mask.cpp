@@ -24,11 +24,21 @@ void ItemMask::Refresh() {
     const int32_t n = ItemCounter::CountOf(itemID);
     bool visible = false;
     switch (mustBe) {
-        case ComparisonOperator::Less: visible = n < value; break;
-        case ComparisonOperator::Greater: visible = n > value; break;
-        case ComparisonOperator::Equal: visible = n == value; break;
-        case ComparisonOperator::EqualLess: visible = n <= value; break;
-        case ComparisonOperator::EqualGreater: visible = n >= value; break;
+        case ComparisonOperator::Less:
+            visible = n < value;
+            break;
+        case ComparisonOperator::Greater:
+            visible = n > value;
+            break;
+        case ComparisonOperator::Equal:
+            visible = n == value;
+            break;
+        case ComparisonOperator::EqualLess:
+            visible = n <= value;
+            break;
+        case ComparisonOperator::EqualGreater:
+            visible = n >= value;
+            break;
     }
     SetVisible(visible);
 }

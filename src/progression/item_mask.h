@@ -35,7 +35,8 @@ class ItemMask : public engine::Component {
     void SetVisible(bool v);
 
     ItemMask() = default;
-    ItemMask(const ItemMask& o) : Component(o), itemID(o.itemID), mustBe(o.mustBe), value(o.value) {}
+    ItemMask(const ItemMask& o)
+        : Component(o), itemID(o.itemID), mustBe(o.mustBe), value(o.value) {}
 
     void OnEnable() override { Refresh(); }
     void Start() override;
@@ -57,10 +58,7 @@ template <>
 struct engine::EnumNames<ItemMask::ComparisonOperator> {
     using C = ItemMask::ComparisonOperator;
     static constexpr std::pair<const char*, C> items[] = {
-        {"Less", C::Less},
-        {"Greater", C::Greater},
-        {"Equal", C::Equal},
-        {"EqualLess", C::EqualLess},
-        {"EqualGreater", C::EqualGreater},
+        {"Less", C::Less},           {"Greater", C::Greater},           {"Equal", C::Equal},
+        {"EqualLess", C::EqualLess}, {"EqualGreater", C::EqualGreater},
     };
 };

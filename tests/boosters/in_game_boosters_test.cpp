@@ -77,10 +77,12 @@ TEST_F(InGame, TheSpoonIgnoresSugarDropsAndTheFingerEverythingButPlainChips) {
         const char* logic;
         int x, y;  // a cell the booster refuses
     };
-    const Case cases[] = {{"spoon", "SpoonLogic", 2, 2}, {"finger", "FingerLogic", 1, 2},
+    const Case cases[] = {{"spoon", "SpoonLogic", 2, 2},
+                          {"finger", "FingerLogic", 1, 2},
                           {"finger", "FingerLogic", 2, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.x) + "," +
+                     std::to_string(c.y));
         Open(MakeButton(c.item, c.logic), c.logic);
         const std::string before = Picture();
         Tap(c.x, c.y);
@@ -125,10 +127,10 @@ TEST_F(InGame, AButtonWithoutStockOpensTheStoreAndAMovingBoardIgnoresClicks) {
 }
 
 TEST_F(InGame, TheFingersRollGivesTheFourKindsInTheirShares) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "SimpleBomb"}, {0.349f, "SimpleBomb"}, {0.35f, "CrossBomb"},
-        {0.699f, "CrossBomb"}, {0.7f, "ColorBomb"},   {0.899f, "ColorBomb"},
-        {0.9f, "RainbowHeart"}, {1.0f, "RainbowHeart"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "SimpleBomb"},   {0.349f, "SimpleBomb"},
+                                                   {0.35f, "CrossBomb"},   {0.699f, "CrossBomb"},
+                                                   {0.7f, "ColorBomb"},    {0.899f, "ColorBomb"},
+                                                   {0.9f, "RainbowHeart"}, {1.0f, "RainbowHeart"}};
     for (auto [r, kind] : cases)
         EXPECT_EQ(BoosterFinger::KindFor(r), kind) << r;
 }
@@ -138,7 +140,8 @@ TEST_F(InGame, TheFingerTurnsAPlainChipIntoASpecialChipOfItsColour) {
     const int red = ChipAt(0, 3)->id;
     Tap(0, 3);
     Run(1.5f);
-    EXPECT_EQ(ChipAt(0, 3)->chipType, "SimpleChip") << "the finger touches the chip for two seconds";
+    EXPECT_EQ(ChipAt(0, 3)->chipType, "SimpleChip")
+        << "the finger touches the chip for two seconds";
     Run(3.0f);
     const Chip* special = ChipAt(0, 3);
     ASSERT_TRUE(special);

@@ -48,7 +48,8 @@ struct StartUp : BoosterFixture {
     T* Release(const std::string& item) {
         SUBoosterButton::bag = {item};
         EXPECT_TRUE(FieldAssistant::links.generateStartBoosters) << "the field wires it";
-        if (FieldAssistant::links.generateStartBoosters) FieldAssistant::links.generateStartBoosters();
+        if (FieldAssistant::links.generateStartBoosters)
+            FieldAssistant::links.generateStartBoosters();
         return folder->GetComponentInChildren<T>();
     }
 
@@ -95,8 +96,8 @@ TEST_F(StartUp, BombsComeWhenTheBoardSettlesAndAfterEachQuarterOfTheMoves) {
     EXPECT_EQ(Specials("CrossBomb"), 1);
 
     // Moves left -> bombs of each kind on the board by then.
-    const std::pair<int, int> steps[] = {{15, 1}, {14, 2}, {10, 2}, {9, 3}, {5, 3}, {4, 4},
-                                         {1, 4}, {0, 4}};
+    const std::pair<int, int> steps[] = {{15, 1}, {14, 2}, {10, 2}, {9, 3},
+                                         {5, 3},  {4, 4},  {1, 4},  {0, 4}};
     for (auto [moves, pairs] : steps) {
         session->movesCount = moves;
         Run(1.5f);

@@ -115,7 +115,7 @@ TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
             if (b->previous) continue;
             EXPECT_TRUE(ui->GetPage(b->page)) << b->gameObject()->name << " -> " << b->page;
         }
-    EXPECT_GT(buttons, 20);
+    EXPECT_GT(buttons, 15);  // the booster bar has buttons of its own
 }
 
 TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
@@ -130,7 +130,7 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
         {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Resume", "Field"},
-        {"Canvas/Pages/BoosterBar/Spoon", "Booster"},
+        {"Canvas/Pages/BoosterBar/Row/Spoon", "Booster"},
         {"Canvas/Pages/BoosterPanel/Cancel", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Quit", "LevelList"},
