@@ -8,7 +8,8 @@
 #include "session/session_assistant.h"
 
 bool SessionAssistant::Mix::Compare(const std::string& a, const std::string& b) const {
-    return pair == Tamsel::Utils::StringPair(a, b);
+    // Either way round, compared in place: move search asks this for many pairs.
+    return (pair.a == a && pair.b == b) || (pair.a == b && pair.b == a);
 }
 
 const SessionAssistant::Mix* SessionAssistant::Mix::FindMix(const std::string& a,

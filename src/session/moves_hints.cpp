@@ -19,6 +19,7 @@ namespace {
 
 // How much a swap that sets off a mix is worth on top of its matches.
 constexpr int32_t kMixValue = 100;
+const std::string kPlainChip = "SimpleChip";
 
 }  // namespace
 
@@ -56,12 +57,18 @@ std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
             const auto atHere = colours.MayMatch(p, squareCombination);
             const auto atThere = colours.MayMatch(q, squareCombination);
             colours.Trade(p, q);
-            if (!atHere && !atThere && !anyMix) continue;
             Slot* slot = cellIndex_.order[i];
+            Chip* a = slot->chip();
+            Slot* other = CellAt(q);
+            Chip* b = other ? other->chip() : nullptr;
+            if (!a || !b) continue;
+            // A swap that matches nothing can still start a mix, but only two special chips
+            // mix: a plain chip on either side rules it out before the table is searched.
+            const bool mayMix = anyMix && a->chipType != kPlainChip && b->chipType != kPlainChip &&
+                                Mix::ContainsThisMix(a->chipType, b->chipType);
+            if (!atHere && !atThere && !mayMix) continue;
             Slot* n = (*slot)[direction];  // none when a wall stands between them
             if (!n) continue;
-            Chip* a = slot->chip();
-            Chip* b = n->chip();
 
             Move move;
             move.from = p;
@@ -80,8 +87,7 @@ std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
                 move.solution = std::move(here);
             else if (there)
                 move.solution = std::move(there);
-            if (anyMix && Mix::ContainsThisMix(a->chipType, b->chipType))
-                move.potencial += kMixValue;
+            if (mayMix) move.potencial += kMixValue;
             if (move.potencial > 0) moves.push_back(std::move(move));
         }
     }
