@@ -197,20 +197,19 @@ TEST_F(Bombs, ASimpleBombDestroysItsRingThroughWallsAndScoresThreePointsAChip) {
 
 TEST_F(Bombs, ABombGoesOffOnlyOnceTheEventThatMadeItIsOver) {
     Board(3, 3);
-    Chip* bomb = field->AddPowerup({1, 1}, "CrossBomb");  // made now, in this event
+    engine::Ref<Chip> bomb = field->AddPowerup({1, 1}, "CrossBomb");  // made now, in this event
     ASSERT_TRUE(bomb);
     bomb->DestroyChip();
     Frame(30);
-    EXPECT_TRUE(bomb->alive());
+    ASSERT_TRUE(bomb) << "the bomb stays on the board";
     EXPECT_FALSE(bomb->destroying);
-    EXPECT_EQ(Slot::GetSlot({1, 1})->chip(), bomb);
+    EXPECT_EQ(Slot::GetSlot({1, 1})->chip(), bomb.get());
     EXPECT_TRUE(Chip::busyList.empty());
 
     session->EventCounter();
-    engine::Ref<Chip> ref(bomb);
     bomb->DestroyChip();
     Finish();
-    EXPECT_FALSE(ref);
+    EXPECT_FALSE(bomb);
 }
 
 TEST_F(Bombs, ACrossWaveMovesOneCellOutwardsOnEveryArmAtATime) {
