@@ -354,3 +354,39 @@ TEST_F(Bombs, APowerupIsMadeBeforeTheOldChipGoesSoAnUnknownKindChangesNothing) {
     EXPECT_EQ(bomb->id, colour);
     EXPECT_EQ(bomb->transform()->position(), Slot::GetSlot({0, 0})->transform()->position());
 }
+
+TEST_F(Bombs, ABombRatesEveryChipItWouldTakeWithItFollowingOtherBombs) {
+    Board(5, 5);
+    LevelProfile::main->target = FieldTarget::None;
+    Chip* simple = Bomb("SimpleBombRed", {2, 2});
+    // Itself and its eight neighbours, each worth the bomb's own 7, on top of 1.
+    EXPECT_EQ(simple->GetPotencial(), 1 + 9 * 7);
+    // A cross bomb beside it takes its row and column, and the simple bomb's ring with them.
+    Chip* cross = Bomb("CrossBombRed", {2, 0});
+    ChipList area;
+    cross->GetDangeredChips(area);
+    CellSet cells;
+    for (auto& c : area)
+        cells.insert(c->slot->coord);
+    EXPECT_EQ(cells, Where(5, 5, [](int2 p) {
+                  return p.y == 0 || p.x == 2 || (std::abs(p.x - 2) <= 1 && std::abs(p.y - 2) <= 1);
+              }));
+    EXPECT_EQ(area.front().get(), cross) << "the bomb comes first";
+}
+
+TEST_F(Bombs, AChipAWaveHeldButCouldNotTakeIsLetGo) {
+    Board(5, 1);
+    Chip* cross = Bomb("CrossBombRed", {0, 0});
+    // A bomb made in the very event in which the wave reaches it stays on the board.
+    scene.DestroyImmediate(Slot::GetSlot({2, 0})->chip()->gameObject());
+    Chip* young = Make("SimpleBombGreen", {2, 0});
+    engine::Ref<Chip> youngRef(young);
+    original[{2, 0}] = young;
+    cross->DestroyChip();
+    EXPECT_TRUE(young->busy()) << "held for the wave";
+    Finish();
+    ASSERT_TRUE(youngRef);
+    EXPECT_FALSE(young->destroying);
+    EXPECT_FALSE(young->busy());
+    EXPECT_EQ(Hit(), Cells({{0, 0}, {1, 0}, {3, 0}, {4, 0}}));
+}
