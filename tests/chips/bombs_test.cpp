@@ -116,10 +116,11 @@ TEST_F(Bombs, EveryBombTemplateCarriesItsKindColourArmsAndClips) {
         std::vector<Side> sides;
     };
     const std::vector<Side> cross = {Side::Left, Side::Right, Side::Top, Side::Bottom};
-    const Case cases[] = {{"SimpleBomb", "SimpleBomb", 7, {}},
-                          {"CrossBomb", "CrossBomb", 9 + 3 - 1, cross},
-                          {"LineBombHorizontal", "LineBombHorizontal", 11, {Side::Left, Side::Right}},
-                          {"LineBombVertical", "LineBombVertical", 11, {Side::Top, Side::Bottom}}};
+    const Case cases[] = {
+        {"SimpleBomb", "SimpleBomb", 7, {}},
+        {"CrossBomb", "CrossBomb", 9 + 3 - 1, cross},
+        {"LineBombHorizontal", "LineBombHorizontal", 11, {Side::Left, Side::Right}},
+        {"LineBombVertical", "LineBombVertical", 11, {Side::Top, Side::Bottom}}};
     for (const Case& c : cases)
         for (int id = 0; id < 6; ++id) {
             const std::string key = c.prefix + Chip::chipTypes[id];
@@ -134,8 +135,8 @@ TEST_F(Bombs, EveryBombTemplateCarriesItsKindColourArmsAndClips) {
             EXPECT_TRUE(chip->GetComponent<IBomb>());
             for (const char* clip : {"Awake", "Hit", "Flashing", "Destroying"})
                 EXPECT_TRUE(chip->clips.count(clip)) << clip;
-            EXPECT_EQ(sounds, std::vector<std::string>{c.sides.empty() ? "CreateBomb"
-                                                                       : "CreateCrossBomb"});
+            EXPECT_EQ(sounds,
+                      std::vector<std::string>{c.sides.empty() ? "CreateBomb" : "CreateCrossBomb"});
             if (auto* bomb = chip->GetComponent<CrossBomb>()) {
                 EXPECT_EQ(bomb->sides, c.sides);
                 for (const char* arm : {"SideLeft", "SideRight", "SideTop", "SideBottom"})
