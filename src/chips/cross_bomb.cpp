@@ -25,7 +25,8 @@ DEWDROP_COMPONENT(CrossBomb)
 
 namespace {
 
-// The longest arm of the three-lane mix; the lanes run on past the edge, where no cell is.
+// How far the arms reach that do not stop at the board's edge (the area a bomb is rated by,
+// and the three-lane mix); past the edge there is simply no cell.
 constexpr int kLongArm = 11;
 
 void Shot(const std::string& name) {
