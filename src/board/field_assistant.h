@@ -69,7 +69,8 @@ class FieldAssistant : public engine::Component {
     // A chip of the kind named `powerup`, in colour `id` (clamped to 0 … 5) when the kind is
     // coloured; none for an unknown kind.
     Chip* GetNewBomb(int2 coord, const std::string& powerup, engine::Vector3 position, int id);
-    // Replaces the chip of a cell by a new chip of that kind, keeping its colour.
+    // Replaces the chip of a cell by a new chip of that kind, keeping its colour. When the
+    // factory cannot make that kind, the old chip stays and the answer is none.
     Chip* AddPowerup(int2 coord, const std::string& powerup);
     // The same at a resting plain chip chosen at random.
     Chip* AddPowerup(const std::string& powerup);

@@ -25,7 +25,8 @@ DEWDROP_COMPONENT(CrossBomb)
 
 namespace {
 
-// The longest arm of the three-lane mix; the lanes run on past the edge, where no cell is.
+// How far the arms reach that do not stop at the board's edge (the area a bomb is rated by,
+// and the three-lane mix); past the edge there is simply no cell.
 constexpr int kLongArm = 11;
 
 void Shot(const std::string& name) {
@@ -93,7 +94,8 @@ void RemoveMissingArms(engine::GameObject* root, const std::vector<Side>& sides,
     if (!root) return;
     for (Side side : {Side::Left, Side::Right, Side::Top, Side::Bottom}) {
         if (Has(sides, side)) continue;
-        if (engine::Transform* piece = root->transform()->Find(prefix + Tamsel::Utils::SideName(side)))
+        if (engine::Transform* piece =
+                root->transform()->Find(prefix + Tamsel::Utils::SideName(side)))
             engine::Destroy(piece->gameObject());
     }
 }
@@ -134,7 +136,8 @@ ChipList& CrossBomb::GetDangeredChips(ChipList& stack) {
     if (!listed) stack.emplace_back(self);
     for (int path = 1; path <= kLongArm; ++path)
         for (Side side : sides)
-            if (Slot* s = Slot::GetSlot(here->coord + Utils::SideOffset(side) * path); s && s->chip())
+            if (Slot* s = Slot::GetSlot(here->coord + Utils::SideOffset(side) * path);
+                s && s->chip())
                 s->chip()->GetDangeredChips(stack);
     return stack;
 }
@@ -156,8 +159,8 @@ bool CrossBomb::Crush(int2 coord, const std::string& jamType) {
 
 bool CrossBomb::Freez(int2 coord, ChipList* held) {
     if (Slot* cell = Slot::GetSlot(coord))
-        if (Chip* c = cell->chip(); c && !c->busy() && c->destroyable &&
-                                    !dynamic_cast<Branch*>(cell->block.get())) {
+        if (Chip* c = cell->chip();
+            c && !c->busy() && c->destroyable && !dynamic_cast<Branch*>(cell->block.get())) {
             c->SetBusy(true);
             if (held) held->emplace_back(c);
         }

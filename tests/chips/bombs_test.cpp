@@ -116,10 +116,11 @@ TEST_F(Bombs, EveryBombTemplateCarriesItsKindColourArmsAndClips) {
         std::vector<Side> sides;
     };
     const std::vector<Side> cross = {Side::Left, Side::Right, Side::Top, Side::Bottom};
-    const Case cases[] = {{"SimpleBomb", "SimpleBomb", 7, {}},
-                          {"CrossBomb", "CrossBomb", 9 + 3 - 1, cross},
-                          {"LineBombHorizontal", "LineBombHorizontal", 11, {Side::Left, Side::Right}},
-                          {"LineBombVertical", "LineBombVertical", 11, {Side::Top, Side::Bottom}}};
+    const Case cases[] = {
+        {"SimpleBomb", "SimpleBomb", 7, {}},
+        {"CrossBomb", "CrossBomb", 9 + 3 - 1, cross},
+        {"LineBombHorizontal", "LineBombHorizontal", 11, {Side::Left, Side::Right}},
+        {"LineBombVertical", "LineBombVertical", 11, {Side::Top, Side::Bottom}}};
     for (const Case& c : cases)
         for (int id = 0; id < 6; ++id) {
             const std::string key = c.prefix + Chip::chipTypes[id];
@@ -134,8 +135,8 @@ TEST_F(Bombs, EveryBombTemplateCarriesItsKindColourArmsAndClips) {
             EXPECT_TRUE(chip->GetComponent<IBomb>());
             for (const char* clip : {"Awake", "Hit", "Flashing", "Destroying"})
                 EXPECT_TRUE(chip->clips.count(clip)) << clip;
-            EXPECT_EQ(sounds, std::vector<std::string>{c.sides.empty() ? "CreateBomb"
-                                                                       : "CreateCrossBomb"});
+            EXPECT_EQ(sounds,
+                      std::vector<std::string>{c.sides.empty() ? "CreateBomb" : "CreateCrossBomb"});
             if (auto* bomb = chip->GetComponent<CrossBomb>()) {
                 EXPECT_EQ(bomb->sides, c.sides);
                 for (const char* arm : {"SideLeft", "SideRight", "SideTop", "SideBottom"})
@@ -197,20 +198,19 @@ TEST_F(Bombs, ASimpleBombDestroysItsRingThroughWallsAndScoresThreePointsAChip) {
 
 TEST_F(Bombs, ABombGoesOffOnlyOnceTheEventThatMadeItIsOver) {
     Board(3, 3);
-    Chip* bomb = field->AddPowerup({1, 1}, "CrossBomb");  // made now, in this event
+    engine::Ref<Chip> bomb = field->AddPowerup({1, 1}, "CrossBomb");  // made now, in this event
     ASSERT_TRUE(bomb);
     bomb->DestroyChip();
     Frame(30);
-    EXPECT_TRUE(bomb->alive());
+    ASSERT_TRUE(bomb) << "the bomb stays on the board";
     EXPECT_FALSE(bomb->destroying);
-    EXPECT_EQ(Slot::GetSlot({1, 1})->chip(), bomb);
+    EXPECT_EQ(Slot::GetSlot({1, 1})->chip(), bomb.get());
     EXPECT_TRUE(Chip::busyList.empty());
 
     session->EventCounter();
-    engine::Ref<Chip> ref(bomb);
     bomb->DestroyChip();
     Finish();
-    EXPECT_FALSE(ref);
+    EXPECT_FALSE(bomb);
 }
 
 TEST_F(Bombs, ACrossWaveMovesOneCellOutwardsOnEveryArmAtATime) {
@@ -354,4 +354,40 @@ TEST_F(Bombs, APowerupIsMadeBeforeTheOldChipGoesSoAnUnknownKindChangesNothing) {
     EXPECT_EQ(Slot::GetSlot({0, 0})->chip(), bomb);
     EXPECT_EQ(bomb->id, colour);
     EXPECT_EQ(bomb->transform()->position(), Slot::GetSlot({0, 0})->transform()->position());
+}
+
+TEST_F(Bombs, ABombRatesEveryChipItWouldTakeWithItFollowingOtherBombs) {
+    Board(5, 5);
+    LevelProfile::main->target = FieldTarget::None;
+    Chip* simple = Bomb("SimpleBombRed", {2, 2});
+    // Itself and its eight neighbours, each worth the bomb's own 7, on top of 1.
+    EXPECT_EQ(simple->GetPotencial(), 1 + 9 * 7);
+    // A cross bomb beside it takes its row and column, and the simple bomb's ring with them.
+    Chip* cross = Bomb("CrossBombRed", {2, 0});
+    ChipList area;
+    cross->GetDangeredChips(area);
+    CellSet cells;
+    for (auto& c : area)
+        cells.insert(c->slot->coord);
+    EXPECT_EQ(cells, Where(5, 5, [](int2 p) {
+                  return p.y == 0 || p.x == 2 || (std::abs(p.x - 2) <= 1 && std::abs(p.y - 2) <= 1);
+              }));
+    EXPECT_EQ(area.front().get(), cross) << "the bomb comes first";
+}
+
+TEST_F(Bombs, AChipAWaveHeldButCouldNotTakeIsLetGo) {
+    Board(5, 1);
+    Chip* cross = Bomb("CrossBombRed", {0, 0});
+    // A bomb made in the very event in which the wave reaches it stays on the board.
+    scene.DestroyImmediate(Slot::GetSlot({2, 0})->chip()->gameObject());
+    Chip* young = Make("SimpleBombGreen", {2, 0});
+    engine::Ref<Chip> youngRef(young);
+    original[{2, 0}] = young;
+    cross->DestroyChip();
+    EXPECT_TRUE(young->busy()) << "held for the wave";
+    Finish();
+    ASSERT_TRUE(youngRef);
+    EXPECT_FALSE(young->destroying);
+    EXPECT_FALSE(young->busy());
+    EXPECT_EQ(Hit(), Cells({{0, 0}, {1, 0}, {3, 0}, {4, 0}}));
 }
