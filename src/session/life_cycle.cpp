@@ -231,7 +231,7 @@ Routine SessionAssistant::BaseSession() {
 
     ShowPage("Field");
     Status("Base", "Session completed. Bonus matching.");
-    if (links.burnLastMovesToPowerups) co_await links.burnLastMovesToPowerups(*this);
+    co_await BurnLastMovesToPowerups();
 
     co_await WaitForQuiet(1);
     Status("Base", "Session completed. Clearing.");

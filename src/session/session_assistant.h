@@ -252,8 +252,6 @@ class SessionAssistant : public engine::Component {
         std::function<void()> hideField;
         std::function<engine::Routine()> hideFieldRoutine;
         std::function<bool()> fieldShowing;
-        // The end-of-level bonus: the moves or seconds left turn into bombs that go off.
-        std::function<engine::Routine(SessionAssistant&)> burnLastMovesToPowerups;
         // The level map: the number of levels below each location, in map order, and the
         // background of a location.
         std::function<std::vector<int32_t>()> locationLevelNumbers;
@@ -268,6 +266,10 @@ class SessionAssistant : public engine::Component {
     void StartSession(FieldTarget sessionType, Limitation limitationType);
     // The win sequence: the life back, the next level open, the best score, "YouWin".
     void YouWin();
+    // The end-of-level bonus (bonus.cpp): what is left of the limit becomes bombs on plain
+    // chips, and every special chip on the board goes off, one at a time.
+    engine::Routine BurnLastMovesToPowerups();
+    engine::Routine CollapseAllPowerups();
     void ShowLosePopup();
     void ShowYouWinPopup();
     void WinWheelClose();

@@ -9,7 +9,7 @@ namespace {
 
 // The special kinds of the tests' factory: named by the template, matching like any chip,
 // and gone at once when destroyed.
-class SpecialTestKind : public engine::Component, public IChipLogic {
+class SpecialTestKind : public IBomb, public IChipLogic {
   public:
     std::string kind;
     engine::Routine Destroying() override {

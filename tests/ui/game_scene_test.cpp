@@ -4,6 +4,7 @@
 // and the debug console, and the consent screen leads into the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "board/field_assistant.h"
 #include "level/level.h"
 #include "level/level_file.h"
+#include "level/level_profile.h"
 #include "session/session_assistant.h"
 #include "ui/dina_label.h"
 #include "ui/localization_assistant.h"
@@ -432,6 +434,40 @@ TEST_F(GameLevelTest, EveryLabelOfTheSceneReadsAsATextInEachLanguage) {
 
 // Level 18 is won the moment the goal box's sugar counter reads "4/4", before its moves run
 // out: the counter on the Field page is the one the session reads.
+// A won level turns its moves left into bombs, eight at a time, and sets off everything
+// special on the board after each batch before the level is cleared; the explosions score.
+TEST_F(GameLevelTest, TheMovesLeftAtAWinBecomeBombsThatGoOffBeforeTheBoardIsCleared) {
+    SessionAssistant* session = EnterLevel(1);
+    ASSERT_TRUE(session);
+    session->movesCount = 19;
+    const int32_t reached = LevelProfile::main->thirdStarScore;
+    session->score = reached;  // the score-only goal is met
+    UIAssistant* ui = UIAssistant::main.get();
+    std::vector<int> batches;
+    int32_t moves = session->movesCount;
+    float last = -1;
+    int32_t mostSpecials = 0;
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            if (session->movesCount != moves) {
+                moves = session->movesCount;
+                if (batches.empty() || Time::time - last > 0.15f) batches.push_back(0);
+                ++batches.back();
+                last = Time::time;
+            }
+            if (session->isPlaying)
+                mostSpecials = std::max(mostSpecials,
+                                        static_cast<int32_t>(session->FindPowerups().size()));
+            return ui->GetCurrentPage() == "SpinWheel";
+        },
+        120))
+        << ui->GetCurrentPage();
+    EXPECT_EQ(batches, (std::vector<int>{8, 8, 3}));
+    EXPECT_EQ(session->movesCount, 0);
+    EXPECT_GE(mostSpecials, 8) << "a whole batch of bombs stood on the board";
+    EXPECT_GT(session->score, reached) << "the bombs scored";
+}
+
 TEST_F(GameLevelTest, LevelEighteenIsWonWhenTheGoalBoxCountsFourOfFourDrops) {
     ASSERT_TRUE(Level::all.count(18));
     ASSERT_EQ(Level::all.at(18)->target, FieldTarget::SugarDrop);
