@@ -11,6 +11,7 @@
 #include "../board/board_fixture.h"
 #include "board/content_assistant.h"
 #include "board/field_assistant.h"
+#include "engine/templates.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 
@@ -56,6 +57,9 @@ struct SessionFixture : BoardFixture {
         FieldAssistant::links = {};
         ContentAssistant::main.Reset();
         SessionEvents::main().Clear();
+        // The test kinds replaced the shipped templates; a later test that loads the game's
+        // content must find the registry empty and load the real ones.
+        engine::Templates::Clear();
     }
 
     // Builds the board of a picture, top row first: R G B Y P O are the six colours, U the
