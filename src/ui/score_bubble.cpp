@@ -29,6 +29,9 @@ void ScoreBubble::Bubbling(int score, engine::Transform* trans, int id) {
     if (auto* bubble = o->GetComponent<ScoreBubble>()) {
         bubble->colorID = id;
         bubble->score = score;
+        // A bubble made in the middle of a frame is drawn before its first frame starts it:
+        // it shows its amount from the start rather than the template's text.
+        if (engine::Text* t = bubble->text.get()) t->text = std::to_string(score);
     }
 }
 
