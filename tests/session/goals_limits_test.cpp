@@ -104,12 +104,13 @@ TEST_F(Moves, ScoreOnlyLevelsWinAtTheThirdStarAndGoalLevelsNeedTheFirst) {
         if (c.spendMoves) session->movesCount = 0;
         RunFor(3);
         if (session->wait) session->Continue();
-        const bool ended = RunUntil([&] { return Shown("YouWin") || Shown("YouLose"); }, 5);
+        const bool ended = RunUntil([&] { return Shown("YouWin") || Shown("YouLose"); }, kWinSeconds);
         EXPECT_EQ(ended, c.ends);
         if (!ended) continue;
         EXPECT_EQ(Shown("YouWin"), c.won);
         if (c.won && !c.spendMoves) {
-            EXPECT_GT(session->movesCount, 0) << "moves left for the bonus";
+            // It ended with moves left, and the end-of-level bonus spent each of them.
+            EXPECT_EQ(session->movesCount, 0) << "the bonus spends every move left";
         }
     }
 }

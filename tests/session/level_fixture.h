@@ -80,6 +80,10 @@ struct LevelFixture : SessionFixture {
         session->StartSession(LevelProfile::main->target, LevelProfile::main->limitation);
     }
 
+    // Game seconds a won level may take to reach its pages: the end-of-level bonus first
+    // turns every move left into a bomb and sets the bombs off one by one.
+    static constexpr float kWinSeconds = 90;
+
     bool RunUntil(const std::function<bool()>& done, float seconds) {
         const float end = engine::Time::time + seconds;
         while (!done()) {

@@ -60,7 +60,7 @@ TEST_F(LifeCycle, AWinGivesTheLifeBackOpensTheNextLevelRecordsTheBestScoreAndWri
     Frame();
     session->score = 300;  // the score-only goal is reached
 
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
     EXPECT_EQ(pages, (std::vector<std::string>{"Field", "TargetIsReached", "Field", "YouWin"}));
     EXPECT_TRUE(Played("TargetIsReached"));
     EXPECT_TRUE(Played("YouWin"));
@@ -91,7 +91,7 @@ TEST_F(LifeCycle, TheMapOpensFurtherOnlyFromTheLastOpenLevelAndOnlyToALevelThatE
         StartLevel();
         Frame();
         session->score = 300;
-        ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 10));
+        ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
         EXPECT_EQ(Profile().current_level, c.expected);
         EXPECT_EQ(Profile().GetScore(c.level), 1000) << "a best score never goes down";
     }
@@ -120,7 +120,7 @@ TEST_F(LifeCycle, AfterLevelOneTheSpinWheelComesFirstAndItsCloseButtonLeadsToThe
     Frame();
     session->score = 300;
 
-    ASSERT_TRUE(RunUntil([&] { return Shown("SpinWheel"); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Shown("SpinWheel"); }, kWinSeconds));
     RunFor(1);
     EXPECT_FALSE(Shown("YouWin"));
     EXPECT_EQ(Profile()["life"], 4) << "the win sequence waits for the wheel";
@@ -146,7 +146,7 @@ TEST_F(LifeCycle, TheEndOfALevelDoesNotHangOnAMissingOrBusyPage) {
     StartLevel();
     Frame();
     session->score = 300;
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
     EXPECT_EQ(Profile()["life"], 5);
 
     UseLevel(5);
@@ -384,7 +384,7 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
         StartLevel();
         Frame();
         DebugPanel::buttons.at(c.action)->onClick.Invoke();
-        ASSERT_TRUE(RunUntil([&] { return Shown(c.page); }, 10));
+        ASSERT_TRUE(RunUntil([&] { return Shown(c.page); }, kWinSeconds));
         EXPECT_EQ(Profile()["life"], c.lives);
     }
     // Outside a level the actions do nothing.
