@@ -10,15 +10,6 @@
 
 namespace engine {
 
-namespace {
-Vector2 Mul(Vector2 a, Vector2 b) {
-    return {a.x * b.x, a.y * b.y};
-}
-Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
-    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
-}
-}  // namespace
-
 void GameObject::FindRectTransform() const {
     rectTransform_ = GetComponent<RectTransform>();
     rectTransformVersion_ = componentsVersion_;
@@ -70,19 +61,11 @@ void RectTransform::RefreshRoles() const {
     roles_.version = o->componentsVersion();
 }
 
-Rect RectTransform::RectIn(const Lent& parent) const {
+Rect RectTransform::CanvasRectIn(const Lent& parent) const {
     if (Canvas* c = roles().canvas;
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
-    Vector2 size = sizeDelta;
-    // Stretched by its anchors inside an element or a canvas.
-    if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
-
-RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
-    // A screen canvas lends its own rectangle, as RectIn gives it.
-    return {true, RectIn(parent)};
+    return SizedIn(parent);
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -117,20 +100,6 @@ void RectTransform::ApplyLayout() {
     if (!lent.lends) return;
     lent.rect = LentRect(parentObject, parentRt);
     ApplyLayout(lent);
-}
-
-void RectTransform::ApplyLayout(const Lent& parent) {
-    if (!parent.lends || !transform()->parent()) return;
-    Vector3& local = transform()->localPosition;
-    // Something moved the transform since the last layout: keep the move.
-    if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
-    const Rect& p = parent.rect;
-    Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
-    Vector2 at = reference + anchoredPosition;
-    local.x = at.x;
-    local.y = at.y;
-    written_ = at;
-    hasWritten_ = true;
 }
 
 DEWDROP_COMPONENT(RectTransform)
