@@ -38,7 +38,7 @@ Rect RectTransform::parentRect() const {
     return LentRect(p->gameObject(), p->gameObject()->rectTransform());
 }
 
-Rect RectTransform::rect() const {
+RectTransform::Lent RectTransform::ParentLent() const {
     Lent parent;
     if (Transform* p = transform()->parent()) {
         const GameObject* o = p->gameObject();
@@ -46,7 +46,11 @@ Rect RectTransform::rect() const {
         parent.lends = parentRt || CanvasOn(o);
         if (parent.lends) parent.rect = LentRect(o, parentRt);
     }
-    return RectIn(parent);
+    return parent;
+}
+
+Rect RectTransform::rect() const {
+    return RectIn(ParentLent());
 }
 
 RectTransform::Roles RectTransform::Roles::Of(const GameObject* o) {
@@ -91,15 +95,7 @@ void RectTransform::StretchToParent() {
 }
 
 void RectTransform::ApplyLayout() {
-    Transform* parent = transform()->parent();
-    if (!parent) return;
-    const GameObject* parentObject = parent->gameObject();
-    const RectTransform* parentRt = parentObject->rectTransform();
-    Lent lent;
-    lent.lends = parentRt || CanvasOn(parentObject);
-    if (!lent.lends) return;
-    lent.rect = LentRect(parentObject, parentRt);
-    ApplyLayout(lent);
+    ApplyLayout(ParentLent());
 }
 
 DEWDROP_COMPONENT(RectTransform)

@@ -83,6 +83,8 @@ class RectTransform : public Component {
         written_ = at;
         hasWritten_ = true;
     }
+    // What the parent lends this element, asked of the parent.
+    Lent ParentLent() const;
     Rect RectIn(const Lent& parent) const {
         return roles().canvas ? CanvasRectIn(parent) : SizedIn(parent);
     }
