@@ -149,9 +149,9 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->clip_ = c;
     s->wrapMode = c->wrapMode;
     s->targets_.assign(c->curves.size(), Ref<GameObject>());
-    s->segments_.clear();
-    for (const AnimationCurve& curve : c->curves)
-        s->segments_.push_back(curve.keysInOrder() ? 0 : AnimationCurve::kNoSegment);
+    s->segments_.assign(c->curves.size(), 0);
+    for (size_t i = 0; i < c->curves.size(); ++i)
+        if (!c->curves[i].keysInOrder()) s->segments_[i] = AnimationCurve::kNoSegment;
 }
 
 int Animation::GetClipCount() const {
