@@ -56,7 +56,8 @@ class DebugPanel : public engine::Component {
         // <0, 0 or >0 as `key` sorts before, with or after name + "_" + category.
         static int Compare(std::string_view key, MessageKey joined);
     };
-    static thread_local std::map<std::string, Message, KeyOrder> messages;  // by name + "_" + category
+    // By name + "_" + category.
+    static thread_local std::map<std::string, Message, KeyOrder> messages;
     static thread_local std::map<std::string, engine::Ref<engine::Button>> buttons;
     static constexpr const char* delegatesCategory = "Delegates";
     static constexpr engine::Color systemColor{0.4f, 1, 0.6f, 1};

@@ -348,7 +348,7 @@ namespace {
 // The colour names a clip may animate, and names close to them that must not match.
 TEST(ColorPropertyTest, EachNameSetsItsChannelAndNoOther) {
     const std::pair<const char*, int> cases[] = {
-        {"color.r", 0}, {"color.g", 1},  {"color.b", 2},  {"color.a", 3},  {"alpha", 3},
+        {"color.r", 0},  {"color.g", 1}, {"color.b", 2},   {"color.a", 3},   {"alpha", 3},
         {"color.x", -1}, {"color.", -1}, {"color.rr", -1}, {"colour.r", -1}, {"Color.r", -1},
         {"colorxr", -1}, {"alph", -1},   {"alphas", -1},   {"", -1}};
     for (auto [name, channel] : cases) {

@@ -106,11 +106,12 @@ TEST_F(DebugPanelTest, EachNameAndCategoryOwnsOneLine) {
 // joined text's, or a line would be missed and made twice.
 TEST(DebugPanelKeyOrder, ComparesAsTheJoinedKey) {
     const std::pair<const char*, const char*> joined[] = {
-        {"Busy", "Session"}, {"Bus", "ySession"}, {"Busy_", "Session"}, {"", ""},
+        {"Busy", "Session"}, {"Bus", "ySession"}, {"Busy_", "Session"},     {"", ""},
         {"Busy", ""},        {"A", "B"},          {"Status (x)", "Session"}};
-    const char* keys[] = {"Busy_Session", "Busy_Sessio", "Busy_Session_", "Busy",
-                          "Busy_",        "_",           "A_B",           "A_C",
-                          "",             "Busy_Sessioo", "Busy_Sessionz", "Status (x)_Session"};
+    const char* keys[] = {"Busy_Session", "Busy_Sessio",   "Busy_Session_",
+                          "Busy",         "Busy_",         "_",
+                          "A_B",          "A_C",           "",
+                          "Busy_Sessioo", "Busy_Sessionz", "Status (x)_Session"};
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (auto [name, category] : joined)
         for (const char* key : keys) {

@@ -13,8 +13,8 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
-#include "engine/transform.h"
 #include "engine/render/draw_context.h"
+#include "engine/transform.h"
 
 namespace engine {
 
