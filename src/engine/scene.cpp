@@ -292,9 +292,12 @@ void Scene::RefreshPassLists() {
     if (!passListsDirty_ && droppedSinceMade_ <= 64 + passes_.size() / 16) return;
     for (auto& list : passLists_)
         list.clear();
-    for (size_t i = 0; i < passes_.size(); ++i)
-        for (size_t p = 0; p < passLists_.size(); ++p)
-            if (passes_[i] & (1u << p)) passLists_[p].push_back(i);
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        // Most components have nothing to do in any pass once started.
+        if (uint8_t bits = passes_[i])
+            for (size_t p = 0; p < passLists_.size(); ++p)
+                if (bits & (1u << p)) passLists_[p].push_back(i);
+    }
     passListsDirty_ = false;
     droppedSinceMade_ = 0;
 }
