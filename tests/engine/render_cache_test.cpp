@@ -2,6 +2,8 @@
 // drawn, and how long they are kept.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/sprite_source.h"
 #include "engine/render/text_engine.h"
 
@@ -116,5 +118,18 @@ TEST(TextCacheTest, ManyFontSizesMeasureAndDrawAlikeEveryTime) {
         EXPECT_EQ(again.metrics.ascent, was.metrics.ascent) << px << " px";
         EXPECT_EQ(again.width, was.width) << px << " px";
         EXPECT_EQ(again.height, was.height) << px << " px";
+    }
+}
+
+// A box laid out from broken content (NaN or far beyond any screen) lays its text out on
+// one line, as a box without a width does, instead of failing on the width.
+TEST(TextLayoutTest, ABoxWithoutAUsableWidthDoesNotWrap) {
+    for (float width : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -5.0f}) {
+        SCOPED_TRACE(width);
+        TextSettings settings;
+        settings.box = {width, 100};
+        TextLayout layout = LayoutText("two words", settings);
+        ASSERT_EQ(layout.lines.size(), 1u);
+        EXPECT_EQ(layout.lines[0].text, "two words");
     }
 }

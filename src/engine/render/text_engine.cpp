@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "engine/log.h"
@@ -68,8 +69,12 @@ std::vector<std::string> SplitWords(const std::string& paragraph) {
 // Greedy word wrap; a word wider than the box is broken between characters.
 void WrapParagraph(TextEngine& fonts, const TextSettings& s, int px, const std::string& paragraph,
                    std::vector<std::string>& lines) {
-    int maxWidth = static_cast<int>(std::floor(s.box.x + 0.5f));
-    if (!s.wrap || maxWidth <= 0 || fonts.Measure(s.font, px, paragraph) <= maxWidth) {
+    // A box laid out from broken content can be NaN or beyond any pixel count: its text is
+    // not wrapped, as in a box without a width.
+    const float width = std::floor(s.box.x + 0.5f);
+    const bool boxed = width >= 1 && width < static_cast<float>(std::numeric_limits<int>::max());
+    const int maxWidth = boxed ? static_cast<int>(width) : 0;
+    if (!s.wrap || !boxed || fonts.Measure(s.font, px, paragraph) <= maxWidth) {
         lines.push_back(paragraph);
         return;
     }
