@@ -180,9 +180,7 @@ Routine CrossBomb::CrossMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
 
     StartEffect("CrossMixEffect", transform()->position());
     Shot("CrossBombCrush");
@@ -226,9 +224,7 @@ Routine CrossBomb::CrossSimpleMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
     c->jamType = CellJam(here);
 
     engine::GameObject* effect = StartEffect("SimpleCrossMixEffect", transform()->position());

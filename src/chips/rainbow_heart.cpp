@@ -1,7 +1,5 @@
 #include "chips/rainbow_heart.h"
 
-#include <any>
-
 #include "blockers/crush.h"
 #include "blockers/jam.h"
 #include "board/field_assistant.h"

@@ -111,10 +111,7 @@ Routine SimpleBomb::SimpleMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    // Nothing else may set the bomb off while the double blast runs.
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
 
     StartEffect("SimpleMixEffect", transform()->position());
     Shot("BombCrush");

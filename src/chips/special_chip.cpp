@@ -33,6 +33,12 @@ bool StaysAtBirth(Chip& chip, int32_t birth) {
     return true;
 }
 
+void HoldForMix(Chip& chip) {
+    chip.SetBusy(true);
+    chip.destroyable = false;
+    RaiseEvent();
+}
+
 void Explode(engine::Vector3 center, float radius, float force) {
     if (AnimationAssistant* a = AnimationAssistant::main.get()) a->Explode(center, radius, force);
 }

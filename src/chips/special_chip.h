@@ -32,6 +32,10 @@ void RaiseEvent();
 // stays: the hit is cancelled and true is returned.
 bool StaysAtBirth(Chip& chip, int32_t birth);
 
+// Holds a bomb for its mix: nothing else may set it off while the mix runs, and the mix
+// opens an event of its own.
+void HoldForMix(Chip& chip);
+
 // A shock wave that pushes the chips around `center` (nothing without the animations).
 void Explode(engine::Vector3 center, float radius, float force);
 
