@@ -149,6 +149,9 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->clip_ = c;
     s->wrapMode = c->wrapMode;
     s->targets_.assign(c->curves.size(), Ref<GameObject>());
+    s->segments_.assign(c->curves.size(), 0);
+    for (size_t i = 0; i < c->curves.size(); ++i)
+        if (!c->curves[i].keysInOrder()) s->segments_[i] = AnimationCurve::kNoSegment;
 }
 
 int Animation::GetClipCount() const {
@@ -280,6 +283,15 @@ void Animation::Unregister() {
 
 namespace {
 
+// std::fmod(time, period) for a positive period. In the first two periods the remainder
+// is the time itself or the time less one period, both exact (as fmod's answer is), so
+// most clips are posed without the division.
+float Wrap(float time, float period) {
+    if (time >= 0 && time < period) return time;
+    if (time >= period && time < 2 * period) return time - period;
+    return std::fmod(time, period);
+}
+
 // Where in the clip a state's running time falls.
 float ClipTime(const AnimationState& s) {
     float length = s.length();
@@ -289,11 +301,11 @@ float ClipTime(const AnimationState& s) {
         case WrapMode::Clamp:
             return std::clamp(s.time, 0.0f, length);
         case WrapMode::Loop: {
-            float t = std::fmod(s.time, length);
+            float t = Wrap(s.time, length);
             return t < 0 ? t + length : t;
         }
         case WrapMode::PingPong: {
-            float t = std::fmod(s.time, 2 * length);
+            float t = Wrap(s.time, 2 * length);
             if (t < 0) t += 2 * length;
             return t <= length ? t : 2 * length - t;
         }
@@ -392,14 +404,17 @@ void Animation::Advance(float dt) {
 
 // --- posing -------------------------------------------------------------------------------
 
-GameObject* Animation::Target(AnimationState& s, size_t curve) {
-    Ref<GameObject>& target = s.targets_[curve];
-    if (!target) {
-        const std::string& path = s.clip_->curves[curve].path;
-        Transform* t = path.empty() ? transform() : transform()->Find(path);
-        if (t) target = Ref<GameObject>(t->gameObject());
-    }
-    return target.get();
+inline GameObject* Animation::Target(AnimationState& s, size_t curve) {
+    if (GameObject* target = s.targets_[curve].get()) return target;
+    return FindTarget(s, curve);
+}
+
+GameObject* Animation::FindTarget(AnimationState& s, size_t curve) {
+    const std::string& path = s.clip_->curves[curve].path;
+    Transform* t = path.empty() ? transform() : transform()->Find(path);
+    if (!t) return nullptr;
+    s.targets_[curve] = Ref<GameObject>(t->gameObject());
+    return t->gameObject();
 }
 
 // Hands a colour, alpha or sprite value to the first drawing component of the object that
@@ -463,26 +478,30 @@ void Animation::Sample() {
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled || s.weight <= 0) continue;
-        float at = ClipTime(s);
-        for (size_t i = 0; i < s.clip_->curves.size(); ++i) {
+        const float at = ClipTime(s);
+        const float weight = s.weight;
+        const std::vector<AnimationCurve>& curves = s.clip_->curves;
+        for (size_t i = 0; i < curves.size(); ++i) {
             GameObject* target = Target(s, i);
             if (!target) continue;
-            const AnimationCurve& curve = s.clip_->curves[i];
-            auto same = [&](const Channel& c) {
-                return c.target == target && c.curve->property == curve.property;
-            };
-            auto it = std::find_if(channels.begin(), channels.end(), same);
-            if (it == channels.end()) it = channels.insert(channels.end(), Channel{target, &curve});
+            const AnimationCurve& curve = curves[i];
+            Channel* c = nullptr;
+            for (Channel& other : channels)
+                if (other.target == target && other.curve->property == curve.property) {
+                    c = &other;
+                    break;
+                }
+            if (!c) c = &channels.emplace_back(Channel{target, &curve});
             if (curve.discrete()) {
-                if (s.weight <= it->best) continue;
-                it->best = s.weight;
-                it->curve = &curve;
-                it->value = curve.Evaluate(at);
-                it->sprite = curve.SpriteAt(at);
-                it->weights = 1;
+                if (weight <= c->best) continue;
+                c->best = weight;
+                c->curve = &curve;
+                c->value = curve.Evaluate(at, s.segments_[i]);
+                c->sprite = curve.SpriteAt(at);
+                c->weights = 1;
             } else {
-                it->sum += curve.Evaluate(at) * s.weight;
-                it->weights += s.weight;
+                c->sum += curve.Evaluate(at, s.segments_[i]) * weight;
+                c->weights += weight;
             }
         }
     }

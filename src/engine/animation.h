@@ -56,6 +56,7 @@ class AnimationState {
     std::string name_;
     const AnimationClip* clip_ = nullptr;
     std::vector<Ref<GameObject>> targets_;  // per curve, found on first use
+    std::vector<uint32_t> segments_;        // per curve, the key segment posed last
     float fadeTo_ = 1;
     float fadeRate_ = 0;
     bool fading_ = false;
@@ -130,6 +131,7 @@ class Animation : public Component {
     void Collect(const AnimationState& s, float t0, float t1, bool fromStart,
                  std::vector<Fired>& out) const;
     GameObject* Target(AnimationState& s, size_t curve);
+    GameObject* FindTarget(AnimationState& s, size_t curve);
 
     // One animated property of one object in a Sample: the blend of the enabled states'
     // curves that drive it.

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,14 @@ struct AnimationCurve {
     // The value at a time of the clip; before the first key the first value, after the
     // last key the last.
     float Evaluate(float time) const;
+    // The same, starting the search at `segment` (the index of the first key after the
+    // time, as found last): a playing clip mostly stays between the same two keys from one
+    // frame to the next. The segment is checked before use and updated, so any starting
+    // value gives the same answer; kNoSegment turns the shortcut off (keys out of order,
+    // as a clip made in code might have them, are searched exactly as without it).
+    static constexpr uint32_t kNoSegment = UINT32_MAX;
+    float Evaluate(float time, uint32_t& segment) const;
+    bool keysInOrder() const;
     // The sprite shown at a time of the clip; null when there are no keys.
     const std::string* SpriteAt(float time) const;
     bool discrete() const {

@@ -17,6 +17,18 @@ class Component;
 class RectTransform;
 class Scene;
 
+// The component as the type a cast function gives (its T part, see DynamicCastTo), or null.
+// What the cast gives depends only on the component's own type, so it is made for the first
+// component of each type and its answer (where the T part sits, or that there is none)
+// serves every later one: objects are made and looked up by the hundred every second
+// (chips, their effects, score bubbles), and each lookup of a new object casts all of its
+// components.
+void* CachedCast(Component* component, void* (*cast)(Component*));
+template <typename T>
+void* DynamicCastTo(Component* component) {
+    return dynamic_cast<T*>(component);
+}
+
 class GameObject : public Object {
 public:
     std::string name;
@@ -136,7 +148,7 @@ private:
             if (key == &id) return list;
         auto& list = typed_.emplace_back(&id, std::vector<Typed>{}).second;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) list.push_back({c.get(), t});
+            if (void* t = CachedCast(c.get(), &DynamicCastTo<T>)) list.push_back({c.get(), t});
         return list;
     }
     // Defined beside RectTransform, which the core of the engine does not know.

@@ -50,11 +50,8 @@ std::vector<GameObject*> Scene::roots() const {
 
 namespace {
 
-// What casting a component to a looked-for type gives depends only on the component's own
-// type: the first component of a type is cast, and the answer (where in the component the
-// looked-for part sits, or that it has none) serves every later one. Hundreds of chips and
-// effects are made in a game, each a few components of the same few types, and the casts
-// that sort each one into the type lists would otherwise run for each of them.
+// The memo behind CachedCast (see game_object.h): by the component's own type and the cast
+// asked for, where in the component the looked-for part sits, or that it has none.
 struct CastKey {
     const std::type_info* type;
     void* (*cast)(Component*);
@@ -69,6 +66,8 @@ struct CastKeyHash {
 constexpr ptrdiff_t kNotOfType = PTRDIFF_MIN;
 thread_local std::unordered_map<CastKey, ptrdiff_t, CastKeyHash> g_casts;
 
+}  // namespace
+
 void* CachedCast(Component* c, void* (*cast)(Component*)) {
     auto [it, made] = g_casts.try_emplace(CastKey{&typeid(*c), cast}, kNotOfType);
     char* at = reinterpret_cast<char*>(c);
@@ -79,8 +78,6 @@ void* CachedCast(Component* c, void* (*cast)(Component*)) {
     }
     return it->second == kNotOfType ? nullptr : at + it->second;
 }
-
-}  // namespace
 
 void Scene::Register(Component* c) {
     c->sceneIndex_ = components_.size();
@@ -295,9 +292,12 @@ void Scene::RefreshPassLists() {
     if (!passListsDirty_ && droppedSinceMade_ <= 64 + passes_.size() / 16) return;
     for (auto& list : passLists_)
         list.clear();
-    for (size_t i = 0; i < passes_.size(); ++i)
-        for (size_t p = 0; p < passLists_.size(); ++p)
-            if (passes_[i] & (1u << p)) passLists_[p].push_back(i);
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        // Most components have nothing to do in any pass once started.
+        if (uint8_t bits = passes_[i])
+            for (size_t p = 0; p < passLists_.size(); ++p)
+                if (bits & (1u << p)) passLists_[p].push_back(i);
+    }
     passListsDirty_ = false;
     droppedSinceMade_ = 0;
 }

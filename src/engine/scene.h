@@ -133,7 +133,7 @@ private:
         TypeList& made = typeLists_.emplace_back(&id, TypeList{&CastTo<T>, {}}).second;
         uint64_t bit = ListBit(typeLists_.size() - 1);
         for (size_t i = 0; i < components_.size(); ++i)
-            if (void* t = components_[i] ? CastTo<T>(components_[i]) : nullptr) {
+            if (void* t = components_[i] ? CachedCast(components_[i], &CastTo<T>) : nullptr) {
                 made.list.push_back({components_[i], t});
                 typeMasks_[i] |= bit;
             }

@@ -10,6 +10,7 @@
 #include "chips/chip.h"
 #include "core/utils.h"
 #include "engine/random.h"
+#include "engine/time.h"
 #include "level/level_profile.h"
 #include "session/life_cycle.h"
 #include "session/session_assistant.h"
@@ -22,15 +23,27 @@ constexpr float kQuietSeconds = 0.5f;   // the board counts as settled after thi
 constexpr int kBombsPerBatch = 8;
 constexpr float kBombSpacing = 0.1f;    // seconds between two new bombs of a batch
 constexpr float kSecondsPerBomb = 3.0f;  // a timed level's bomb per started three seconds
+// Explosions make matches and the matches make new special chips, so on a large board with
+// few colours the passes could go on for many minutes. After kHurrySeconds of bonus every
+// ready special chip of a pass goes off at once; after kLastPassSeconds no new pass starts,
+// and what is left goes with the board.
+constexpr float kHurrySeconds = 20.0f;
+constexpr float kLastPassSeconds = 45.0f;
+
+float BonusAge(float started) {
+    return started < 0 ? 0.0f : engine::Time::time - started;
+}
 }  // namespace
 
 Routine SessionAssistant::CollapseAllPowerups() {
+    const bool ownBonus = bonusStarted < 0;  // called on its own, it times itself
+    if (ownBonus) bonusStarted = engine::Time::time;
     co_await WaitForQuiet(kQuietSeconds);
     // A pass that finds only chips already going off (or that nothing may set off) waits
     // for quiet and looks again; a second such pass in a row means those chips will never
     // go off (nothing moves any more), so the bonus ends instead of waiting for ever.
     bool nothingToSetOff = false;
-    while (true) {
+    while (BonusAge(bonusStarted) < kLastPassSeconds) {
         std::vector<Chip*> powerups = FindPowerups();
         if (powerups.empty()) break;
         std::vector<Chip*> ready;
@@ -42,17 +55,30 @@ Routine SessionAssistant::CollapseAllPowerups() {
         } else {
             nothingToSetOff = false;
             EventCounter();
-            Chip* chosen = Utils::GetRandom(ready);
-            // It carries its own cell's jam, so it spreads none beyond what is there.
-            chosen->jamType = Jam::GetType(chosen->slot.get());
-            chosen->DestroyChip();
+            std::vector<Chip*> chosen;
+            if (BonusAge(bonusStarted) < kHurrySeconds)
+                chosen.push_back(Utils::GetRandom(ready));
+            else
+                chosen = ready;
+            // Each carries its own cell's jam, so it spreads none beyond what is there.
+            for (Chip* chip : chosen) {
+                chip->jamType = Jam::GetType(chip->slot.get());
+                chip->DestroyChip();
+            }
         }
         co_await WaitForQuiet(kQuietSeconds);
     }
     co_await WaitForQuiet(kQuietSeconds);
+    if (ownBonus) bonusStarted = -1;
 }
 
 Routine SessionAssistant::BurnLastMovesToPowerups() {
+    bonusStarted = engine::Time::time;
+    co_await BurnMoves();
+    bonusStarted = -1;
+}
+
+Routine SessionAssistant::BurnMoves() {
     co_await CollapseAllPowerups();
     int32_t count = 0;
     switch (session_life::CurrentLevel().limitation) {

@@ -156,6 +156,7 @@ void SessionAssistant::Reset() {
 
 void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitationType) {
     StopAllRoutines();
+    bonusStarted = -1;  // a bonus stopped with the routines is over
     if (links.placeCamera) links.placeCamera({0, 10, -10}, 5);
     isPlaying = true;
     blockCountTotal = CountBlocks();

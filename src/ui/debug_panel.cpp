@@ -25,7 +25,7 @@ DEWDROP_COMPONENT(DebugPanelKey)
 
 thread_local Ref<DebugPanel> DebugPanel::main;
 thread_local std::map<std::string, DebugPanel::Category> DebugPanel::categories;
-thread_local std::map<std::string, DebugPanel::Message> DebugPanel::messages;
+thread_local std::map<std::string, DebugPanel::Message, DebugPanel::KeyOrder> DebugPanel::messages;
 thread_local std::map<std::string, Ref<engine::Button>> DebugPanel::buttons;
 
 namespace {
@@ -76,11 +76,30 @@ uint32_t DebugPanel::HashCode(const std::string& text) {
     return hash;
 }
 
+namespace {
+// Compares the front of `key` with `part` as strings compare; on a tie that leaves `key`
+// at least as long, drops the part from its front and gives 0.
+int ComparePart(std::string_view& key, std::string_view part) {
+    size_t n = std::min(key.size(), part.size());
+    if (int c = std::char_traits<char>::compare(key.data(), part.data(), n)) return c;
+    if (key.size() < part.size()) return -1;
+    key.remove_prefix(n);
+    return 0;
+}
+}  // namespace
+
+int DebugPanel::KeyOrder::Compare(std::string_view key, MessageKey joined) {
+    // The same order as comparing `key` with the joined text as one string.
+    if (int c = ComparePart(key, joined.name)) return c;
+    if (int c = ComparePart(key, "_")) return c;
+    if (int c = ComparePart(key, joined.category)) return c;
+    return key.empty() ? 0 : 1;
+}
+
 void DebugPanel::LogText(const std::string& name, const std::string& category,
                          const std::string& text) {
     if (!main) return;
-    const std::string key = name + "_" + category;
-    auto found = messages.find(key);
+    auto found = messages.find(MessageKey{name, category});
     // The session and the profile log their state every frame; a line that already shows
     // the value is left alone. Its visibility needs no refresh: ApplyCategory keeps the
     // lines of a category in step with its button.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -42,7 +43,21 @@ class DebugPanel : public engine::Component {
 
     static thread_local engine::Ref<DebugPanel> main;
     static thread_local std::map<std::string, Category> categories;
-    static thread_local std::map<std::string, Message> messages;  // by name + "_" + category
+    // A line's key, name + "_" + category, compared with the kept keys without being put
+    // together: the session logs its values every frame.
+    struct MessageKey {
+        std::string_view name, category;
+    };
+    struct KeyOrder {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& a, MessageKey b) const { return Compare(a, b) < 0; }
+        bool operator()(MessageKey a, const std::string& b) const { return Compare(b, a) > 0; }
+        // <0, 0 or >0 as `key` sorts before, with or after name + "_" + category.
+        static int Compare(std::string_view key, MessageKey joined);
+    };
+    // By name + "_" + category.
+    static thread_local std::map<std::string, Message, KeyOrder> messages;
     static thread_local std::map<std::string, engine::Ref<engine::Button>> buttons;
     static constexpr const char* delegatesCategory = "Delegates";
     static constexpr engine::Color systemColor{0.4f, 1, 0.6f, 1};

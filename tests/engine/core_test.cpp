@@ -393,6 +393,23 @@ TEST_F(Destruction, TypeListsFindPartsAtAnOffsetAsComponentsComeAndGo) {
     EXPECT_EQ(scene.FindObjectsOfType<Host>().size(), 1u);
 }
 
+// An object's look-ups reuse the cast made for the first component of each type: every
+// later object of the type must still get its own part, and a type without the part none.
+TEST_F(Destruction, ObjectLookupsFindTheirOwnPartAtAnOffset) {
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = scene.CreateGameObject("shape");
+        Host* host = o->AddComponent<Host>();
+        Square* square = o->AddComponent<Square>();
+        EXPECT_EQ(o->GetComponent<Shape>(), static_cast<Shape*>(square));
+        EXPECT_EQ(o->GetComponents<Shape>(), (std::vector<Shape*>{square}));
+        EXPECT_EQ(o->GetComponent<Host>(), host);
+        EXPECT_EQ(o->GetComponent<Square>(), square);
+        GameObject* plain = scene.CreateGameObject("plain");
+        plain->AddComponent<Host>();
+        EXPECT_EQ(plain->GetComponent<Shape>(), nullptr);
+    }
+}
+
 TEST_F(Destruction, ARefOfAGoneObjectStaysEmptyWhileOthersAreMadeAndGo) {
     Ref<GameObject> gone(scene.CreateGameObject("gone"));
     Ref<GameObject> copy = gone;

@@ -345,6 +345,21 @@ TEST(RendererChoice, SettingThenSdlDriverThenTheMachine) {
 #include "engine/ui/canvas_group.h"
 
 namespace {
+// The colour names a clip may animate, and names close to them that must not match.
+TEST(ColorPropertyTest, EachNameSetsItsChannelAndNoOther) {
+    const std::pair<const char*, int> cases[] = {
+        {"color.r", 0},  {"color.g", 1}, {"color.b", 2},   {"color.a", 3},   {"alpha", 3},
+        {"color.x", -1}, {"color.", -1}, {"color.rr", -1}, {"colour.r", -1}, {"Color.r", -1},
+        {"colorxr", -1}, {"alph", -1},   {"alphas", -1},   {"", -1}};
+    for (auto [name, channel] : cases) {
+        Color c{0, 0, 0, 0};
+        EXPECT_EQ(SetColorProperty(c, name, 1), channel >= 0) << name;
+        const float expected[4] = {channel == 0 ? 1.f : 0.f, channel == 1 ? 1.f : 0.f,
+                                   channel == 2 ? 1.f : 0.f, channel == 3 ? 1.f : 0.f};
+        EXPECT_EQ(c, (Color{expected[0], expected[1], expected[2], expected[3]})) << name;
+    }
+}
+
 TEST_F(RenderTest, ClipsReachTheColourAndPictureOfDrawables) {
     auto* sprite = MakeSprite("chip", {0, 0, 0});
     EXPECT_TRUE(sprite->SetAnimatedProperty("color.g", 0.25f));

@@ -99,5 +99,27 @@ TEST_F(Bonus, ABoardWithoutFreePlainChipsSpendsTheMovesAndTheBonusStillEnds) {
     EXPECT_TRUE(stuck->destroyable == false && !stuck->destroying);
 }
 
+// Explosions that keep making special chips (a large board with few colours cascades and
+// matches again and again) cannot hold the win back for ever: the bonus stops starting new
+// explosions after a while, and the win goes on.
+TEST_F(Bonus, ExplosionsThatKeepMakingSpecialChipsDoNotHoldTheWinBackForEver) {
+    LayBoardWithABomb();
+    LevelProfile::main->limitation = Limitation::Moves;
+    session->movesCount = 0;
+    const float start = engine::Time::time;
+    engine::RoutineHandle bonus = session->StartRoutine(session->BurnLastMovesToPowerups());
+    int remade = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            // Whenever the last special chip has gone off, the "cascade" makes a new one.
+            if (session->FindPowerups().empty() && field->AddPowerup("SimpleBomb")) ++remade;
+            return bonus.done();
+        },
+        120))
+        << "the bonus ends";
+    EXPECT_GT(remade, 10) << "special chips kept coming while the bonus ran";
+    EXPECT_LT(engine::Time::time - start, 60);
+}
+
 }  // namespace
 }  // namespace session_test

@@ -102,6 +102,26 @@ TEST_F(DebugPanelTest, EachNameAndCategoryOwnsOneLine) {
     EXPECT_EQ(Find("Busy_Session")->display->color, Color::white());
 }
 
+// A line is found by its name and category without joining them: the order must be the
+// joined text's, or a line would be missed and made twice.
+TEST(DebugPanelKeyOrder, ComparesAsTheJoinedKey) {
+    const std::pair<const char*, const char*> joined[] = {
+        {"Busy", "Session"}, {"Bus", "ySession"}, {"Busy_", "Session"},     {"", ""},
+        {"Busy", ""},        {"A", "B"},          {"Status (x)", "Session"}};
+    const char* keys[] = {"Busy_Session", "Busy_Sessio",   "Busy_Session_",
+                          "Busy",         "Busy_",         "_",
+                          "A_B",          "A_C",           "",
+                          "Busy_Sessioo", "Busy_Sessionz", "Status (x)_Session"};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (auto [name, category] : joined)
+        for (const char* key : keys) {
+            std::string whole = std::string(name) + "_" + category;
+            EXPECT_EQ(sign(DebugPanel::KeyOrder::Compare(key, {name, category})),
+                      sign(std::string(key).compare(whole)))
+                << "'" << key << "' against '" << whole << "'";
+        }
+}
+
 TEST_F(DebugPanelTest, NewCategoryStartsHiddenUntilItsButtonIsClicked) {
     Make();
     DebugPanel::Log("Busy", "Session", 3);

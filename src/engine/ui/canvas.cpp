@@ -154,14 +154,14 @@ void LayOutObject(GameObject* o, const RectTransform::Lent* lent) {
     const std::vector<Transform*>& children = o->transform()->children();
     RectTransform::Lent mine;
     if (RectTransform* rt = o->rectTransform()) {
-        if (lent)
-            rt->ApplyLayout(*lent);
-        else
-            rt->ApplyLayout();
+        // The root of the walk asks its parent once, for its place and for what it lends;
+        // its layout groups arrange its children and may resize it, but not its parent.
+        const RectTransform::Lent parent = lent ? *lent : rt->ParentLent();
+        rt->ApplyLayout(parent);
         for (LayoutGroup* group : rt->roles().layoutGroups)
             if (group->enabled()) group->Arrange();
         if (children.empty()) return;
-        mine = lent ? rt->LendsIn(*lent) : RectTransform::Lent{true, rt->rect()};
+        mine = rt->LendsIn(parent);
     } else {
         // Not an element: a layout group here has no rectangle to arrange in; a canvas
         // still lends its children one.

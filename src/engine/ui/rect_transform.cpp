@@ -10,15 +10,6 @@
 
 namespace engine {
 
-namespace {
-Vector2 Mul(Vector2 a, Vector2 b) {
-    return {a.x * b.x, a.y * b.y};
-}
-Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
-    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
-}
-}  // namespace
-
 void GameObject::FindRectTransform() const {
     rectTransform_ = GetComponent<RectTransform>();
     rectTransformVersion_ = componentsVersion_;
@@ -47,7 +38,7 @@ Rect RectTransform::parentRect() const {
     return LentRect(p->gameObject(), p->gameObject()->rectTransform());
 }
 
-Rect RectTransform::rect() const {
+RectTransform::Lent RectTransform::ParentLent() const {
     Lent parent;
     if (Transform* p = transform()->parent()) {
         const GameObject* o = p->gameObject();
@@ -55,7 +46,11 @@ Rect RectTransform::rect() const {
         parent.lends = parentRt || CanvasOn(o);
         if (parent.lends) parent.rect = LentRect(o, parentRt);
     }
-    return RectIn(parent);
+    return parent;
+}
+
+Rect RectTransform::rect() const {
+    return RectIn(ParentLent());
 }
 
 RectTransform::Roles RectTransform::Roles::Of(const GameObject* o) {
@@ -70,19 +65,11 @@ void RectTransform::RefreshRoles() const {
     roles_.version = o->componentsVersion();
 }
 
-Rect RectTransform::RectIn(const Lent& parent) const {
+Rect RectTransform::CanvasRectIn(const Lent& parent) const {
     if (Canvas* c = roles().canvas;
         c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
         return c->rect();
-    Vector2 size = sizeDelta;
-    // Stretched by its anchors inside an element or a canvas.
-    if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
-
-RectTransform::Lent RectTransform::LendsIn(const Lent& parent) const {
-    // A screen canvas lends its own rectangle, as RectIn gives it.
-    return {true, RectIn(parent)};
+    return SizedIn(parent);
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -108,29 +95,7 @@ void RectTransform::StretchToParent() {
 }
 
 void RectTransform::ApplyLayout() {
-    Transform* parent = transform()->parent();
-    if (!parent) return;
-    const GameObject* parentObject = parent->gameObject();
-    const RectTransform* parentRt = parentObject->rectTransform();
-    Lent lent;
-    lent.lends = parentRt || CanvasOn(parentObject);
-    if (!lent.lends) return;
-    lent.rect = LentRect(parentObject, parentRt);
-    ApplyLayout(lent);
-}
-
-void RectTransform::ApplyLayout(const Lent& parent) {
-    if (!parent.lends || !transform()->parent()) return;
-    Vector3& local = transform()->localPosition;
-    // Something moved the transform since the last layout: keep the move.
-    if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
-    const Rect& p = parent.rect;
-    Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
-    Vector2 at = reference + anchoredPosition;
-    local.x = at.x;
-    local.y = at.y;
-    written_ = at;
-    hasWritten_ = true;
+    ApplyLayout(ParentLent());
 }
 
 DEWDROP_COMPONENT(RectTransform)

@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
+#include "engine/transform.h"
 
 namespace engine {
 
@@ -67,10 +68,31 @@ class RectTransform : public Component {
     };
     // The same two, with what the parent lends already known: a walk down the tree hands
     // it from each element to its children instead of every element climbing to the canvas.
-    void ApplyLayout(const Lent& parent);
-    Rect RectIn(const Lent& parent) const;
+    // The walk runs these for every element every frame, so they are inline; only an
+    // element that is also a canvas takes the longer way.
+    void ApplyLayout(const Lent& parent) {
+        if (!parent.lends || !transform()->parent()) return;
+        Vector3& local = transform()->localPosition;
+        // Something moved the transform since the last layout: keep the move.
+        if (hasWritten_ && !(local.xy() == written_)) anchoredPosition += local.xy() - written_;
+        const Rect& p = parent.rect;
+        Vector2 reference = p.min() + Mul(p.size(), LerpV(anchorMin, anchorMax, pivot));
+        Vector2 at = reference + anchoredPosition;
+        local.x = at.x;
+        local.y = at.y;
+        written_ = at;
+        hasWritten_ = true;
+    }
+    // What the parent lends this element, asked of the parent.
+    Lent ParentLent() const;
+    Rect RectIn(const Lent& parent) const {
+        return roles().canvas ? CanvasRectIn(parent) : SizedIn(parent);
+    }
     // What this element lends its children, given what its parent lends it.
-    Lent LendsIn(const Lent& parent) const;
+    Lent LendsIn(const Lent& parent) const {
+        // A screen canvas lends its own rectangle, as RectIn gives it.
+        return {true, RectIn(parent)};
+    }
 
     // The interface components of an object, as the canvas walk asks for them on every
     // element every frame.
@@ -93,6 +115,18 @@ class RectTransform : public Component {
 
   private:
     void RefreshRoles() const;
+    // The rectangle from the anchors and sizeDelta, stretched inside what the parent lends.
+    Rect SizedIn(const Lent& parent) const {
+        Vector2 size = sizeDelta;
+        if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
+        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    }
+    // RectIn of an element that is also a canvas: a screen canvas sizes itself.
+    Rect CanvasRectIn(const Lent& parent) const;
+    static Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+    static Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
+        return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+    }
 
     Vector2 written_;
     bool hasWritten_ = false;
