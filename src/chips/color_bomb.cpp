@@ -10,28 +10,20 @@
 #include "board/slot.h"
 #include "chips/lightning.h"
 #include "chips/simple_chip.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/scene.h"
 #include "level/level_profile.h"
-#include "session/session_state.h"
 
 using engine::NextFrame;
 using engine::Routine;
 using engine::Seconds;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(ColorBomb)
 
 namespace {
-
-void Shot(const std::string& name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
-
-int32_t EventCount() {
-    SessionAssistant* session = SessionAssistant::main.get();
-    return session ? session->eventCount : 0;
-}
 
 std::optional<int2> CellOf(const Chip* c) {
     if (const Slot* s = c->slot.get()) return s->coord;
@@ -72,10 +64,7 @@ void ColorBomb::Awake() {
     _chip = GetComponent<Chip>();
     birth = EventCount();
     Shot("CreateColorBomb");
-    RegisterMessage("ColorMix", [this](const std::any& argument) {
-        Chip* const* secondary = std::any_cast<Chip*>(&argument);
-        ColorMix(secondary ? *secondary : nullptr);
-    });
+    RegisterMix(*this, "ColorMix", [this](Chip* secondary) { ColorMix(secondary); });
 }
 
 Chip* ColorBomb::chip() {
@@ -91,8 +80,7 @@ int32_t ColorBomb::GetPotencial() {
 
 ChipList& ColorBomb::GetDangeredChips(ChipList& stack) {
     Chip* c = chip();
-    for (auto& known : stack)
-        if (known.get() == c) return stack;
+    if (Listed(stack, c)) return stack;
     stack.emplace_back(c);
     ForEachCell(CellOf(c), [&stack, id = c->id](int2 cell) {
         if (Chip* other = ChipOfColour(cell, id)) other->GetDangeredChips(stack);
@@ -104,10 +92,7 @@ Routine ColorBomb::Destroying() {
     Chip* c = chip();
     if (!c) co_return;
     // Made in this very event (by the match that is going off now): the bomb stays.
-    if (birth == EventCount()) {
-        c->destroying = false;
-        co_return;
-    }
+    if (StaysAtBirth(*c, birth)) co_return;
     c->SetBusy(true);
     c->Play("Destroying");
     Shot("ColorBombCrush");
@@ -184,7 +169,7 @@ Routine ColorBomb::ColorMixRoutine(std::string partnerType, engine::Ref<Chip> se
     if (Slot* here = c->slot.get())
         if (std::string jam = Jam::GetType(here); !jam.empty()) c->jamType = jam;
     // The new chips now belong to an earlier event, so they may go off.
-    if (SessionAssistant* session = SessionAssistant::main.get()) session->EventCounter();
+    RaiseEvent();
 
     // New ultra colour bombs stay on the board for the player.
     if (partnerType != "UltraColorBomb")

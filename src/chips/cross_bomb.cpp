@@ -5,21 +5,19 @@
 
 #include "blockers/branch.h"
 #include "blockers/crush.h"
-#include "blockers/jam.h"
-#include "board/content_assistant.h"
-#include "chips/animation_assistant.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "level/level_profile.h"
-#include "session/session_state.h"
 
 using engine::NextFrame;
 using engine::Routine;
 using engine::Seconds;
 using engine::Vector3;
 using Tamsel::Utils::Utils;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(CrossBomb)
 
@@ -28,38 +26,6 @@ namespace {
 // How far the arms reach that do not stop at the board's edge (the area a bomb is rated by,
 // and the three-lane mix); past the edge there is simply no cell.
 constexpr int kLongArm = 11;
-
-void Shot(const std::string& name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
-
-int32_t EventNumber() {
-    return SessionAssistant::main ? SessionAssistant::main->eventCount : 0;
-}
-
-void RaiseEvent() {
-    if (SessionAssistant* session = SessionAssistant::main.get()) session->EventCounter();
-}
-
-void Explode(Vector3 center, float radius, float force) {
-    if (AnimationAssistant* a = AnimationAssistant::main.get()) a->Explode(center, radius, force);
-}
-
-std::string CellJam(Slot* slot) {
-    return Chip::onGetJamType ? Chip::onGetJamType(slot) : Jam::GetType(slot);
-}
-
-void LayJam(Slot* slot, const std::string& type) {
-    if (Chip::onJamIt)
-        Chip::onJamIt(slot, type);
-    else
-        Jam::JamIt(slot, type);
-}
-
-bool InsideBoard(int2 c) {
-    const LevelProfile* level = LevelProfile::main.get();
-    return level && c.x >= 0 && c.y >= 0 && c.x < level->width && c.y < level->height;
-}
 
 // A shock wave from the centre of a cell.
 void Wave(int2 coord) {
@@ -71,17 +37,6 @@ void Wave(int2 coord) {
 void Release(const ChipList& held) {
     for (const auto& ref : held)
         if (Chip* c = ref.get(); c && !c->destroying) c->SetBusy(false);
-}
-
-// The effect object of a mix, hung under the board at the bomb and started.
-engine::GameObject* StartEffect(const std::string& key, Vector3 position) {
-    ContentAssistant* content = ContentAssistant::main.get();
-    engine::GameObject* effect = content ? content->GetItem(key) : nullptr;
-    if (!effect) return nullptr;
-    if (Slot::folder) effect->transform()->SetParent(Slot::folder->transform(), true);
-    effect->transform()->SetPosition(position);
-    if (auto* anim = effect->GetComponent<engine::Animation>()) anim->Play();
-    return effect;
 }
 
 bool Has(const std::vector<Side>& sides, Side side) {
@@ -104,16 +59,11 @@ void RemoveMissingArms(engine::GameObject* root, const std::vector<Side>& sides,
 
 void CrossBomb::Awake() {
     _chip = GetComponent<Chip>();
-    birth = EventNumber();
+    birth = EventCount();
     Shot("CreateCrossBomb");
-    auto secondary = [](const std::any& other) {
-        const auto* c = std::any_cast<Chip*>(&other);
-        return c ? *c : nullptr;
-    };
-    RegisterMessage("CrossSimpleMix",
-                    [this, secondary](const std::any& o) { CrossSimpleMix(secondary(o)); });
-    RegisterMessage("CrossMix", [this, secondary](const std::any& o) { CrossMix(secondary(o)); });
-    RegisterMessage("LineMix", [this, secondary](const std::any& o) { LineMix(secondary(o)); });
+    RegisterMix(*this, "CrossSimpleMix", [this](Chip* secondary) { CrossSimpleMix(secondary); });
+    RegisterMix(*this, "CrossMix", [this](Chip* secondary) { CrossMix(secondary); });
+    RegisterMix(*this, "LineMix", [this](Chip* secondary) { LineMix(secondary); });
 }
 
 Chip* CrossBomb::chip() {
@@ -130,10 +80,7 @@ ChipList& CrossBomb::GetDangeredChips(ChipList& stack) {
     Chip* self = chip();
     Slot* here = self ? self->slot.get() : nullptr;
     if (!here) return stack;
-    bool listed = false;
-    for (auto& c : stack)
-        if (c.get() == self) listed = true;
-    if (!listed) stack.emplace_back(self);
+    if (!Listed(stack, self)) stack.emplace_back(self);
     for (int path = 1; path <= kLongArm; ++path)
         for (Side side : sides)
             if (Slot* s = Slot::GetSlot(here->coord + Utils::SideOffset(side) * path);
@@ -154,7 +101,7 @@ bool CrossBomb::Crush(int2 coord, const std::string& jamType) {
             Explode(cell->transform()->position(), 3, 20);
         }
     }
-    return InsideBoard(coord);
+    return InsideLevel(coord);
 }
 
 bool CrossBomb::Freez(int2 coord, ChipList* held) {
@@ -164,17 +111,14 @@ bool CrossBomb::Freez(int2 coord, ChipList* held) {
             c->SetBusy(true);
             if (held) held->emplace_back(c);
         }
-    return InsideBoard(coord);
+    return InsideLevel(coord);
 }
 
 Routine CrossBomb::Destroying() {
     Chip* c = chip();
     if (!c) co_return;
     // Not in the event that made it: the hit is cancelled and the bomb stays.
-    if (birth == EventNumber()) {
-        c->destroying = false;
-        co_return;
-    }
+    if (StaysAtBirth(*c, birth)) co_return;
     c->SetBusy(true);
     engine::Transform* t = transform();
     while (c->slot && t->localPosition != Vector3::zero()) {
@@ -236,9 +180,7 @@ Routine CrossBomb::CrossMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
 
     StartEffect("CrossMixEffect", transform()->position());
     Shot("CrossBombCrush");
@@ -282,9 +224,7 @@ Routine CrossBomb::CrossSimpleMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
     c->jamType = CellJam(here);
 
     engine::GameObject* effect = StartEffect("SimpleCrossMixEffect", transform()->position());

@@ -10,7 +10,7 @@
 #include "blockers/jam.h"
 #include "board/content_assistant.h"
 #include "board/field_assistant.h"
-#include "chips/animation_assistant.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
@@ -18,7 +18,6 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "level/level_profile.h"
-#include "session/session_state.h"
 
 using engine::NextFrame;
 using engine::Random;
@@ -28,6 +27,7 @@ using engine::Time;
 using engine::Vector3;
 using Tamsel::Utils::EasingFunctions;
 using Tamsel::Utils::Utils;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(Ladybird)
 
@@ -36,27 +36,6 @@ thread_local std::vector<Ref<Slot>> Ladybird::targetStack;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-void Shot(const std::string& name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
-
-SessionAssistant* Session() {
-    return SessionAssistant::main.get();
-}
-
-int32_t EventCount() {
-    return Session() ? Session()->eventCount : 0;
-}
-
-void RaiseEventCount() {
-    if (SessionAssistant* session = Session()) session->EventCounter();
-}
-
-void Explode(Vector3 center, float radius, float force) {
-    if (AnimationAssistant* animations = AnimationAssistant::main.get())
-        animations->Explode(center, radius, force);
-}
 
 bool Claimed(const Slot* slot) {
     for (const Ref<Slot>& s : Ladybird::targetStack)
@@ -115,8 +94,7 @@ Chip* Ladybird::chip() {
 
 ChipList& Ladybird::GetDangeredChips(ChipList& stack) {
     Chip* own = chip();
-    for (const Ref<Chip>& c : stack)
-        if (c.get() == own) return stack;
+    if (Listed(stack, own)) return stack;
     stack.emplace_back(own);
     return stack;
 }
@@ -192,10 +170,7 @@ Routine Ladybird::Destroying() {
     Chip* c = chip();
     if (!c) co_return;
     // Set off in the very event that made it (the match that created it), it stays.
-    if (birth == EventCount()) {
-        c->destroying = false;
-        co_return;
-    }
+    if (StaysAtBirth(*c, birth)) co_return;
 
     // Take off: nothing falls anywhere while a ladybird is in the air.
     c->SetBusy(true);
@@ -217,7 +192,7 @@ Routine Ladybird::Destroying() {
     if (target) co_await Flight(start);
 
     if (target) {
-        RaiseEventCount();
+        RaiseEvent();
         if (!seed.empty()) co_await Plant();
         if (Slot* goal = target.get()) Crush(goal->coord);
     }
@@ -225,7 +200,7 @@ Routine Ladybird::Destroying() {
     c->SetBusy(false);
     c->SetGravity(true);
     Shot("LadybirdCrush");
-    RaiseEventCount();
+    RaiseEvent();
     ReleaseTarget();
     co_await engine::Seconds(0.1f);
 
@@ -296,7 +271,7 @@ Routine Ladybird::Plant() {
     Ref<Chip> plantedRef(planted);
     co_await NextFrame();
     // A new event, so the planted chip's own guard lets it go off.
-    RaiseEventCount();
+    RaiseEvent();
     if (Chip* p = plantedRef.get(); p && !p->destroying)
         // Whatever keeps it from going off now, it must not hold the board busy for good.
         p->SetBusy(false);
@@ -312,9 +287,7 @@ bool Ladybird::Crush(int2 coord) {
         hit->DestroyChip();
         Explode(s->transform()->position(), 3, 7);
     }
-    int width = LevelProfile::main ? LevelProfile::main->width : 0;
-    int height = LevelProfile::main ? LevelProfile::main->height : 0;
-    return coord.x >= 0 && coord.x <= width - 1 && coord.y >= 0 && coord.y <= height - 1;
+    return InsideLevel(coord);
 }
 
 // --- the swarm -------------------------------------------------------------------------------
@@ -363,7 +336,7 @@ Routine Ladybird::Swarm(std::string partnerType, int32_t partnerId) {
     }
 
     c->Minimize();
-    RaiseEventCount();
+    RaiseEvent();
 
     for (const Ref<Chip>& ref : swarm) {
         // Each hatchling pops up before it takes off; the next does not wait for its flight.

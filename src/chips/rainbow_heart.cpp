@@ -1,11 +1,10 @@
 #include "chips/rainbow_heart.h"
 
-#include <any>
-
 #include "blockers/crush.h"
 #include "blockers/jam.h"
 #include "board/field_assistant.h"
 #include "chips/lightning.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/scene.h"
@@ -15,18 +14,11 @@ using engine::NextFrame;
 using engine::Ref;
 using engine::Routine;
 using Tamsel::Utils::Utils;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(RainbowHeart)
 
 namespace {
-
-SessionAssistant* Session() {
-    return SessionAssistant::main.get();
-}
-
-void Sound(const char* name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
 
 // A bolt takes the colour of the chip it strikes; chips without a colour of their own get
 // a white one.
@@ -38,14 +30,10 @@ engine::Color BoltColour(const Chip* target) {
 }  // namespace
 
 void RainbowHeart::Awake() {
-    SessionAssistant* session = Session();
-    birth = session ? session->eventCount : 0;
+    birth = EventCount();
     _chip = GetComponent<Chip>();
-    Sound("RainbowHeartCreate");
-    RegisterMessage("RainbowMix", [this](const std::any& arg) {
-        Chip* const* secondary = std::any_cast<Chip*>(&arg);
-        RainbowMix(secondary ? *secondary : nullptr);
-    });
+    Shot("RainbowHeartCreate");
+    RegisterMix(*this, "RainbowMix", [this](Chip* secondary) { RainbowMix(secondary); });
 }
 
 Chip* RainbowHeart::chip() {
@@ -60,8 +48,7 @@ int32_t RainbowHeart::GetPotencial() {
 // The chains can reach any chip, so the whole board counts as endangered.
 ChipList& RainbowHeart::GetDangeredChips(ChipList& stack) {
     Chip* self = chip();
-    for (const auto& c : stack)
-        if (c.get() == self) return stack;
+    if (Listed(stack, self)) return stack;
     stack.emplace_back(self);
     for (Chip* c : scene()->FindObjectsOfType<Chip>())
         if (c != self && !c->destroying && c->slot) stack.emplace_back(c);
@@ -83,20 +70,17 @@ void RainbowHeart::RainbowMix(Chip* secondary) {
 Routine RainbowHeart::DestroyChipFunction(std::string powerup) {
     Chip* c = chip();
     if (!c) co_return;
-    SessionAssistant* session = Session();
-    // A heart made by this very move stays on the board.
-    if (session && birth == session->eventCount) {
-        c->destroying = false;
-        co_return;
-    }
+    SessionAssistant* session = SessionAssistant::main.get();
+    // A heart made by this very move stays on the board (without a session it always goes).
+    if (session && StaysAtBirth(*c, birth)) co_return;
     if (!c->destroying) co_return;
 
     // Nothing falls anywhere until the chains are done.
     c->SetBusy(true);
     c->SetGravity(false);
     c->Play("Match");
-    Sound("RainbowHeartCrush");
-    if (session) session->EventCounter();
+    Shot("RainbowHeartCrush");
+    RaiseEvent();
     Slot* home = c->slot.get();
     if (home) JellyCrush(home->coord);
     chips.clear();
@@ -191,7 +175,7 @@ Routine RainbowHeart::PlantPowerup(Ref<Slot> cell, std::string powerup) {
     while (planted && planted->IsPlaying())
         co_await NextFrame();
     if (!planted) co_return;
-    if (SessionAssistant* session = Session()) session->EventCounter();
+    RaiseEvent();
     planted->jamType = chip()->jamType;
     planted->DestroyChip();
 }

@@ -3,62 +3,27 @@
 #include <cstdlib>
 
 #include "blockers/crush.h"
-#include "blockers/jam.h"
-#include "board/content_assistant.h"
-#include "chips/animation_assistant.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/scene.h"
 #include "level/level_profile.h"
-#include "session/session_state.h"
 
 using engine::NextFrame;
 using engine::Routine;
 using engine::Seconds;
 using Tamsel::Utils::Utils;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(SimpleBomb)
 
-namespace {
-
-void Shot(const std::string& name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
-
-int32_t EventNumber() {
-    return SessionAssistant::main ? SessionAssistant::main->eventCount : 0;
-}
-
-void RaiseEvent() {
-    if (SessionAssistant* session = SessionAssistant::main.get()) session->EventCounter();
-}
-
-void Explode(engine::Vector3 center, float radius, float force) {
-    if (AnimationAssistant* a = AnimationAssistant::main.get()) a->Explode(center, radius, force);
-}
-
-std::string CellJam(Slot* slot) {
-    return Chip::onGetJamType ? Chip::onGetJamType(slot) : Jam::GetType(slot);
-}
-
-void LayJam(Slot* slot, const std::string& type) {
-    if (Chip::onJamIt)
-        Chip::onJamIt(slot, type);
-    else
-        Jam::JamIt(slot, type);
-}
-
-}  // namespace
 
 void SimpleBomb::Awake() {
     _chip = GetComponent<Chip>();
-    birth = EventNumber();
+    birth = EventCount();
     if (Chip* c = chip()) c->chipType = "SimpleBomb";
     Shot("CreateBomb");
-    RegisterMessage("SimpleMix", [this](const std::any& other) {
-        const auto* secondary = std::any_cast<Chip*>(&other);
-        SimpleMix(secondary ? *secondary : nullptr);
-    });
+    RegisterMix(*this, "SimpleMix", [this](Chip* secondary) { SimpleMix(secondary); });
 }
 
 Chip* SimpleBomb::chip() {
@@ -68,10 +33,7 @@ Chip* SimpleBomb::chip() {
 
 ChipList& SimpleBomb::GetDangeredChips(ChipList& stack) {
     Chip* self = chip();
-    bool listed = false;
-    for (auto& c : stack)
-        if (c.get() == self) listed = true;
-    if (!listed) stack.emplace_back(self);
+    if (!Listed(stack, self)) stack.emplace_back(self);
     Slot* here = self ? self->slot.get() : nullptr;
     if (!here) return stack;
     for (Side side : Utils::allSides)
@@ -83,10 +45,7 @@ Routine SimpleBomb::Destroying() {
     Chip* c = chip();
     if (!c) co_return;
     // Not in the event that made it: the hit is cancelled and the bomb stays.
-    if (birth == EventNumber()) {
-        c->destroying = false;
-        co_return;
-    }
+    if (StaysAtBirth(*c, birth)) co_return;
     c->SetBusy(true);
     co_await Seconds(0.1f);
 
@@ -152,17 +111,9 @@ Routine SimpleBomb::SimpleMixRoutine() {
     if (!here) co_return;
     const int2 centre = here->coord;
 
-    // Nothing else may set the bomb off while the double blast runs.
-    c->SetBusy(true);
-    c->destroyable = false;
-    RaiseEvent();
+    HoldForMix(*c);
 
-    if (ContentAssistant* content = ContentAssistant::main.get())
-        if (engine::GameObject* effect = content->GetItem("SimpleMixEffect")) {
-            if (Slot::folder) effect->transform()->SetParent(Slot::folder->transform(), true);
-            effect->transform()->SetPosition(transform()->position());
-            if (auto* anim = effect->GetComponent<engine::Animation>()) anim->Play();
-        }
+    StartEffect("SimpleMixEffect", transform()->position());
     Shot("BombCrush");
     RaiseEvent();
 

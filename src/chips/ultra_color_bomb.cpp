@@ -8,6 +8,7 @@
 #include "board/slot.h"
 #include "chips/lightning.h"
 #include "chips/simple_chip.h"
+#include "chips/special_chip.h"
 #include "core/utils.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
@@ -18,19 +19,11 @@
 using engine::NextFrame;
 using engine::Routine;
 using engine::Seconds;
+using namespace special_chip;
 
 DEWDROP_COMPONENT(UltraColorBomb)
 
 namespace {
-
-void Shot(const std::string& name) {
-    if (Chip::onSoundShot) Chip::onSoundShot(name);
-}
-
-int32_t EventCount() {
-    SessionAssistant* session = SessionAssistant::main.get();
-    return session ? session->eventCount : 0;
-}
 
 // A plain chip of the board picked at random, so that a colour comes up in proportion to
 // its number of plain chips; none when the board has no plain chip.
@@ -51,10 +44,7 @@ void UltraColorBomb::Awake() {
     _chip = GetComponent<Chip>();
     birth = EventCount();
     Shot("CreateColorBomb");
-    RegisterMessage("UltraColorMix", [this](const std::any& argument) {
-        Chip* const* secondary = std::any_cast<Chip*>(&argument);
-        UltraColorMix(secondary ? *secondary : nullptr);
-    });
+    RegisterMix(*this, "UltraColorMix", [this](Chip* secondary) { UltraColorMix(secondary); });
 }
 
 Chip* UltraColorBomb::chip() {
@@ -70,12 +60,7 @@ int32_t UltraColorBomb::GetPotencial() {
 
 ChipList& UltraColorBomb::GetDangeredChips(ChipList& stack) {
     Chip* c = chip();
-    auto known = [&stack](const Chip* chip) {
-        for (auto& k : stack)
-            if (k.get() == chip) return true;
-        return false;
-    };
-    if (known(c)) return stack;
+    if (Listed(stack, c)) return stack;
     stack.emplace_back(c);
     const LevelProfile* level = LevelProfile::main.get();
     if (!level || level->colorCount <= 0) return stack;
@@ -87,7 +72,7 @@ ChipList& UltraColorBomb::GetDangeredChips(ChipList& stack) {
         Slot* s = entry.second.get();
         if (!s || s == c->slot.get()) continue;
         Chip* other = s->chip();
-        if (other && other->id == colour && !known(other)) other->GetDangeredChips(stack);
+        if (other && other->id == colour && !Listed(stack, other)) other->GetDangeredChips(stack);
     }
     return stack;
 }
@@ -96,10 +81,7 @@ Routine UltraColorBomb::Destroying() {
     Chip* c = chip();
     if (!c) co_return;
     // Made in this very event: the bomb stays.
-    if (birth == EventCount()) {
-        c->destroying = false;
-        co_return;
-    }
+    if (StaysAtBirth(*c, birth)) co_return;
     Chip* picked = RandomPlainChip(scene());
     if (!picked) co_return;  // nothing to aim at: the bomb just goes
     // The bomb borrows the picked chip's colour and acts as its own partner.
@@ -165,7 +147,7 @@ Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary,
 
     co_await Seconds(0.1f);
     // The new chips now belong to an earlier event, so they may go off.
-    if (SessionAssistant* session = SessionAssistant::main.get()) session->EventCounter();
+    RaiseEvent();
 
     for (auto& target : struck) {
         if (!target || target->destroying) continue;

@@ -104,16 +104,7 @@ void BoosterFixture::Tap(int x, int y) {
 }
 
 void BoosterFixture::Swipe(int x, int y, engine::Vector2 by) {
-    const engine::Vector2 from = camera->WorldToScreenPoint(At(x, y)->transform()->position()).xy();
-    Input::NewFrame();
-    Input::OnMouseButton(0, true, from);
-    Frame();
-    Input::NewFrame();
-    Input::OnMouseMove(from + by);
-    Frame();
-    Input::NewFrame();
-    Input::OnMouseButton(0, false, from + by);
-    Frame();
+    Drag(camera->WorldToScreenPoint(At(x, y)->transform()->position()).xy(), by);
 }
 
 UserProfile& BoosterFixture::profile() {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../blockers/content_board.h"
+#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/animation_assistant.h"
 #include "chips/cross_bomb.h"
@@ -26,11 +27,8 @@ using CellMap = std::map<int2, V, ByCell>;
 
 void LoadBombContent() {
     engine::ContentErrors errors;
-    auto assets = engine::Resources::root();
-    if (!engine::AnimationClips::Find("SimpleBombDestroying"))
-        engine::AnimationClips::LoadFile(assets / "clips/bombs.json", errors);
-    if (!engine::Templates::Has("SimpleBombRed"))
-        engine::Templates::LoadFile(assets / "templates/bombs.json", errors);
+    chip_test::LoadClipsOnce("SimpleBombDestroying", "clips/bombs.json", errors);
+    chip_test::LoadTemplatesOnce("SimpleBombRed", "templates/bombs.json", errors);
     ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "../blockers/content_board.h"
+#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/color_bomb.h"
 #include "chips/lightning.h"
@@ -22,7 +23,7 @@ namespace {
 // Stands in for the other special chips in mixes: a bomb that, once its creation event
 // is over, notes its colour when it goes off and vanishes. Its template key names it
 // "PartnerBomb" (coloured) or "PartnerHeart" (colourless), as the kind field says.
-class PartnerBomb : public IBomb, public IChipLogic {
+class PartnerBomb : public chip_test::StandInBomb<IBomb> {
   public:
     static inline std::vector<int> fired;  // colour ids, in the order they went off
     std::string kind = "PartnerBomb";
@@ -40,13 +41,6 @@ class PartnerBomb : public IBomb, public IChipLogic {
         engine::Destroy(gameObject());
     }
     std::string GetChipType() override { return kind; }
-    ChipList& GetDangeredChips(ChipList& stack) override {
-        stack.emplace_back(chip());
-        return stack;
-    }
-    bool IsMatchable() override { return true; }
-    int32_t GetPotencial() override { return 7; }
-    Chip* chip() override { return GetComponent<Chip>(); }
     const char* typeName() const override { return "PartnerBomb"; }
     template <typename V>
     void Fields(V& v) {
@@ -79,16 +73,11 @@ std::string PartnerTemplates() {
 void LoadColourBombContent() {
     LoadGameContent();
     engine::ContentErrors errors;
-    auto assets = engine::Resources::root();
-    if (!engine::AnimationClips::Find("ColorBombDestroying"))
-        engine::AnimationClips::LoadFile(assets / "clips/color_bombs.json", errors);
-    if (!engine::Templates::Has("ColorBombRed"))
-        engine::Templates::LoadFile(assets / "templates/color_bombs.json", errors);
+    chip_test::LoadClipsOnce("ColorBombDestroying", "clips/color_bombs.json", errors);
+    chip_test::LoadTemplatesOnce("ColorBombRed", "templates/color_bombs.json", errors);
     // The bolts.
-    if (!engine::AnimationClips::Find("LightningFadeOut"))
-        engine::AnimationClips::LoadFile(assets / "clips/rainbow.json", errors);
-    if (!engine::Templates::Has("Lightning"))
-        engine::Templates::LoadFile(assets / "templates/rainbow.json", errors);
+    chip_test::LoadClipsOnce("LightningFadeOut", "clips/rainbow.json", errors);
+    chip_test::LoadTemplatesOnce("Lightning", "templates/rainbow.json", errors);
     if (!engine::Templates::Has("PartnerBombRed"))
         engine::Templates::LoadText(PartnerTemplates(), "partners.json", errors);
     ASSERT_FALSE(errors.hasErrors()) << errors.ToString();

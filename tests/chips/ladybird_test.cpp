@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../blockers/content_board.h"
+#include "special_chip_fixture.h"
 #include "blockers/block.h"
 #include "blockers/jam.h"
 #include "board/field_assistant.h"
@@ -24,7 +25,7 @@ namespace {
 
 // A bomb of the tests, planted by ladybirds of a swarm: its going off is recorded with its
 // cell, its colour and the jam it carries, then it simply vanishes.
-class SeedBomb : public engine::Component, public IChipLogic {
+class SeedBomb : public chip_test::StandInBomb<engine::Component> {
   public:
     struct Went {
         int2 at;
@@ -40,17 +41,7 @@ class SeedBomb : public engine::Component, public IChipLogic {
         engine::Destroy(gameObject());
         co_return;
     }
-    std::string GetChipType() override { return "SimpleBomb"; }
-    ChipList& GetDangeredChips(ChipList& stack) override {
-        stack.emplace_back(chip());
-        return stack;
-    }
-    bool IsMatchable() override { return true; }
-    int32_t GetPotencial() override { return 7; }
-    Chip* chip() override { return GetComponent<Chip>(); }
     const char* typeName() const override { return "SeedBomb"; }
-    template <typename V>
-    void Fields(V&) {}
 };
 DEWDROP_COMPONENT(SeedBomb)
 
@@ -58,20 +49,11 @@ const char* kColours[] = {"Red", "Green", "Blue", "Yellow", "Purple", "Orange"};
 
 void LoadLadybirdContent() {
     engine::ContentErrors errors;
-    auto assets = engine::Resources::root();
-    if (!engine::AnimationClips::Find("LadybirdFlying"))
-        engine::AnimationClips::LoadFile(assets / "clips/ladybirds.json", errors);
-    if (!engine::Templates::Has("LadybirdRed"))
-        engine::Templates::LoadFile(assets / "templates/ladybirds.json", errors);
-    if (!engine::Templates::Has("LadybirdSeedBombRed")) {
-        std::string json = R"({"templates": [)";
-        for (int id = 0; id < 6; ++id)
-            json += std::string(id ? "," : "") + R"({"name": "LadybirdSeedBomb)" +
-                    kColours[id] + R"(", "components": [{"type": "SeedBomb"}, {"type": "Chip", "id": )" +
-                    std::to_string(id) + "}]}";
-        json += "]}";
-        engine::Templates::LoadText(json, "seed_bombs.json", errors);
-    }
+    chip_test::LoadClipsOnce("LadybirdFlying", "clips/ladybirds.json", errors);
+    chip_test::LoadTemplatesOnce("LadybirdRed", "templates/ladybirds.json", errors);
+    if (!engine::Templates::Has("LadybirdSeedBombRed"))
+        engine::Templates::LoadText(chip_test::ColourTemplates("LadybirdSeedBomb", "SeedBomb"),
+                                    "seed_bombs.json", errors);
     ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../blockers/content_board.h"
+#include "special_chip_fixture.h"
 #include "chips/lightning.h"
 #include "engine/random.h"
 
@@ -16,11 +17,8 @@ namespace {
 struct Bolts : ContentBoard {
     Bolts() {
         engine::ContentErrors errors;
-        auto assets = engine::Resources::root();
-        if (!engine::AnimationClips::Find("LightningFadeOut"))
-            engine::AnimationClips::LoadFile(assets / "clips/rainbow.json", errors);
-        if (!engine::Templates::Has("Lightning"))
-            engine::Templates::LoadFile(assets / "templates/rainbow.json", errors);
+        chip_test::LoadClipsOnce("LightningFadeOut", "clips/rainbow.json", errors);
+        chip_test::LoadTemplatesOnce("Lightning", "templates/rainbow.json", errors);
         EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
         content->Initialize();
         engine::Random::InitState(5);

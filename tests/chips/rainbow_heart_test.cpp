@@ -6,6 +6,7 @@
 #include <set>
 
 #include "../blockers/content_board.h"
+#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/lightning.h"
 #include "chips/rainbow_heart.h"
@@ -24,7 +25,7 @@ struct Planted {
 };
 std::vector<Planted> g_planted;
 
-class HeartTestBomb : public IBomb, public IChipLogic {
+class HeartTestBomb : public chip_test::StandInBomb<IBomb> {
   public:
     engine::Routine Destroying() override {
         Chip* c = chip();
@@ -33,17 +34,7 @@ class HeartTestBomb : public IBomb, public IChipLogic {
         engine::Destroy(gameObject());
         co_return;
     }
-    std::string GetChipType() override { return "SimpleBomb"; }
-    ChipList& GetDangeredChips(ChipList& stack) override {
-        stack.emplace_back(chip());
-        return stack;
-    }
-    bool IsMatchable() override { return true; }
-    int32_t GetPotencial() override { return 7; }
-    Chip* chip() override { return GetComponent<Chip>(); }
     const char* typeName() const override { return "HeartTestBomb"; }
-    template <typename V>
-    void Fields(V&) {}
 };
 
 }  // namespace
@@ -55,20 +46,11 @@ namespace {
 struct Hearts : ContentBoard {
     Hearts() {
         engine::ContentErrors errors;
-        auto assets = engine::Resources::root();
-        if (!engine::AnimationClips::Find("RainbowHeartMatch"))
-            engine::AnimationClips::LoadFile(assets / "clips/rainbow.json", errors);
-        if (!engine::Templates::Has("RainbowHeart"))
-            engine::Templates::LoadFile(assets / "templates/rainbow.json", errors);
-        if (!engine::Templates::Has("HeartTestBombRed")) {
-            std::string text = R"({"templates": [)";
-            for (int id = 0; id < 6; ++id)
-                text += std::string(id ? "," : "") + R"({"name": "HeartTestBomb)" +
-                        Chip::chipTypes[id] +
-                        R"(", "components": [{"type": "HeartTestBomb"}, {"type": "Chip", "id": )" +
-                        std::to_string(id) + "}]}";
-            engine::Templates::LoadText(text + "]}", "heart_test.json", errors);
-        }
+        chip_test::LoadClipsOnce("RainbowHeartMatch", "clips/rainbow.json", errors);
+        chip_test::LoadTemplatesOnce("RainbowHeart", "templates/rainbow.json", errors);
+        if (!engine::Templates::Has("HeartTestBombRed"))
+            engine::Templates::LoadText(chip_test::ColourTemplates("HeartTestBomb", "HeartTestBomb"),
+                                        "heart_test.json", errors);
         EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
         content->Initialize();
         FieldAssistant::main.Reset();

@@ -44,19 +44,6 @@ struct Control : SessionFixture {
     Vector2 ScreenOf(int x, int y) const {
         return camera->WorldToScreenPoint(At(x, y)->transform()->position()).xy();
     }
-    // A press, a move and a release with the mouse, one frame each.
-    void Drag(Vector2 from, Vector2 by) {
-        Input::NewFrame();
-        Input::OnMouseButton(0, true, from);
-        Frame();
-        Input::NewFrame();
-        Input::OnMouseMove(from + by);
-        Frame();
-        Input::NewFrame();
-        Input::OnMouseButton(0, false, from + by);
-        Frame();
-    }
-
     engine::Camera* camera = nullptr;
     ControlAssistant* control = nullptr;
     std::vector<std::pair<Chip*, Side>> swaps;

@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include "engine/component_registry.h"
+#include "engine/input.h"
 #include "engine/templates.h"
 
 namespace session_test {
@@ -48,6 +49,19 @@ void LoadSpecialTemplates() {
     engine::ContentErrors errors;
     engine::Templates::LoadText(text, "session_test.json", errors);
     EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
+}
+
+void SessionFixture::Drag(engine::Vector2 from, engine::Vector2 by) {
+    using engine::Input;
+    Input::NewFrame();
+    Input::OnMouseButton(0, true, from);
+    Frame();
+    Input::NewFrame();
+    Input::OnMouseMove(from + by);
+    Frame();
+    Input::NewFrame();
+    Input::OnMouseButton(0, false, from + by);
+    Frame();
 }
 
 }  // namespace session_test

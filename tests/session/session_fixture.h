@@ -139,6 +139,10 @@ struct SessionFixture : BoardFixture {
         return out;
     }
 
+    // A press, a move by `by` and a release with the mouse from the screen point `from`,
+    // one frame each.
+    void Drag(engine::Vector2 from, engine::Vector2 by);
+
     FieldAssistant* field = nullptr;
     std::vector<Made> made;
     std::vector<std::string> sounds;
