@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "blockers/crush.h"
-#include "blockers/jam.h"
 #include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/lightning.h"
@@ -167,7 +166,7 @@ Routine ColorBomb::ColorMixRoutine(std::string partnerType, engine::Ref<Chip> se
 
     co_await Seconds(0.2f);
     if (Slot* here = c->slot.get())
-        if (std::string jam = Jam::GetType(here); !jam.empty()) c->jamType = jam;
+        if (std::string jam = CellJam(here); !jam.empty()) c->jamType = jam;
     // The new chips now belong to an earlier event, so they may go off.
     RaiseEvent();
 

@@ -147,7 +147,7 @@ Slot* Ladybird::FindTarget() {
         // A ladybird carrying jam prefers cells it would newly cover.
         if (own && !own->jamType.empty())
             std::erase_if(best,
-                          [&](Chip* c) { return Jam::GetType(c->slot.get()) == own->jamType; });
+                          [&](Chip* c) { return CellJam(c->slot.get()) == own->jamType; });
         if (Chip* picked = Utils::GetRandom(best)) result = picked->slot.get();
     }
 

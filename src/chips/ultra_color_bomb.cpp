@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "blockers/crush.h"
-#include "blockers/jam.h"
 #include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/lightning.h"
@@ -115,7 +114,7 @@ Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary,
     Shot("ColorBombCrush");
     CrushUnder(c);
     if (Slot* here = c->slot.get())
-        if (std::string jam = Jam::GetType(here); !jam.empty()) c->jamType = jam;
+        if (std::string jam = CellJam(here); !jam.empty()) c->jamType = jam;
 
     const bool everything = partnerType == "UltraColorBomb";
     const bool turns = !everything && partnerType != "SimpleChip";
