@@ -1,5 +1,9 @@
 #include "engine/game_object.h"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+
 #include "engine/component.h"
 #include "engine/scene.h"
 
@@ -13,6 +17,9 @@ GameObject::~GameObject() = default;
 Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
     Component* c = owned.get();
     c->gameObject_ = this;
+    // Most objects (a chip, its sprite, a label) have a few components: room for them at
+    // once instead of growing the list one step per component.
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(owned));
     ComponentsChanged();
     scene_->Register(c);
@@ -28,7 +35,11 @@ Component* GameObject::Attach(std::unique_ptr<Component> owned, bool awaken) {
 }
 
 void GameObject::AwakenAttached() {
-    std::vector<Ref<GameObject>> tree{Ref<GameObject>(this)};
+    // A new chip's tree fits in the buffer on the stack; a bigger one spills to the heap.
+    std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<Ref<GameObject>> tree(&arena);
+    tree.emplace_back(this);
     for (size_t i = 0; i < tree.size(); ++i)
         for (Transform* child : tree[i]->transform_.children()) tree.emplace_back(child->gameObject());
     // Parents first, so an object's Awake sees its children made but not yet awake.
@@ -57,9 +68,14 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::RefreshActive() {
     // First settle the flags of the whole subtree, then run the callbacks, so that a
-    // component's OnEnable already sees its children in their new state.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{this};
+    // component's OnEnable already sees its children in their new state. The lists live in
+    // a buffer on the stack (a callback may activate other objects, with lists of their
+    // own); only a large subtree spills to the heap.
+    std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<GameObject*> changed(&arena);
+    std::pmr::vector<GameObject*> stack(&arena);
+    stack.push_back(this);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();

@@ -49,6 +49,8 @@ TokenStore& Store() {
 
 }  // namespace
 
+constinit LifeToken LifeToken::none_{false};
+
 LifeToken* LifeToken::Make() {
     LifeToken* token = Store().Take();
     *token = LifeToken();

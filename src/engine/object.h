@@ -20,6 +20,8 @@ namespace engine {
 
 class LifeToken {
 public:
+    LifeToken() = default;
+
     bool alive() const { return alive_; }
 
     // A fresh token (alive, with no holders) from the store; Release gives it back once
@@ -30,9 +32,17 @@ public:
         if (--holders_ == 0) Free(this);
     }
 
+    // The token of no object, never alive: what an empty handle holds, so that asking any
+    // handle after its object is one read with no test for emptiness first. All threads
+    // share it and only ever read it: holds on it are not counted.
+    static constexpr LifeToken* none() { return &none_; }
+
 private:
     friend class Object;
     static void Free(LifeToken* token);
+    constexpr explicit LifeToken(bool alive) : alive_(alive) {}
+
+    static LifeToken none_;
 
     uint32_t holders_ = 0;
     bool alive_ = true;
@@ -42,40 +52,47 @@ private:
 // object has gone.
 class LifeHandle {
 public:
-    LifeHandle() = default;
-    explicit LifeHandle(LifeToken* token) : token_(token) {
-        if (token_) token_->Hold();
-    }
+    // Constant: a handle of static or thread storage holds the token of none from the
+    // start, with no initialiser to wait for.
+    constexpr LifeHandle() = default;
+    explicit LifeHandle(LifeToken* token) : token_(token ? token : LifeToken::none()) { Hold(); }
     LifeHandle(const LifeHandle& o) : LifeHandle(o.token_) {}
-    LifeHandle(LifeHandle&& o) noexcept : token_(std::exchange(o.token_, nullptr)) {}
+    LifeHandle(LifeHandle&& o) noexcept : token_(std::exchange(o.token_, LifeToken::none())) {}
     LifeHandle& operator=(const LifeHandle& o) {
-        if (o.token_) o.token_->Hold();
-        if (token_) token_->Release();
+        LifeToken* previous = token_;
         token_ = o.token_;
+        Hold();
+        Release(previous);
         return *this;
     }
     LifeHandle& operator=(LifeHandle&& o) noexcept {
         if (this != &o) {
-            if (token_) token_->Release();
-            token_ = std::exchange(o.token_, nullptr);
+            Release(token_);
+            token_ = std::exchange(o.token_, LifeToken::none());
         }
         return *this;
     }
-    ~LifeHandle() {
-        if (token_) token_->Release();
-    }
+    ~LifeHandle() { Release(token_); }
 
     // Whether it holds a token whose object is still there.
-    bool alive() const { return token_ && token_->alive(); }
-    explicit operator bool() const { return token_ != nullptr; }
-    LifeToken* get() const { return token_; }
+    bool alive() const { return token_->alive(); }
+    explicit operator bool() const { return token_ != LifeToken::none(); }
+    // The token held, or null for none.
+    LifeToken* get() const { return token_ != LifeToken::none() ? token_ : nullptr; }
     void Reset() {
-        if (token_) token_->Release();
-        token_ = nullptr;
+        Release(token_);
+        token_ = LifeToken::none();
     }
 
 private:
-    LifeToken* token_ = nullptr;
+    void Hold() {
+        if (token_ != LifeToken::none()) token_->Hold();
+    }
+    static void Release(LifeToken* token) {
+        if (token != LifeToken::none()) token->Release();
+    }
+
+    LifeToken* token_ = LifeToken::none();
 };
 
 class Object {
@@ -87,7 +104,7 @@ public:
     virtual ~Object() { life_.get()->alive_ = false; }
 
     LifeToken* lifeToken() const { return life_.get(); }
-    bool alive() const { return life_.get()->alive_; }
+    bool alive() const { return life_.alive(); }
 
 protected:
     // Called by the scene when destruction begins, before the memory goes.
@@ -100,8 +117,8 @@ private:
 template <typename T>
 class Ref {
 public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
+    constexpr Ref() = default;
+    constexpr Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
     template <typename U>
         requires std::is_convertible_v<U*, T*>

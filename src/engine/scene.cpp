@@ -1,7 +1,11 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -171,8 +175,12 @@ void Scene::DestroyNow(Component* c) {
 
 void Scene::DestroyNow(GameObject* object) {
     if (object->destroying_) return;
-    // Mark the whole subtree first so that callbacks see it as going.
-    std::vector<GameObject*> subtree{object};
+    // Mark the whole subtree first so that callbacks see it as going. (The list lives on
+    // the stack unless the subtree is large; a callback may destroy others meanwhile.)
+    std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<GameObject*> subtree(&arena);
+    subtree.push_back(object);
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroying_ = true;
         for (Transform* child : subtree[i]->transform()->children()) subtree.push_back(child->gameObject());
@@ -383,18 +391,24 @@ void Scene::Step() {
     inStartPass_ = false;
 
     // Update and LateUpdate, in creation order, of the components there at the pass's start.
+    // An entry that still has the pass is never empty (a component that goes loses all its
+    // passes) and its component is on an object: the flags of the component are read first,
+    // then its object's.
+    auto takesPass = [](const Component* c) {
+        return c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy();
+    };
     RefreshPassLists();
     size_t count = components_.size();
     for (size_t k = 0; k < passLists_[0].size(); ++k) {
         size_t i = passLists_[0][k];
         if (i >= count || !(passes_[i] & kUpdatePass)) continue;
         Component* c = components_[i];
-        if (!c) continue;
+        assert(c);
         if (!c->updates_) {
             DropPass(i, kUpdatePass);
             continue;
         }
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (takesPass(c)) c->Update();
     }
     scheduler_.Tick();
     RefreshPassLists();
@@ -403,12 +417,12 @@ void Scene::Step() {
         size_t i = passLists_[1][k];
         if (i >= count || !(passes_[i] & kLateUpdatePass)) continue;
         Component* c = components_[i];
-        if (!c) continue;
+        assert(c);
         if (!c->lateUpdates_) {
             DropPass(i, kLateUpdatePass);
             continue;
         }
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (takesPass(c)) c->LateUpdate();
     }
     // A stage may add another (the first animation of the scene enabled by an event), so
     // run each from a copy and go by index.

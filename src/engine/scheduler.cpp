@@ -157,7 +157,8 @@ void Scheduler::Tick() {
     for (size_t i = 0; i < count; ++i) {
         RoutineTask* task = tasks_[i].get();
         if (task->finished) continue;
-        if (task->ownerLife && !task->ownerLife.alive()) {
+        // (A task of no owner holds the token of none, which reads as not alive.)
+        if (!task->ownerLife.alive() && task->ownerLife) {
             Finish(*task);
             continue;
         }

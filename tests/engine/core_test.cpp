@@ -430,4 +430,15 @@ TEST_F(Destruction, ARefOfAGoneObjectStaysEmptyWhileOthersAreMadeAndGo) {
     EXPECT_TRUE(moved);
     copy = moved;
     EXPECT_EQ(copy.get(), moved.get());
+    // Empty handles, however made, read as empty and can be assigned both ways.
+    Ref<GameObject> empty;
+    Ref<GameObject> null(nullptr);
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(null);
+    copy = empty;
+    EXPECT_FALSE(copy);
+    empty = moved;
+    EXPECT_EQ(empty.get(), moved.get());
+    null.Reset();
+    EXPECT_EQ(null.get(), nullptr);
 }
