@@ -525,8 +525,8 @@ bool Chip::Displacement(float dt) {
 
 bool Chip::FallingStep(float dt) {
     engine::Transform* t = transform();
-    velocity =
-        std::min(velocity + Parameters().chip_acceleration * dt, Parameters().chip_max_velocity);
+    const ProjectParametersData& law = Parameters();
+    velocity = std::min(velocity + law.chip_acceleration * dt, law.chip_max_velocity);
     lastPosition = t->position();
 
     // Snap what this step would cover anyway. An axis whose remainder after the step would
