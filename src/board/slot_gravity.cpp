@@ -68,8 +68,9 @@ void SlotGravity::GravityReaction() {
 inline bool SlotGravity::Slide(Slot* here, Chip* chip, int r) {
     const SlideSides& sides = SlideFor(gravityDirection, r);
     Slot* target = (*here)[sides.target];
-    // Only an empty cell takes a slide; on a full board this is the usual answer.
-    if (!target || target->block || target->chip()) return false;
+    // Only an empty cell takes a slide; on a full board this is the usual answer, and the
+    // cell's own chip pointer gives it before its block is looked up.
+    if (!target || target->chip() || target->block) return false;
     return SlideRoundCorner(here, chip, target, sides.around);
 }
 
@@ -79,11 +80,15 @@ void SlotGravity::React(Slot* here, Chip* chip) {
     if (!enabled() || !Chip::gravityBlockers.empty()) return;
     SessionAssistant* session = SessionAssistant::main.get();
     if (!session || !session->isPlaying) return;
-    if (!chip->AtCentreOf(here)) return;
     Slot* below = (*here)[gravityDirection];
-    if (!below || below->block) return;
-    if (Chip* other = below->chip()) {
-        if (other->busy()) return;  // still moving: this chip waits for it
+    if (!below) return;
+    Chip* other = below->chip();
+    // A chip below that still moves makes this one wait for it. This comes before the
+    // centre test, which for a chip shaken off its centre walks up through the parents.
+    if (other && other->busy()) return;
+    if (below->block) return;
+    if (!chip->AtCentreOf(here)) return;
+    if (other) {
         // The draw picks the side tried first: counter-clockwise at or below one half.
         int first = engine::Random::value() <= 0.5f ? -1 : +1;
         if (!Slide(here, chip, first)) Slide(here, chip, -first);

@@ -46,8 +46,11 @@ FieldTarget LevelTarget() {
 // Two positions closer than this are the same place.
 constexpr float kSamePosition = 1e-5f;
 
+// Whether a vector counts as zero, within the engine's tolerance. Resting chips ask it of
+// their offset and their push every frame, and there both are nearly always exactly zero:
+// that case is told from the bits alone (either sign of zero), before any arithmetic.
 bool IsZero(Vector3 v) {
-    return v == Vector3::zero();
+    return Chip::IsExactlyZero(v) || v == Vector3::zero();
 }
 
 }  // namespace
@@ -502,11 +505,15 @@ bool Chip::IdleFrame() {
     // The velocity left over from the last landing dies away while the chip rests.
     float dt = Time::deltaTime;
     if (velocity > 0) velocity -= velocity * std::min(1.0f, 3 * dt);
-    SessionAssistant* session = Session();
-    if (!session || !session->isPlaying || busy() || destroying) return false;
     // A chip that lost its cell is taken off the board; one moved off its centre or pushed
-    // starts a motion step.
-    return !slot || !IsZero(transform()->localPosition) || !IsZero(impulse);
+    // starts a motion step; either only while the session plays and no one holds the chip.
+    // The chip's own state is asked first: on a board at rest every chip sits on its centre
+    // unpushed, and its answer is then no whatever the session does (all of these are plain
+    // reads, so their order changes nothing but the cost).
+    if (slot && IsZero(transform()->localPosition) && IsZero(impulse)) return false;
+    if (busy() || destroying) return false;
+    SessionAssistant* session = Session();
+    return session && session->isPlaying;
 }
 
 bool Chip::Displacement(float dt) {
@@ -518,8 +525,8 @@ bool Chip::Displacement(float dt) {
 
 bool Chip::FallingStep(float dt) {
     engine::Transform* t = transform();
-    velocity =
-        std::min(velocity + Parameters().chip_acceleration * dt, Parameters().chip_max_velocity);
+    const ProjectParametersData& law = Parameters();
+    velocity = std::min(velocity + law.chip_acceleration * dt, law.chip_max_velocity);
     lastPosition = t->position();
 
     // Snap what this step would cover anyway. An axis whose remainder after the step would

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -151,10 +152,16 @@ class Chip : public engine::Component, public IAnimateChip {
         // answer needs no walk up through the parents. Only an exact zero counts, since the
         // parents' scale could carry an offset within the tolerance out of it.
         const engine::Transform* t = transform();
-        const engine::Vector3 local = t->localPosition;
-        if (t->parent() == cell->transform() && local.x == 0 && local.y == 0 && local.z == 0)
-            return true;
+        if (t->parent() == cell->transform() && IsExactlyZero(t->localPosition)) return true;
         return AtCentreInWorld(cell);
+    }
+    // Whether every component is zero of either sign, told from the bits: a resting chip's
+    // offset and push are asked this every frame.
+    static bool IsExactlyZero(engine::Vector3 v) {
+        // Shifting out the sign bit leaves nothing exactly for +0 and -0.
+        uint32_t bits = std::bit_cast<uint32_t>(v.x) | std::bit_cast<uint32_t>(v.y) |
+                        std::bit_cast<uint32_t>(v.z);
+        return (bits << 1) == 0;
     }
     bool IsColored() const {
         return id == std::clamp(id, 0, static_cast<int32_t>(colors.size()) - 1);
