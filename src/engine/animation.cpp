@@ -149,6 +149,7 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->clip_ = c;
     s->wrapMode = c->wrapMode;
     s->targets_.assign(c->curves.size(), Ref<GameObject>());
+    s->targetsKnown_ = false;
     s->segments_.assign(c->curves.size(), 0);
     for (size_t i = 0; i < c->curves.size(); ++i)
         if (!c->curves[i].keysInOrder()) s->segments_[i] = AnimationCurve::kNoSegment;
@@ -283,17 +284,35 @@ void Animation::Unregister() {
 
 namespace {
 
+// Beyond this many periods a loop's time is wrapped by fmod itself.
+constexpr double kMaxPasses = 1 << 28;
+
 // std::fmod(time, period) for a positive period. In the first two periods the remainder
 // is the time itself or the time less one period, both exact (as fmod's answer is), so
-// most clips are posed without the division.
-float Wrap(float time, float period) {
+// most clips are posed without the division. A loop that plays all level long (a
+// generator's sway) is wrapped by taking off a whole number of periods, `passes`, kept
+// from the last frame and checked before use: the time, the period and their remainder
+// are floats that share the period's last binary place, so below 2^28 periods the product
+// and the difference are exact in double, and the remainder found is fmod's exact answer.
+float Wrap(float time, float period, uint32_t& passes) {
     if (time >= 0 && time < period) return time;
     if (time >= period && time < 2 * period) return time - period;
-    return std::fmod(time, period);
+    const double p = period;
+    if (!(time >= 0) || time >= p * kMaxPasses) return std::fmod(time, period);
+    double rest = time - passes * p;
+    if (rest >= 0 && rest < p) return static_cast<float>(rest);
+    passes = static_cast<uint32_t>(std::floor(time / p));
+    for (rest = time - passes * p; rest < 0; rest = time - passes * p)
+        --passes;
+    for (; rest >= p; rest = time - passes * p)
+        ++passes;
+    return static_cast<float>(rest);
 }
 
+}  // namespace
+
 // Where in the clip a state's running time falls.
-float ClipTime(const AnimationState& s) {
+float Animation::ClipTime(AnimationState& s) {
     float length = s.length();
     if (length <= kSlack) return 0;
     switch (s.wrapMode) {
@@ -301,19 +320,17 @@ float ClipTime(const AnimationState& s) {
         case WrapMode::Clamp:
             return std::clamp(s.time, 0.0f, length);
         case WrapMode::Loop: {
-            float t = Wrap(s.time, length);
+            float t = Wrap(s.time, length, s.passes_);
             return t < 0 ? t + length : t;
         }
         case WrapMode::PingPong: {
-            float t = Wrap(s.time, 2 * length);
+            float t = Wrap(s.time, 2 * length, s.passes_);
             if (t < 0) t += 2 * length;
             return t <= length ? t : 2 * length - t;
         }
     }
     return 0;
 }
-
-}  // namespace
 
 void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromStart,
                         std::vector<Fired>& out) const {
@@ -355,8 +372,7 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 
 void Animation::Advance(float dt) {
     std::vector<Fired> fired;
-    std::vector<AnimationState*> ended;
-    bool any = false;
+    bool any = false, ending = false;
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
@@ -379,15 +395,19 @@ void Animation::Advance(float dt) {
         float length = s.length();
         if (s.wrapMode == WrapMode::Once && (t1 + kSlack >= length || (s.speed < 0 && t1 <= 0))) {
             t1 = s.speed < 0 ? 0 : length;
-            ended.push_back(&s);
+            s.ends_ = ending = true;
         }
         s.time = t1;
         Collect(s, t0, t1, fromStart, fired);
     }
     if (!any) return;
     Sample();
-    for (AnimationState* s : ended)
-        StopState(*s);
+    if (ending)
+        for (auto& owned : states_)
+            if (owned->ends_) {
+                owned->ends_ = false;
+                StopState(*owned);
+            }
     if (fired.empty()) return;
     std::stable_sort(fired.begin(), fired.end(),
                      [](const Fired& a, const Fired& b) { return a.at < b.at; });
@@ -414,7 +434,23 @@ GameObject* Animation::FindTarget(AnimationState& s, size_t curve) {
     Transform* t = path.empty() ? transform() : transform()->Find(path);
     if (!t) return nullptr;
     s.targets_[curve] = Ref<GameObject>(t->gameObject());
+    s.targetsKnown_ = false;
     return t->gameObject();
+}
+
+void Animation::CheckTargets(AnimationState& s) {
+    const std::vector<AnimationCurve>& curves = s.clip_->curves;
+    s.targetsKnown_ = true;
+    s.targetsDistinct_ = true;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        GameObject* target = s.targets_[i].get();
+        if (!target) continue;
+        for (size_t j = i + 1; j < curves.size(); ++j)
+            if (s.targets_[j].get() == target && curves[j].property == curves[i].property) {
+                s.targetsDistinct_ = false;
+                return;
+            }
+    }
 }
 
 // Hands a colour, alpha or sprite value to the first drawing component of the object that
@@ -481,16 +517,21 @@ void Animation::Sample() {
         const float at = ClipTime(s);
         const float weight = s.weight;
         const std::vector<AnimationCurve>& curves = s.clip_->curves;
+        // Mostly one clip plays alone and its curves drive distinct properties: each curve
+        // is then a channel of its own. Once a target is found anew (targetsKnown_ drops),
+        // the curves after it are merged as with any other clip.
+        const bool merge = !channels.empty() || !(s.targetsKnown_ && s.targetsDistinct_);
         for (size_t i = 0; i < curves.size(); ++i) {
             GameObject* target = Target(s, i);
             if (!target) continue;
             const AnimationCurve& curve = curves[i];
             Channel* c = nullptr;
-            for (Channel& other : channels)
-                if (other.target == target && other.curve->property == curve.property) {
-                    c = &other;
-                    break;
-                }
+            if (merge || !s.targetsKnown_)
+                for (Channel& other : channels)
+                    if (other.target == target && other.curve->property == curve.property) {
+                        c = &other;
+                        break;
+                    }
             if (!c) c = &channels.emplace_back(Channel{target, &curve});
             if (curve.discrete()) {
                 if (weight <= c->best) continue;
@@ -504,6 +545,7 @@ void Animation::Sample() {
                 c->weights += weight;
             }
         }
+        if (!s.targetsKnown_) CheckTargets(s);
     }
     // Setting a value may deactivate objects and so stop clips; the values are settled
     // first, so the pose of this frame is still whole.

@@ -57,6 +57,13 @@ class AnimationState {
     const AnimationClip* clip_ = nullptr;
     std::vector<Ref<GameObject>> targets_;  // per curve, found on first use
     std::vector<uint32_t> segments_;        // per curve, the key segment posed last
+    // Whether no two curves drive the same property of the same object, so that posing
+    // the clip alone needs no merging of its curves. Known until a target is found anew
+    // (a target only ever changes there), and then worked out again at the next pose.
+    bool targetsKnown_ = false;
+    bool targetsDistinct_ = false;
+    uint32_t passes_ = 0;  // whole periods of a long-running loop, as found last
+    bool ends_ = false;    // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
     float fadeRate_ = 0;
     bool fading_ = false;
@@ -132,6 +139,9 @@ class Animation : public Component {
                  std::vector<Fired>& out) const;
     GameObject* Target(AnimationState& s, size_t curve);
     GameObject* FindTarget(AnimationState& s, size_t curve);
+    static void CheckTargets(AnimationState& s);
+    // Where in the clip a state's running time falls.
+    static float ClipTime(AnimationState& s);
 
     // One animated property of one object in a Sample: the blend of the enabled states'
     // curves that drive it.

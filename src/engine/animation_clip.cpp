@@ -273,40 +273,16 @@ class ClipReader {
 
 }  // namespace
 
-namespace {
-float Between(const Keyframe& a, const Keyframe& b, float time, Interpolation interpolation) {
-    if (interpolation == Interpolation::Step || b.time <= a.time) return a.value;
-    float u = (time - a.time) / (b.time - a.time);
-    if (interpolation == Interpolation::Smooth) u = u * u * (3 - 2 * u);
-    return a.value + (b.value - a.value) * u;
-}
-}  // namespace
-
 float AnimationCurve::Evaluate(float time) const {
     uint32_t segment = kNoSegment;
     return Evaluate(time, segment);
 }
 
-float AnimationCurve::Evaluate(float time, uint32_t& segment) const {
-    if (keys.empty()) return 0;
-    // Written so that a time that is not a number (a clip driven by hand with 0/0) holds
-    // the first pose instead of searching past the keys.
-    if (!(time > keys.front().time)) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    // Here front < time < back, so the first key after the time has one before it. In
-    // ordered keys it is the one key whose time is above `time` while its predecessor's
-    // is not: the remembered index is the search's answer exactly when that holds.
-    size_t next = segment;
-    bool remembered = segment != kNoSegment && next > 0 && next < keys.size() &&
-                      keys[next].time > time && !(keys[next - 1].time > time);
-    if (!remembered) {
-        next = static_cast<size_t>(
-            std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const Keyframe& k) { return t < k.time; }) -
-            keys.begin());
-        if (segment != kNoSegment) segment = static_cast<uint32_t>(next);
-    }
-    return Between(keys[next - 1], keys[next], time, interpolation);
+size_t AnimationCurve::Search(float time) const {
+    return static_cast<size_t>(
+        std::upper_bound(keys.begin(), keys.end(), time,
+                         [](float t, const Keyframe& k) { return t < k.time; }) -
+        keys.begin());
 }
 
 bool AnimationCurve::keysInOrder() const {

@@ -89,7 +89,39 @@ struct AnimationCurve {
     bool discrete() const {
         return property == AnimatedProperty::Active || property == AnimatedProperty::Sprite;
     }
+
+  private:
+    // The index of the first key after the time, by binary search (front < time < back).
+    size_t Search(float time) const;
+    float Between(size_t next, float time) const {
+        const Keyframe& a = keys[next - 1];
+        const Keyframe& b = keys[next];
+        if (interpolation == Interpolation::Step || b.time <= a.time) return a.value;
+        float u = (time - a.time) / (b.time - a.time);
+        if (interpolation == Interpolation::Smooth) u = u * u * (3 - 2 * u);
+        return a.value + (b.value - a.value) * u;
+    }
 };
+
+// Every playing curve is evaluated each frame, mostly between the same two keys as in the
+// frame before: that path is kept inline.
+inline float AnimationCurve::Evaluate(float time, uint32_t& segment) const {
+    if (keys.empty()) return 0;
+    // Written so that a time that is not a number (a clip driven by hand with 0/0) holds
+    // the first pose instead of searching past the keys.
+    if (!(time > keys.front().time)) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // Here front < time < back, so the first key after the time has one before it. In
+    // ordered keys it is the one key whose time is above `time` while its predecessor's
+    // is not: the remembered index is the search's answer exactly when that holds
+    // (kNoSegment is never below the key count).
+    size_t next = segment;
+    if (next > 0 && next < keys.size() && keys[next].time > time && !(keys[next - 1].time > time))
+        return Between(next, time);
+    next = Search(time);
+    if (segment != kNoSegment) segment = static_cast<uint32_t>(next);
+    return Between(next, time);
+}
 
 struct AnimationEvent {
     float time = 0;

@@ -306,6 +306,76 @@ TEST_F(AnimationTest, AClipPlaysAgainAfterStandingStillAndAStateEnabledByHandAdv
     EXPECT_NEAR(Object("Panel")->transform()->localScale.x, 0.5f, 0.01f);
 }
 
+TEST_F(AnimationTest, ALoopFarIntoItsRunOrMovedByHandIsPosedAtItsPlaceInThePeriod) {
+    // A loop whose length is no binary fraction, and a ping-pong (period twice its length).
+    AnimationClip sway;
+    sway.name = "Sway";
+    sway.length = 0.7f;
+    sway.wrapMode = WrapMode::Loop;
+    sway.curves.push_back({"", AnimatedProperty::Rotation, "localRotation",
+                           Interpolation::Linear, {{0, 0}, {0.7f, 7}}, {}});
+    ASSERT_TRUE(AnimationClips::Add(sway));
+    Animation* chip = Anim("Chip");
+    chip->AddClip(AnimationClips::Find("Sway"), "Sway");
+    ASSERT_TRUE(chip->Play("Sway"));
+    AnimationState* loop = chip->GetState("Sway");
+    AnimationState* pingPong = Anim("Swinger")->GetState("Swing");
+    const AnimationCurve& rotation = AnimationClips::Find("Sway")->curves[0];
+    const AnimationCurve& arm = AnimationClips::Find("Swing")->curves[0];
+    auto expectedLoop = [&](float time) {
+        float t = std::fmod(time, 0.7f);
+        return rotation.Evaluate(t < 0 ? t + 0.7f : t);
+    };
+    auto expectedPingPong = [&](float time) {
+        float t = std::fmod(time, 2.0f);
+        if (t < 0) t += 2;
+        return arm.Evaluate(t <= 1 ? t : 2 - t);
+    };
+    // Frames of play first, then times set by hand: far ahead, back, a huge jump, below zero.
+    driver->StepFrames(400);
+    for (float time : {0.0f, 1.4f, 1.43f, 13.37f, 13.1f, 5.2f, 987.654f, 2.5e7f, -3.3f}) {
+        if (time != 0) loop->time = pingPong->time = time;
+        chip->Sample();
+        Anim("Swinger")->Sample();
+        SCOPED_TRACE("time " + std::to_string(loop->time));
+        EXPECT_EQ(Object("Chip")->transform()->localRotation, expectedLoop(loop->time));
+        EXPECT_EQ(Object("Swinger/Arm")->transform()->localPosition.x,
+                  expectedPingPong(pingPong->time));
+    }
+}
+
+TEST_F(AnimationTest, CurvesOfOneClipThatDriveOneValueAreBlended) {
+    // "Arm/" names the same object as "Arm"; "Late" names nothing until Arm is renamed,
+    // and from then on the same object as well.
+    auto add = [](const char* name, std::vector<std::pair<const char*, float>> curves) {
+        AnimationClip clip;
+        clip.name = name;
+        clip.length = 1;
+        clip.wrapMode = WrapMode::Clamp;
+        for (auto [path, value] : curves)
+            clip.curves.push_back({path, AnimatedProperty::PositionX, "localPosition.x",
+                                   Interpolation::Linear, {{0, value}}, {}});
+        ASSERT_TRUE(AnimationClips::Add(clip));
+    };
+    add("Both", {{"Arm", 2}, {"Arm/", 4}});
+    add("Later", {{"Arm", 2}, {"Late", 9}});
+    Animation* swinger = Anim("Swinger");
+    for (const char* name : {"Both", "Later"})
+        swinger->AddClip(AnimationClips::Find(name), name);
+    Transform* arm = Object("Swinger/Arm")->transform();
+
+    ASSERT_TRUE(swinger->Play("Both"));
+    driver->StepFrames(3);
+    EXPECT_FLOAT_EQ(arm->localPosition.x, 3.0f);
+
+    ASSERT_TRUE(swinger->Play("Later"));
+    driver->StepFrames(3);
+    EXPECT_FLOAT_EQ(arm->localPosition.x, 2.0f);
+    arm->gameObject()->name = "Late";
+    driver->Step();
+    EXPECT_FLOAT_EQ(arm->localPosition.x, 5.5f);
+}
+
 TEST(AnimationClipErrors, NameTheFileAndTheJsonPath) {
     struct Case {
         const char* json;
