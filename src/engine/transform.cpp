@@ -15,6 +15,15 @@ Vector3 Rotate(Vector3 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 float SafeInverse(float v) { return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v; }
+
+// A point in the parent's space brought into the transform's own.
+Vector3 IntoLocal(const Transform& t, Vector3 inParent) {
+    Vector3 v = Rotate(inParent - t.localPosition, -t.localRotation);
+    const Vector3& s = t.localScale;
+    // Nearly every transform is unscaled, and v * (1 / 1) is v to the bit.
+    if (s.x == 1 && s.y == 1 && s.z == 1) return v;
+    return {v.x * SafeInverse(s.x), v.y * SafeInverse(s.y), v.z * SafeInverse(s.z)};
+}
 }  // namespace
 
 Transform* Transform::root() {
@@ -99,10 +108,17 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Vector3 v = Rotate(inParent - localPosition, -localRotation);
-    return {v.x * SafeInverse(localScale.x), v.y * SafeInverse(localScale.y),
-            v.z * SafeInverse(localScale.z)};
+    // Down from the root one transform at a time (chips ask for it every frame while they
+    // are shoved), so the chain is gathered first; a deeper one than there is room for
+    // brings the point into the rest of it the same way.
+    constexpr int kRoom = 16;
+    const Transform* chain[kRoom];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kRoom; t = t->parent_) chain[n++] = t;
+    if (t) world = t->InverseTransformPoint(world);
+    while (n > 0) world = IntoLocal(*chain[--n], world);
+    return world;
 }
 
 Vector3 Transform::position() const {

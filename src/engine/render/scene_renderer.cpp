@@ -143,7 +143,7 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
 
 void SceneRenderer::UpdateLayout(Scene& scene) {
     for (Canvas* c : RootCanvases(scene))
-        c->Walk(nullptr, nullptr);
+        c->LayOutAsRoot();
 }
 
 void SceneRenderer::CollectRaycastTargets(Scene& scene, std::vector<RaycastTarget>& out) {

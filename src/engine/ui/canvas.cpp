@@ -88,7 +88,11 @@ int Canvas::sortingLayerID() const {
 }
 
 void Canvas::UpdateRootTransform() {
-    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+    if (isRootCanvas()) PlaceRoot();
+}
+
+void Canvas::PlaceRoot() {
+    if (renderMode == RenderMode::WorldSpace) return;
     Transform* t = transform();
     float k = scaleFactor();
     if (Camera* cam = camera()) {
@@ -148,31 +152,44 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
 // lends its own rectangle on. Nothing is kept from one frame to the next but the lookups
 // an element keeps at hand (its rectangle, its roles), so a field written directly
 // (`sizeDelta`, `anchoredPosition`, a move of the transform) is always seen: laying an
-// element out costs no more than comparing its inputs would.
-void LayOutObject(GameObject* o, const RectTransform::Lent* lent) {
-    if (!o->activeInHierarchy()) return;
-    const std::vector<Transform*>& children = o->transform()->children();
+// element out costs no more than comparing its inputs would. What a parent lends is the
+// same rectangle that asking the parent (RectTransform::ParentLent) would give, since the
+// walk works it out after the parent's own layout groups have arranged the parent.
+void LayOutObject(GameObject* o, const RectTransform::Lent& lent);
+
+void LayOutChildren(const Transform* t, const RectTransform::Lent& lent) {
+    for (Transform* child : t->children())
+        if (GameObject* c = child->gameObject(); c->activeInHierarchy()) LayOutObject(c, lent);
+}
+
+void LayOutElement(RectTransform* rt, const RectTransform::Lent& parent) {
+    rt->ApplyLayout(parent);
+    const RectTransform::Roles& roles = rt->roles();
+    for (LayoutGroup* group : roles.layoutGroups)
+        if (group->enabled()) group->Arrange(parent);
+    const Transform* t = rt->transform();
+    if (t->children().empty()) return;
+    LayOutChildren(t, roles.canvas ? rt->LendsIn(parent)
+                                   : RectTransform::Lent{true, rt->SizedIn(parent)});
+}
+
+// Not an element: a layout group here has no rectangle to arrange in; a canvas still lends
+// its children one (`root`: whether this canvas is known to be a root).
+void LayOutHolder(GameObject* o, const Canvas* canvas, bool root) {
+    const Transform* t = o->transform();
+    if (t->children().empty()) return;
     RectTransform::Lent mine;
-    if (RectTransform* rt = o->rectTransform()) {
-        // The root of the walk asks its parent once, for its place and for what it lends;
-        // its layout groups arrange its children and may resize it, but not its parent.
-        const RectTransform::Lent parent = lent ? *lent : rt->ParentLent();
-        rt->ApplyLayout(parent);
-        for (LayoutGroup* group : rt->roles().layoutGroups)
-            if (group->enabled()) group->Arrange();
-        if (children.empty()) return;
-        mine = rt->LendsIn(parent);
-    } else {
-        // Not an element: a layout group here has no rectangle to arrange in; a canvas
-        // still lends its children one.
-        if (children.empty()) return;
-        if (Canvas* c = o->GetComponent<Canvas>()) {
-            mine.lends = true;
-            if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) mine.rect = c->rect();
-        }
+    if (canvas) {
+        mine.lends = true;
+        if (root && canvas->renderMode != RenderMode::WorldSpace) mine.rect = canvas->rect();
     }
-    for (Transform* child : children)
-        if (child->gameObject()->activeInHierarchy()) LayOutObject(child->gameObject(), &mine);
+    LayOutChildren(t, mine);
+}
+
+void LayOutObject(GameObject* o, const RectTransform::Lent& lent) {
+    if (RectTransform* rt = o->rectTransform()) return LayOutElement(rt, lent);
+    const Canvas* c = o->GetComponent<Canvas>();
+    LayOutHolder(o, c, c && c->isRootCanvas());
 }
 
 // `lent`: what the parent lends this object to lay out in, when the walk knows it. A walk
@@ -268,10 +285,44 @@ void WalkObject(GameObject* o, WalkState& w, float alpha, bool blocks,
 }
 }  // namespace
 
+void Canvas::LayOutAsRoot() {
+    PlaceRoot();
+    if (gameObject()->activeInHierarchy()) LayOutTree(true);
+}
+
+void Canvas::LayOutTree(bool root) {
+    GameObject* o = gameObject();
+    RectTransform* rt = o->rectTransform();
+    if (!rt) return LayOutHolder(o, o->GetComponent<Canvas>(), root);
+    // The root of the walk asks its parent once, for its place and for what it lends (a
+    // root canvas has no canvas above it, so its parent lends only as an element); its
+    // layout groups arrange its children and may resize it, but not its parent.
+    RectTransform::Lent parent;
+    if (!root) {
+        parent = rt->ParentLent();
+    } else if (const RectTransform* above = rt->parentRectTransform()) {
+        parent = {true, above->rect()};
+    }
+    rt->ApplyLayout(parent);
+    const RectTransform::Roles& roles = rt->roles();
+    for (LayoutGroup* group : roles.layoutGroups)
+        if (group->enabled()) group->Arrange(parent);
+    if (o->transform()->children().empty()) return;
+    // What RectIn gives, with the root already known: a screen canvas lends its own
+    // rectangle, any other element its sized one.
+    const Canvas* own = roles.canvas;
+    RectTransform::Lent mine{true, own && root && own->renderMode != RenderMode::WorldSpace
+                                       ? own->rect()
+                                       : rt->SizedIn(parent)};
+    LayOutChildren(o->transform(), mine);
+}
+
 void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {
-    UpdateRootTransform();
+    // Asked once: placing the canvas and the rectangle it lends both depend on it.
+    const bool root = isRootCanvas();
+    if (root) PlaceRoot();
     if (!ctx && !targets) {
-        LayOutObject(gameObject(), nullptr);
+        if (gameObject()->activeInHierarchy()) LayOutTree(root);
         return;
     }
     WalkState w;

@@ -90,8 +90,15 @@ class Canvas : public Component {
     // order (targets).
     void Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets,
               const Camera* seenBy = nullptr);
+    // Walk(nullptr, nullptr) of a canvas its caller has just found to be a root: places it
+    // and lays its tree out.
+    void LayOutAsRoot();
 
   private:
+    // UpdateRootTransform of a canvas already known to be a root.
+    void PlaceRoot();
+    // The walk that only lays the tree out (`root`: whether this canvas is a root).
+    void LayOutTree(bool root);
     // The object of the named camera found last; a copy of the canvas finds its own.
     struct CameraMemo {
         Ref<GameObject> object;

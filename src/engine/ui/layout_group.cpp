@@ -18,7 +18,12 @@ float& Across(Vector2& v, bool vertical) {
 }
 }  // namespace
 
-void LayoutGroup::ArrangeAlong(bool vertical) {
+void LayoutGroup::Arrange() {
+    if (RectTransform* self = gameObject()->rectTransform())
+        ArrangeAlong(vertical(), self->ParentLent());
+}
+
+void LayoutGroup::ArrangeAlong(bool vertical, const RectTransform::Lent& parent) {
     RectTransform* self = gameObject()->rectTransform();
     if (!self) return;
     std::vector<RectTransform*>& children = scratch_.children;
@@ -42,9 +47,10 @@ void LayoutGroup::ArrangeAlong(bool vertical) {
     if (!children.empty()) total += spacing * (children.size() - 1);
     if (fitContent)
         self->SetSizeWithCurrentAnchors(
-            vertical ? RectTransform::Axis::Vertical : RectTransform::Axis::Horizontal, total);
+            vertical ? RectTransform::Axis::Vertical : RectTransform::Axis::Horizontal, total,
+            parent);
 
-    Rect r = self->rect();
+    Rect r = self->RectIn(parent);
     float length = vertical ? r.height : r.width;
     int row = static_cast<int>(childAlignment) / 3, column = static_cast<int>(childAlignment) % 3;
     // Where the line starts: from the top (vertical) or the left, moved by the alignment.

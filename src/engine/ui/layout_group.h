@@ -10,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/field_reader.h"
 #include "engine/render/text_engine.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -23,7 +24,10 @@ class LayoutGroup : public Component {
     bool fitContent = false;        // the group's own size follows its children
 
     // Places the children; the canvas calls it before laying them out.
-    virtual void Arrange() = 0;
+    void Arrange();
+    // The same, with what the group's element is lent by its parent already known (the
+    // canvas walk knows it).
+    void Arrange(const RectTransform::Lent& parent) { ArrangeAlong(vertical(), parent); }
 
   protected:
     template <typename V>
@@ -38,9 +42,12 @@ class LayoutGroup : public Component {
         v("childControlSize", childControlSize);
         v("fitContent", fitContent);
     }
-    void ArrangeAlong(bool vertical);
+    // Top to bottom, or left to right.
+    virtual bool vertical() const = 0;
 
   private:
+    void ArrangeAlong(bool vertical, const RectTransform::Lent& parent);
+
     // The lists ArrangeAlong fills on every call (the canvas arranges every frame), kept
     // so that their room is reused; a copy of the group starts with its own, empty.
     struct Scratch {
@@ -60,7 +67,9 @@ class VerticalLayoutGroup : public LayoutGroup {
         GroupFields(v);
     }
     const char* typeName() const override { return "VerticalLayoutGroup"; }
-    void Arrange() override { ArrangeAlong(true); }
+
+  protected:
+    bool vertical() const override { return true; }
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -70,7 +79,9 @@ class HorizontalLayoutGroup : public LayoutGroup {
         GroupFields(v);
     }
     const char* typeName() const override { return "HorizontalLayoutGroup"; }
-    void Arrange() override { ArrangeAlong(false); }
+
+  protected:
+    bool vertical() const override { return false; }
 };
 
 }  // namespace engine

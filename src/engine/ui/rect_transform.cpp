@@ -80,7 +80,11 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-    Rect p = parentRect();
+    SetSizeWithCurrentAnchors(axis, size, ParentLent());
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size, const Lent& parent) {
+    const Rect& p = parent.rect;
     if (axis == Axis::Horizontal)
         sizeDelta.x = size - p.width * (anchorMax.x - anchorMin.x);
     else

@@ -113,14 +113,18 @@ class RectTransform : public Component {
         return roles_.roles;
     }
 
-  private:
-    void RefreshRoles() const;
-    // The rectangle from the anchors and sizeDelta, stretched inside what the parent lends.
+    // The rectangle from the anchors and sizeDelta, stretched inside what the parent lends:
+    // RectIn of an element that is no screen canvas.
     Rect SizedIn(const Lent& parent) const {
         Vector2 size = sizeDelta;
         if (parent.lends) size = Mul(parent.rect.size(), anchorMax - anchorMin) + sizeDelta;
         return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     }
+    // SetSizeWithCurrentAnchors with what the parent lends already known.
+    void SetSizeWithCurrentAnchors(Axis axis, float size, const Lent& parent);
+
+  private:
+    void RefreshRoles() const;
     // RectIn of an element that is also a canvas: a screen canvas sizes itself.
     Rect CanvasRectIn(const Lent& parent) const;
     static Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
