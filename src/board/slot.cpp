@@ -16,6 +16,7 @@ using Tamsel::Utils::Utils;
 DEWDROP_COMPONENT(Slot)
 
 thread_local SlotRegistry Slot::all;
+thread_local constinit int Slot::emptyCells_ = 0;
 thread_local engine::Ref<engine::GameObject> Slot::folder;
 std::function<void(int, engine::Transform*, int)> Slot::onScoreBubble;
 
@@ -61,6 +62,19 @@ void Slot::Awake() {
     if (!slotGravity) slotGravity = GetComponent<SlotGravity>();
     if (!slotTeleport) slotTeleport = GetComponent<SlotTeleport>();
     if (slotGravity && !slotGravity->slot) slotGravity->slot = this;
+    counted_.on = true;
+    if (!chip_) ++emptyCells_;
+}
+
+void Slot::OnDestroy() {
+    // A destroyed cell reads as absent at once, so it is no longer a place to slide to.
+    if (counted_.on && !chip_) --emptyCells_;
+    counted_.on = false;
+}
+
+Slot::~Slot() {
+    // A cell whose memory goes without its destruction having been told.
+    if (counted_.on && !chip_) --emptyCells_;
 }
 
 void Slot::Initialize() {
@@ -96,11 +110,11 @@ void Slot::Initialize() {
 void Slot::SetChip(Chip* value) {
     if (!value) {
         if (chip_) chip_->slot.Reset();
-        chip_ = nullptr;
+        PutChip(nullptr);
         return;
     }
     if (chip_) chip_->slot.Reset();
-    chip_ = value;
+    PutChip(value);
     value->transform()->SetParent(transform(), true);
     if (Slot* previous = value->slot.get(); previous && previous != this)
         previous->SetChip(nullptr);
@@ -111,7 +125,8 @@ void Slot::TradeChips(Slot* a, Slot* b) {
     if (!a || !b || a == b) return;
     Chip* ca = a->chip_;
     Chip* cb = b->chip_;
-    std::swap(a->chip_, b->chip_);
+    a->PutChip(cb);
+    b->PutChip(ca);
     // Two chips that point back at their cells trade those links as they are (no new
     // handles: move search trades hundreds of times).
     if (ca && cb && ca->slot.get() == a && cb->slot.get() == b) {

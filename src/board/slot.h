@@ -138,6 +138,11 @@ class Slot : public engine::Component {
     Slot* operator[](Side side) const { return nearSlot[side].get(); }
 
     Chip* chip() const { return chip_; }
+    // How many cells of this thread's boards hold no chip: cells whose object has woken and
+    // is not destroyed. Gravity asks it every frame of every resting cell; while it is 0 the
+    // board is full and no slide can find an empty cell to go to (a cell that never woke
+    // has no gravity wired to it, and a cell without gravity takes no slide).
+    static int emptyCells() { return emptyCells_; }
     // Puts a chip into this cell (none empties it). The chip leaves its previous cell, its
     // `slot` points back here and its object hangs under this cell, keeping its place in
     // the world so that it travels to the centre by itself.
@@ -155,6 +160,8 @@ class Slot : public engine::Component {
     bool GetChipShadow() const;
 
     void Awake() override;
+    void OnDestroy() override;
+    ~Slot() override;
     const char* typeName() const override { return "Slot"; }
 
     // Everything on a slot is set by field construction; the template authors nothing.
@@ -165,8 +172,25 @@ class Slot : public engine::Component {
     friend class Chip;
     // Called by a chip that is destroyed: the cell no longer holds it.
     void ChipGone(const Chip* chip) {
-        if (chip_ == chip) chip_ = nullptr;
+        if (chip_ == chip) PutChip(nullptr);
     }
+    // Every change of the cell's chip pointer goes through here, which keeps the count of
+    // empty cells: a counted cell adds itself while it is empty.
+    void PutChip(Chip* chip) {
+        if (counted_.on && !chip_ != !chip) emptyCells_ += chip ? -1 : 1;
+        chip_ = chip;
+    }
+    // Counted in emptyCells while empty: from its Awake until its OnDestroy (or destructor).
+    // Template prototypes never wake and so never count, and a copy starts uncounted until
+    // it wakes itself.
+    struct CountMark {
+        bool on = false;
+        CountMark() = default;
+        CountMark(const CountMark&) {}
+        CountMark& operator=(const CountMark&) { return *this; }
+    };
+    CountMark counted_;
+    static thread_local constinit int emptyCells_;
     // Cuts the link in `side` both ways.
     void Unlink(Side side);
 };

@@ -91,6 +91,9 @@ void SlotGravity::React(Slot* here, Chip* chip) {
     if (other) {
         // The draw picks the side tried first: counter-clockwise at or below one half.
         int first = engine::Random::value() <= 0.5f ? -1 : +1;
+        // A slide only goes into an empty cell: on a full board, the usual state between
+        // moves, there is none to look for.
+        if (Slot::emptyCells() == 0) return;
         if (!Slide(here, chip, first)) Slide(here, chip, -first);
         return;
     }

@@ -114,6 +114,45 @@ TEST_F(SlotGrid, ChipSetterMovesAChipAndKeepsItsPlaceInTheWorld) {
     EXPECT_TRUE(other->alive());
 }
 
+TEST_F(SlotGrid, TheCountOfEmptyCellsFollowsEveryWayAChipComesAndGoes) {
+    // Gravity leaves out its slides while the count says the board is full, so a count that
+    // is too low would lose a slide: after each step it must match the cells themselves.
+    const int before = Slot::emptyCells();
+    auto empty = [] {
+        int n = 0;
+        for (auto& [coord, ref] : Slot::all)
+            if (Slot* s = ref.get(); s && !s->chip()) ++n;
+        return n;
+    };
+    auto expectCount = [&](const char* step) {
+        EXPECT_EQ(Slot::emptyCells() - before, empty()) << step;
+    };
+    MakeGrid(3, 2);
+    expectCount("grid made");
+    Chip* a = AddChip({0, 0});
+    Chip* b = AddChip({1, 0});
+    expectCount("chips added");
+    At(2, 0)->SetChip(a);
+    expectCount("chip moved on");
+    Slot::TradeChips(At(0, 0), At(2, 0));
+    expectCount("traded with an empty cell");
+    Slot::TradeChips(At(0, 0), At(2, 0));
+    Slot::TradeChips(At(1, 0), At(2, 0));
+    expectCount("two chips traded");
+    At(1, 0)->SetChip(nullptr);
+    expectCount("cell emptied");
+    a->ParentRemove();
+    expectCount("chip taken off its cell");
+    At(0, 1)->SetChip(b);
+    engine::Destroy(b->gameObject());
+    Frame();
+    expectCount("chip destroyed");
+    AddChip({1, 1});
+    engine::Destroy(folder);
+    Frame();
+    EXPECT_EQ(Slot::emptyCells(), before) << "board destroyed";
+}
+
 // A line of cells fed from above, each falling down into the next.
 struct FeedingLine : BoardFixture {
     // Makes a column of `length` + 1 cells and a chip `distance` cells up the feeding line
