@@ -148,11 +148,13 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     StopState(*s);
     s->clip_ = c;
     s->wrapMode = c->wrapMode;
-    s->targets_.assign(c->curves.size(), Ref<GameObject>());
+    s->curves_.assign(c->curves.size(), {});
     s->targetsKnown_ = false;
-    s->segments_.assign(c->curves.size(), 0);
-    for (size_t i = 0; i < c->curves.size(); ++i)
-        if (!c->curves[i].keysInOrder()) s->segments_[i] = AnimationCurve::kNoSegment;
+    s->switches_ = false;
+    for (size_t i = 0; i < c->curves.size(); ++i) {
+        if (!c->curves[i].keysInOrder()) s->curves_[i].segment = AnimationCurve::kNoSegment;
+        if (c->curves[i].property == AnimatedProperty::Active) s->switches_ = true;
+    }
 }
 
 int Animation::GetClipCount() const {
@@ -312,7 +314,7 @@ float Wrap(float time, float period, uint32_t& passes) {
 }  // namespace
 
 // Where in the clip a state's running time falls.
-float Animation::ClipTime(AnimationState& s) {
+inline float Animation::ClipTime(AnimationState& s) {
     float length = s.length();
     if (length <= kSlack) return 0;
     switch (s.wrapMode) {
@@ -373,35 +375,43 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 void Animation::Advance(float dt) {
     std::vector<Fired> fired;
     bool any = false, ending = false;
+    AnimationState* posed = nullptr;  // the one state in the pose, if only one
+    int inPose = 0;
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
         any = true;
-        if (s.startFrame_ == Time::frameCount) continue;  // posed at its start this frame
-        if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
-            float step = s.fadeRate_ * dt;
-            s.weight = s.fadeTo_ > s.weight ? std::min(s.fadeTo_, s.weight + step)
-                                            : std::max(s.fadeTo_, s.weight - step);
-            if (s.weight == s.fadeTo_) s.fading_ = false;
-            if (!s.fading_ && s.fadeTo_ <= 0) {
-                StopState(s);
-                continue;
+        if (s.startFrame_ != Time::frameCount) {  // else posed at its start this frame
+            if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
+                float step = s.fadeRate_ * dt;
+                s.weight = s.fadeTo_ > s.weight ? std::min(s.fadeTo_, s.weight + step)
+                                                : std::max(s.fadeTo_, s.weight - step);
+                if (s.weight == s.fadeTo_) s.fading_ = false;
+                if (!s.fading_ && s.fadeTo_ <= 0) {
+                    StopState(s);
+                    continue;
+                }
             }
+            float t0 = s.time;
+            float t1 = t0 + dt * s.speed;
+            bool fromStart = s.fromStart_;
+            s.fromStart_ = false;
+            float length = s.length();
+            if (s.wrapMode == WrapMode::Once &&
+                (t1 + kSlack >= length || (s.speed < 0 && t1 <= 0))) {
+                t1 = s.speed < 0 ? 0 : length;
+                s.ends_ = ending = true;
+            }
+            s.time = t1;
+            if (!s.clip_->events.empty()) Collect(s, t0, t1, fromStart, fired);
         }
-        float t0 = s.time;
-        float t1 = t0 + dt * s.speed;
-        bool fromStart = s.fromStart_;
-        s.fromStart_ = false;
-        float length = s.length();
-        if (s.wrapMode == WrapMode::Once && (t1 + kSlack >= length || (s.speed < 0 && t1 <= 0))) {
-            t1 = s.speed < 0 ? 0 : length;
-            s.ends_ = ending = true;
+        if (!(s.weight <= 0)) {
+            posed = &s;
+            ++inPose;
         }
-        s.time = t1;
-        Collect(s, t0, t1, fromStart, fired);
     }
     if (!any) return;
-    Sample();
+    Pose(inPose == 1 ? posed : nullptr);
     if (ending)
         for (auto& owned : states_)
             if (owned->ends_) {
@@ -425,7 +435,7 @@ void Animation::Advance(float dt) {
 // --- posing -------------------------------------------------------------------------------
 
 inline GameObject* Animation::Target(AnimationState& s, size_t curve) {
-    if (GameObject* target = s.targets_[curve].get()) return target;
+    if (GameObject* target = s.curves_[curve].target.get()) return target;
     return FindTarget(s, curve);
 }
 
@@ -433,7 +443,7 @@ GameObject* Animation::FindTarget(AnimationState& s, size_t curve) {
     const std::string& path = s.clip_->curves[curve].path;
     Transform* t = path.empty() ? transform() : transform()->Find(path);
     if (!t) return nullptr;
-    s.targets_[curve] = Ref<GameObject>(t->gameObject());
+    s.curves_[curve].target = Ref<GameObject>(t->gameObject());
     s.targetsKnown_ = false;
     return t->gameObject();
 }
@@ -443,10 +453,10 @@ void Animation::CheckTargets(AnimationState& s) {
     s.targetsKnown_ = true;
     s.targetsDistinct_ = true;
     for (size_t i = 0; i < curves.size(); ++i) {
-        GameObject* target = s.targets_[i].get();
+        GameObject* target = s.curves_[i].target.get();
         if (!target) continue;
         for (size_t j = i + 1; j < curves.size(); ++j)
-            if (s.targets_[j].get() == target && curves[j].property == curves[i].property) {
+            if (s.curves_[j].target.get() == target && curves[j].property == curves[i].property) {
                 s.targetsDistinct_ = false;
                 return;
             }
@@ -469,9 +479,37 @@ void Animation::SetOnRenderers(GameObject* target, const Channel& c) {
     }
 }
 
+// Sets a transform property; false for a property of the drawing components.
+inline bool Animation::SetOnTransform(Transform* t, AnimatedProperty property, float v) {
+    switch (property) {
+        case AnimatedProperty::PositionX:
+            t->localPosition.x = v;
+            return true;
+        case AnimatedProperty::PositionY:
+            t->localPosition.y = v;
+            return true;
+        case AnimatedProperty::PositionZ:
+            t->localPosition.z = v;
+            return true;
+        case AnimatedProperty::ScaleX:
+            t->localScale.x = v;
+            return true;
+        case AnimatedProperty::ScaleY:
+            t->localScale.y = v;
+            return true;
+        case AnimatedProperty::ScaleZ:
+            t->localScale.z = v;
+            return true;
+        case AnimatedProperty::Rotation:
+            t->localRotation = v;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Animation::Apply(const Channel& c) {
     GameObject* target = c.target;
-    Transform* t = target->transform();
     if (c.curve->discrete()) {
         if (c.curve->property == AnimatedProperty::Active)
             target->SetActive(c.value >= 0.5f);
@@ -479,36 +517,76 @@ void Animation::Apply(const Channel& c) {
             SetOnRenderers(target, c);
         return;
     }
-    float v = c.sum / c.weights;
-    switch (c.curve->property) {
-        case AnimatedProperty::PositionX:
-            t->localPosition.x = v;
-            break;
-        case AnimatedProperty::PositionY:
-            t->localPosition.y = v;
-            break;
-        case AnimatedProperty::PositionZ:
-            t->localPosition.z = v;
-            break;
-        case AnimatedProperty::ScaleX:
-            t->localScale.x = v;
-            break;
-        case AnimatedProperty::ScaleY:
-            t->localScale.y = v;
-            break;
-        case AnimatedProperty::ScaleZ:
-            t->localScale.z = v;
-            break;
-        case AnimatedProperty::Rotation:
-            t->localRotation = v;
-            break;
-        default:
-            SetOnRenderers(target, c);
-            break;
+    if (!SetOnTransform(target->transform(), c.curve->property, c.sum / c.weights))
+        SetOnRenderers(target, c);
+}
+
+// The pose of a clip that plays alone, when no two of its curves drive one property and
+// none switches an object on or off (most clips): then setting a transform value runs no
+// code, so it cannot stop the clip, move its targets or be seen by anything before the
+// pose is whole, and it is set as soon as it is known. The values for the drawing
+// components are handed over after, in the curves' order, as Sample does. Every value is
+// the same float the blend in Sample gives. False when a target was found anew on the way
+// (their distinctness is then unknown): Sample poses the clip instead, and as computing a
+// value changes nothing but the remembered searches, the result is the same.
+bool Animation::SampleAlone(AnimationState& s) {
+    if (s.switches_ || !s.targetsKnown_ || !s.targetsDistinct_) return false;
+    std::vector<Channel> channels = std::move(channels_);
+    channels.clear();
+    const float at = ClipTime(s);
+    const float weight = s.weight;
+    const std::vector<AnimationCurve>& curves = s.clip_->curves;
+    const size_t count = curves.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* target = Target(s, i);
+        if (!target) continue;
+        if (!s.targetsKnown_) {
+            channels_ = std::move(channels);
+            return false;
+        }
+        const AnimationCurve& curve = curves[i];
+        const float value = curve.Evaluate(at, s.curves_[i].segment);
+        if (curve.discrete()) {  // a sprite
+            Channel& c = channels.emplace_back();
+            c.target = target;
+            c.curve = &curve;
+            c.best = weight;
+            c.value = value;
+            c.sprite = curve.SpriteAt(at);
+            c.weights = 1;
+            continue;
+        }
+        float sum = 0, weights = 0;
+        sum += value * weight;
+        weights += weight;
+        if (SetOnTransform(target->transform(), curve.property, sum / weights)) continue;
+        Channel& c = channels.emplace_back();
+        c.target = target;
+        c.curve = &curve;
+        c.sum = sum;
+        c.weights = weights;
     }
+    for (const Channel& c : channels)
+        if (c.target->alive()) Apply(c);
+    channels_ = std::move(channels);
+    return true;
 }
 
 void Animation::Sample() {
+    AnimationState* alone = nullptr;
+    for (auto& owned : states_) {
+        if (!owned->enabled || owned->weight <= 0) continue;
+        if (alone) {
+            alone = nullptr;
+            break;
+        }
+        alone = owned.get();
+    }
+    Pose(alone);
+}
+
+void Animation::Pose(AnimationState* alone) {
+    if (alone && SampleAlone(*alone)) return;
     std::vector<Channel> channels = std::move(channels_);
     channels.clear();
     for (auto& owned : states_) {
@@ -517,11 +595,12 @@ void Animation::Sample() {
         const float at = ClipTime(s);
         const float weight = s.weight;
         const std::vector<AnimationCurve>& curves = s.clip_->curves;
+        const size_t count = curves.size();  // the stores below might alias the vectors
         // Mostly one clip plays alone and its curves drive distinct properties: each curve
         // is then a channel of its own. Once a target is found anew (targetsKnown_ drops),
         // the curves after it are merged as with any other clip.
         const bool merge = !channels.empty() || !(s.targetsKnown_ && s.targetsDistinct_);
-        for (size_t i = 0; i < curves.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             GameObject* target = Target(s, i);
             if (!target) continue;
             const AnimationCurve& curve = curves[i];
@@ -532,16 +611,20 @@ void Animation::Sample() {
                         c = &other;
                         break;
                     }
-            if (!c) c = &channels.emplace_back(Channel{target, &curve});
+            if (!c) {
+                c = &channels.emplace_back();
+                c->target = target;
+                c->curve = &curve;
+            }
             if (curve.discrete()) {
                 if (weight <= c->best) continue;
                 c->best = weight;
                 c->curve = &curve;
-                c->value = curve.Evaluate(at, s.segments_[i]);
+                c->value = curve.Evaluate(at, s.curves_[i].segment);
                 c->sprite = curve.SpriteAt(at);
                 c->weights = 1;
             } else {
-                c->sum += curve.Evaluate(at, s.segments_[i]) * weight;
+                c->sum += curve.Evaluate(at, s.curves_[i].segment) * weight;
                 c->weights += weight;
             }
         }

@@ -55,14 +55,18 @@ class AnimationState {
     friend class Animation;
     std::string name_;
     const AnimationClip* clip_ = nullptr;
-    std::vector<Ref<GameObject>> targets_;  // per curve, found on first use
-    std::vector<uint32_t> segments_;        // per curve, the key segment posed last
+    struct CurveState {
+        Ref<GameObject> target;  // found on first use
+        uint32_t segment = 0;    // the key segment posed last
+    };
+    std::vector<CurveState> curves_;  // per curve of the clip
     // Whether no two curves drive the same property of the same object, so that posing
     // the clip alone needs no merging of its curves. Known until a target is found anew
     // (a target only ever changes there), and then worked out again at the next pose.
     bool targetsKnown_ = false;
     bool targetsDistinct_ = false;
-    uint32_t passes_ = 0;  // whole periods of a long-running loop, as found last
+    bool switches_ = false;  // the clip has a curve that switches an object on or off
+    uint32_t passes_ = 0;    // whole periods of a long-running loop, as found last
     bool ends_ = false;    // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
     float fadeRate_ = 0;
@@ -146,8 +150,8 @@ class Animation : public Component {
     // One animated property of one object in a Sample: the blend of the enabled states'
     // curves that drive it.
     struct Channel {
-        GameObject* target;
-        const AnimationCurve* curve;
+        GameObject* target = nullptr;
+        const AnimationCurve* curve = nullptr;
         float sum = 0;
         float weights = 0;
         float best = -1;  // discrete properties take the value of the heaviest clip
@@ -155,6 +159,10 @@ class Animation : public Component {
         const std::string* sprite = nullptr;
     };
     static void Apply(const Channel& c);
+    static bool SetOnTransform(Transform* t, AnimatedProperty property, float v);
+    // Sample, told the one enabled state of weight above 0 when there is only one.
+    void Pose(AnimationState* alone);
+    bool SampleAlone(AnimationState& s);
     static void SetOnRenderers(GameObject* target, const Channel& c);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
