@@ -305,8 +305,8 @@ void Canvas::LayOutTree(bool root) {
     // Each element takes its place from what its parent lends it, its layout groups arrange
     // its children, and it lends its own rectangle on. Everything that places an element
     // (anchors, pivot, sizes, positions, the screen) is read afresh; only which objects to
-    // visit is kept. Below the root canvas every canvas is a nested one, which lends its
-    // sized rectangle like any element.
+    // visit is kept. Every canvas below this one is a nested canvas, which lends its sized
+    // rectangle like any element.
     for (size_t i = 0; i < memo.entries.size(); ++i) {
         const LayoutEntry& e = memo.entries[i];
         const RectTransform::Lent& parent = e.parent < 0 ? mine : memo.lent[e.parent];
