@@ -87,6 +87,7 @@ void GameObject::RefreshActive() {
         for (auto it = o->transform_.children().rbegin(); it != o->transform_.children().rend(); ++it)
             stack.push_back((*it)->gameObject());
     }
+    if (!changed.empty()) transform_.TreeChanged();
     for (GameObject* o : changed) {
         if (!o->alive()) continue;
         if (o->activeInHierarchy_)

@@ -156,6 +156,7 @@ private:
     void ComponentsChanged() {
         typed_.clear();
         ++componentsVersion_;
+        transform_.TreeChanged();
     }
     // Recomputes activeInHierarchy for this subtree after a change of parent or flag.
     void RefreshActive();

@@ -34,6 +34,7 @@ Transform* Transform::root() {
 
 void Transform::Detach() {
     if (!parent_) return;
+    TreeChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
@@ -47,6 +48,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    TreeChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -74,6 +76,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     if (index < 0 || index > static_cast<int>(s.size())) index = static_cast<int>(s.size());
     s.insert(s.begin() + index, this);
+    TreeChanged();
 }
 
 bool Transform::IsChildOf(const Transform* other) const {

@@ -2,6 +2,7 @@
 // parent, and the parent/child hierarchy itself.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(-1); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform* other) const;
+    // Raised whenever the tree below this transform (itself included) changes its shape: a
+    // child comes, goes or moves among its siblings, an object in it is activated or
+    // deactivated, or gains or loses a component. What a cache of a subtree (the list of
+    // elements a canvas lays out) compares against.
+    uint64_t treeVersion() const { return treeVersion_; }
+    // Raises treeVersion here and on every transform above.
+    void TreeChanged() {
+        for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+    }
     // A descendant by a path of names separated by '/' ("Board/Slot_3x4"), or null.
     Transform* Find(std::string_view path) const;
 
@@ -56,6 +66,7 @@ private:
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t treeVersion_ = 0;
 };
 
 }  // namespace engine

@@ -109,6 +109,29 @@ TEST_F(SceneFrame, WorldPositionFollowsParents) {
     EXPECT_EQ(child->transform()->localPosition, Vector3(0, 0, 0));
 }
 
+TEST_F(SceneFrame, SetPositionReachesTheWorldPointThroughLongScaledAndTurnedChains) {
+    // Chains of every depth around the room the inverse keeps for a chain, so the deepest
+    // ones also take the way for deeper chains.
+    for (int depth : {1, 3, 15, 16, 17, 40}) {
+        SCOPED_TRACE(depth);
+        Transform* t = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            t = scene.CreateGameObject("link", t)->transform();
+            t->localPosition = {1, 0.5f, 0};
+            t->localScale = i % 3 == 0 ? Vector3{2, 2, 1} : i % 3 == 1 ? Vector3{0.5f, 0.5f, 1}
+                                                                       : Vector3::one();
+            t->localRotation = i % 2 ? 30.0f : 0.0f;
+        }
+        GameObject* chip = scene.CreateGameObject("chip", t);
+        const Vector3 target{3.25f, -1.5f, 0};
+        chip->transform()->SetPosition(target);
+        Vector3 at = chip->transform()->position();
+        EXPECT_NEAR(at.x, target.x, 1e-3f);
+        EXPECT_NEAR(at.y, target.y, 1e-3f);
+        EXPECT_LT(chip->transform()->InverseTransformPoint(at).magnitude(), 1e-3f);
+    }
+}
+
 TEST_F(SceneFrame, SendMessageReachesEveryHandlerOfThatName) {
     auto* o = scene.CreateGameObject("o");
     int sum = 0;

@@ -163,6 +163,63 @@ TEST_F(UiTest, LayoutFollowsPagesSwitchedOnElementsMovedAndRectanglesAddedOrRemo
     EXPECT_EQ(corner(), (Vector2{420, 630})) << "left where it was last laid out";
 }
 
+TEST_F(UiTest, LaidOutTreeFollowsRowsAddedSwitchedRegroupedAndDestroyedAfterwards) {
+    // A column of 40-unit rows in the middle of the screen, 300 units high (top at 630).
+    RectTransform* list = Element("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 300});
+    auto* column = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    auto row = [&](const char* name, Transform* parent) {
+        return Element(name, parent, {0, 1}, {1, 1}, {0, 0}, {0, 40});
+    };
+    auto top = [](RectTransform* rt) { return ScreenRect(rt).yMax(); };
+    RectTransform* first = row("First", list->transform());
+    Frame();
+    EXPECT_EQ(top(first), 630);
+
+    // A row made after the column was laid out goes under the first.
+    RectTransform* second = row("Second", list->transform());
+    Frame();
+    EXPECT_EQ(top(second), 590);
+    // The column resized: its rows follow its top.
+    list->sizeDelta.y = 400;
+    Frame();
+    EXPECT_EQ(top(first), 680);
+    EXPECT_EQ(top(second), 640);
+    // A row switched off gives up its place; moved while off, it is laid out at its new
+    // place once it is switched on again.
+    first->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(top(second), 680);
+    column->paddingTop = 10;
+    first->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(top(first), 670);
+    EXPECT_EQ(top(second), 630);
+
+    // A row that only becomes a group later lines its cells up from then on.
+    RectTransform* a = Element("A", second->transform(), {0, 0}, {0, 0}, {0, 0}, {30, 30});
+    RectTransform* b = Element("B", second->transform(), {0, 0}, {0, 0}, {0, 0}, {30, 30});
+    Frame();
+    EXPECT_EQ(ScreenRect(a).xMin(), ScreenRect(b).xMin());
+    second->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 5;
+    Frame();
+    EXPECT_EQ(ScreenRect(a).xMin(), 170);
+    EXPECT_EQ(ScreenRect(b).xMin(), 205);
+    // A cell moved deeper, into the other cell, is laid out in its new holder.
+    b->transform()->SetParent(a->transform(), false);
+    b->anchorMin = b->anchorMax = {1, 1};
+    b->pivot = {1, 1};
+    b->anchoredPosition = {};
+    Frame();
+    EXPECT_EQ(ScreenRect(b).xMax(), ScreenRect(a).xMax());
+    EXPECT_EQ(ScreenRect(b).yMax(), ScreenRect(a).yMax());
+
+    // A row destroyed leaves the column, and the walk never visits it again.
+    scene.Destroy(first->gameObject());
+    Frame();
+    Frame();
+    EXPECT_EQ(top(second), 670);
+}
+
 TEST_F(UiTest, LayoutGroupFollowsTheMeasuredHeightOfItsTexts) {
     RectTransform* list = Element("Log", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 600});
     auto* lines = list->gameObject()->AddComponent<VerticalLayoutGroup>();

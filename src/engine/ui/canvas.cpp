@@ -147,49 +147,24 @@ void SetContextClip(DrawContext* ctx, bool clipped, const Rect& r) {
     ctx->clip[3] = h - r.yMin();
 }
 
-// The walk of every frame, which only lays the tree out: each active element takes its
-// place from what its parent lends it, its layout groups arrange its children, and it
-// lends its own rectangle on. Nothing is kept from one frame to the next but the lookups
-// an element keeps at hand (its rectangle, its roles), so a field written directly
-// (`sizeDelta`, `anchoredPosition`, a move of the transform) is always seen: laying an
-// element out costs no more than comparing its inputs would. What a parent lends is the
-// same rectangle that asking the parent (RectTransform::ParentLent) would give, since the
-// walk works it out after the parent's own layout groups have arranged the parent.
-void LayOutObject(GameObject* o, const RectTransform::Lent& lent);
-
-void LayOutChildren(const Transform* t, const RectTransform::Lent& lent) {
-    for (Transform* child : t->children())
-        if (GameObject* c = child->gameObject(); c->activeInHierarchy()) LayOutObject(c, lent);
-}
-
-void LayOutElement(RectTransform* rt, const RectTransform::Lent& parent) {
-    rt->ApplyLayout(parent);
-    const RectTransform::Roles& roles = rt->roles();
-    for (LayoutGroup* group : roles.layoutGroups)
-        if (group->enabled()) group->Arrange(parent);
-    const Transform* t = rt->transform();
-    if (t->children().empty()) return;
-    LayOutChildren(t, roles.canvas ? rt->LendsIn(parent)
-                                   : RectTransform::Lent{true, rt->SizedIn(parent)});
-}
-
-// Not an element: a layout group here has no rectangle to arrange in; a canvas still lends
-// its children one (`root`: whether this canvas is known to be a root).
-void LayOutHolder(GameObject* o, const Canvas* canvas, bool root) {
-    const Transform* t = o->transform();
-    if (t->children().empty()) return;
-    RectTransform::Lent mine;
-    if (canvas) {
-        mine.lends = true;
-        if (root && canvas->renderMode != RenderMode::WorldSpace) mine.rect = canvas->rect();
+// The active objects below `t`, parents before their children and siblings in order, as
+// a walk down the hierarchy meets them; `parent` is the place of t's own entry.
+void ListBelow(const Transform* t, int parent, std::vector<Canvas::LayoutEntry>& out) {
+    for (Transform* child : t->children()) {
+        GameObject* o = child->gameObject();
+        if (!o->activeInHierarchy()) continue;
+        const int index = static_cast<int>(out.size());
+        Canvas::LayoutEntry e;
+        e.parent = parent;
+        e.rect = o->rectTransform();
+        if (e.rect)
+            e.arranges = !e.rect->roles().layoutGroups.empty();
+        else
+            e.holdsCanvas = o->GetComponent<Canvas>() != nullptr;
+        out.push_back(e);
+        ListBelow(child, index, out);
+        out[index].lends = out.size() > static_cast<size_t>(index) + 1;
     }
-    LayOutChildren(t, mine);
-}
-
-void LayOutObject(GameObject* o, const RectTransform::Lent& lent) {
-    if (RectTransform* rt = o->rectTransform()) return LayOutElement(rt, lent);
-    const Canvas* c = o->GetComponent<Canvas>();
-    LayOutHolder(o, c, c && c->isRootCanvas());
 }
 
 // `lent`: what the parent lends this object to lay out in, when the walk knows it. A walk
@@ -292,29 +267,61 @@ void Canvas::LayOutAsRoot() {
 
 void Canvas::LayOutTree(bool root) {
     GameObject* o = gameObject();
-    RectTransform* rt = o->rectTransform();
-    if (!rt) return LayOutHolder(o, o->GetComponent<Canvas>(), root);
-    // The root of the walk asks its parent once, for its place and for what it lends (a
-    // root canvas has no canvas above it, so its parent lends only as an element); its
-    // layout groups arrange its children and may resize it, but not its parent.
-    RectTransform::Lent parent;
-    if (!root) {
-        parent = rt->ParentLent();
-    } else if (const RectTransform* above = rt->parentRectTransform()) {
-        parent = {true, above->rect()};
+    // What the canvas's own object lends its children.
+    RectTransform::Lent mine;
+    if (RectTransform* rt = o->rectTransform()) {
+        // The root of the walk asks its parent once, for its place and for what it lends (a
+        // root canvas has no canvas above it, so its parent lends only as an element); its
+        // layout groups arrange its children and may resize it, but not its parent.
+        RectTransform::Lent parent;
+        if (!root) {
+            parent = rt->ParentLent();
+        } else if (const RectTransform* above = rt->parentRectTransform()) {
+            parent = {true, above->rect()};
+        }
+        rt->ApplyLayout(parent);
+        const RectTransform::Roles& roles = rt->roles();
+        for (LayoutGroup* group : roles.layoutGroups)
+            if (group->enabled()) group->Arrange(parent);
+        // What RectIn gives, with the root already known: a screen canvas lends its own
+        // rectangle, any other element its sized one.
+        const Canvas* own = roles.canvas;
+        mine = {true, own && root && own->renderMode != RenderMode::WorldSpace
+                          ? own->rect()
+                          : rt->SizedIn(parent)};
+    } else if (const Canvas* own = o->GetComponent<Canvas>()) {
+        // Not an element: a canvas still lends its children a rectangle.
+        mine.lends = true;
+        if (root && own->renderMode != RenderMode::WorldSpace) mine.rect = own->rect();
     }
-    rt->ApplyLayout(parent);
-    const RectTransform::Roles& roles = rt->roles();
-    for (LayoutGroup* group : roles.layoutGroups)
-        if (group->enabled()) group->Arrange(parent);
-    if (o->transform()->children().empty()) return;
-    // What RectIn gives, with the root already known: a screen canvas lends its own
-    // rectangle, any other element its sized one.
-    const Canvas* own = roles.canvas;
-    RectTransform::Lent mine{true, own && root && own->renderMode != RenderMode::WorldSpace
-                                       ? own->rect()
-                                       : rt->SizedIn(parent)};
-    LayOutChildren(o->transform(), mine);
+
+    LayoutMemo& memo = layout_;
+    if (memo.version != transform()->treeVersion()) {
+        memo.entries.clear();
+        ListBelow(transform(), -1, memo.entries);
+        memo.lent.resize(memo.entries.size());
+        memo.version = transform()->treeVersion();
+    }
+    // Each element takes its place from what its parent lends it, its layout groups arrange
+    // its children, and it lends its own rectangle on. Everything that places an element
+    // (anchors, pivot, sizes, positions, the screen) is read afresh; only which objects to
+    // visit is kept. Every canvas below this one is a nested canvas, which lends its sized
+    // rectangle like any element.
+    for (size_t i = 0; i < memo.entries.size(); ++i) {
+        const LayoutEntry& e = memo.entries[i];
+        const RectTransform::Lent& parent = e.parent < 0 ? mine : memo.lent[e.parent];
+        RectTransform* rt = e.rect;
+        if (!rt) {
+            // Not an element: a layout group here has no rectangle to arrange in.
+            if (e.lends) memo.lent[i] = {e.holdsCanvas, {}};
+            continue;
+        }
+        rt->ApplyLayout(parent);
+        if (e.arranges)
+            for (LayoutGroup* group : rt->roles().layoutGroups)
+                if (group->enabled()) group->Arrange(parent);
+        if (e.lends) memo.lent[i] = {true, rt->SizedIn(parent)};
+    }
 }
 
 void Canvas::Walk(DrawContext* ctx, std::vector<RaycastTarget>* targets, const Camera* seenBy) {

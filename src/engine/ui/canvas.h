@@ -7,6 +7,7 @@
 // room goes to the stretched elements.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render/draw_context.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -94,6 +96,15 @@ class Canvas : public Component {
     // and lays its tree out.
     void LayOutAsRoot();
 
+    // An active object below the canvas, as the layout walk visits it.
+    struct LayoutEntry {
+        RectTransform* rect = nullptr;  // null: the object is no element
+        int parent = -1;                // the parent's entry; -1: the canvas's own object
+        bool arranges = false;          // an element with layout groups
+        bool holdsCanvas = false;       // no element, but a canvas: lends its children
+        bool lends = false;             // has entries of its own (the next one is its child)
+    };
+
   private:
     // UpdateRootTransform of a canvas already known to be a root.
     void PlaceRoot();
@@ -107,6 +118,21 @@ class Canvas : public Component {
         CameraMemo& operator=(const CameraMemo&) { return *this; }
     };
     mutable CameraMemo namedCamera_;
+    // The objects the layout walk visits, in walk order, and what each lends its children
+    // on this walk. The list is made again whenever the canvas's treeVersion moves: an
+    // object below came, went, moved among its siblings, was activated or deactivated, or
+    // gained or lost a component (its rectangle, its layout groups, a canvas). So it always
+    // names the objects a walk down the hierarchy would meet, with the same roles. A copy
+    // of the canvas makes its own.
+    struct LayoutMemo {
+        uint64_t version = ~uint64_t{0};
+        std::vector<LayoutEntry> entries;
+        std::vector<RectTransform::Lent> lent;
+        LayoutMemo() = default;
+        LayoutMemo(const LayoutMemo&) {}
+        LayoutMemo& operator=(const LayoutMemo&) { return *this; }
+    };
+    LayoutMemo layout_;
 };
 
 // The canvas on an object, or null; interface elements keep theirs at hand.
