@@ -5,9 +5,11 @@ Three steps, each a run of `dewdrop simulate --all` over measuring versions of t
 (written by make.py), in the release build:
 
   limits  Goal levels get a generous limit and a first star of 0, so a run is won by the
-          goal alone; the moves (or seconds) the bot needs give each goal level the limit
-          at which it wins as often as the ramp asks. A level with a fixed "probe" limit
-          in make.py keeps it (the sugar drops' release depends on the limit).
+          goal alone; the moves the bot needs give each goal level the limit
+          at which it wins as often as the ramp asks. A timed goal level is searched
+          instead, one simulation per try (the bonus spends the clock, so a won run does
+          not show the seconds it took). A level with a fixed "probe" limit in make.py
+          keeps it (the sugar drops' release depends on the limit).
   stars   The calibrated limits, still won by the goal alone; score-only levels are never
           won early, so their runs show the score reached when the limit runs out. The
           star scores come from these scores: for a score-only level the first star is the
