@@ -13,6 +13,7 @@
 #include "engine/templates.h"
 #include "engine/time.h"
 #include "engine/ui/event_system.h"
+#include "level/level.h"
 #include "level/level_profile.h"
 #include "map/level_button.h"
 #include "progression/profile_assistant.h"
@@ -74,9 +75,7 @@ void LevelMap::Awake() {
     resizeListener_ = UIAssistant::onScreenResize.AddListener([this] { UpdateMapParameters(); });
     UpdateMapParameters();
     spawnOffset *= std::max(ScreenWidth(), ScreenHeight());
-    locationLevelNumber.assign(locations.size(), 0);
-    for (size_t i = 0; i + 1 < locations.size(); ++i)
-        locationLevelNumber[i + 1] = locationLevelNumber[i] + MapLocation::GetLevelCount(locations[i]);
+    CountSections();
     pageListener_ = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
         if (page == "LevelList") UpdateMap();
     });
@@ -204,6 +203,26 @@ void LevelMap::UpdateMap() {
         button->Initialize();
 }
 
+void LevelMap::CountSections() {
+    locationLevelNumber.clear();
+    if (locations.empty()) return;
+    int32_t perRound = 0;
+    for (const std::string& key : locations)
+        perRound += MapLocation::GetLevelCount(key);
+    // The authored sections, then the same sections again as long as levels are left
+    // without a place.
+    const int32_t lastLevel = Level::all.empty() ? 0 : Level::all.rbegin()->first;
+    int32_t below = 0;
+    for (size_t i = 0; i < locations.size() || (perRound > 0 && below < lastLevel); ++i) {
+        locationLevelNumber.push_back(below);
+        below += MapLocation::GetLevelCount(TemplateOf(static_cast<int32_t>(i)));
+    }
+}
+
+const std::string& LevelMap::TemplateOf(int32_t index) const {
+    return locations[static_cast<size_t>(index) % locations.size()];
+}
+
 int32_t LevelMap::LevelsBelow(int32_t number) const {
     if (number < 0 || number >= static_cast<int32_t>(locationLevelNumber.size())) return 0;
     return locationLevelNumber[number];
@@ -217,8 +236,8 @@ int32_t LevelMap::LocationOf(int32_t level) const {
 }
 
 void LevelMap::ApplyBackground(int32_t number) const {
-    if (number < 0 || number >= static_cast<int32_t>(locations.size())) return;
-    const MapLocation* section = engine::Templates::GetComponent<MapLocation>(locations[number]);
+    if (number < 0 || number >= SectionCount()) return;
+    const MapLocation* section = engine::Templates::GetComponent<MapLocation>(TemplateOf(number));
     if (!section) return;
     FieldBackground::background = section->background;
     UIAssistant::onScreenResize.Invoke();
@@ -249,8 +268,8 @@ int LevelMap::IsVisible(const engine::Transform* node) const {
 }
 
 MapLocation* LevelMap::MakeLocation(int32_t index) {
-    if (!content || index < 0 || index >= static_cast<int32_t>(locations.size())) return nullptr;
-    engine::GameObject* copy = engine::Templates::Instantiate(locations[index], content->transform());
+    if (!content || index < 0 || index >= SectionCount()) return nullptr;
+    engine::GameObject* copy = engine::Templates::Instantiate(TemplateOf(index), content->transform());
     if (!copy) return nullptr;
     MapLocation* location = copy->GetComponent<MapLocation>();
     if (!location) {
@@ -267,7 +286,7 @@ MapLocation* LevelMap::MakeLocation(int32_t index) {
 MapLocation* LevelMap::ShowNextLocation(MapLocation* location) {
     if (!location) return nullptr;
     const int32_t index = location->number + 1;
-    if (index >= static_cast<int32_t>(locations.size())) return nullptr;
+    if (index >= SectionCount()) return nullptr;
     auto found = locationsList.find(index);
     if (found != locationsList.end() && found->second) return found->second.get();
     MapLocation* next = MakeLocation(index);
@@ -305,7 +324,7 @@ void LevelMap::Move(Vector2 delta) {
             delta.y = -y0;
         }
     }
-    auto last = locationsList.find(static_cast<int32_t>(locations.size()) - 1);
+    auto last = locationsList.find(SectionCount() - 1);
     if (last != locationsList.end() && last->second) {
         const float y1 = ScreenY(last->second->Top());
         if (y1 + delta.y <= height) {

@@ -29,11 +29,12 @@ class LevelMap : public engine::Component {
     float spawnOffset = 0.1f;
     engine::Ref<engine::GameObject> content;  // parent of the sections
     float friction = 10;  // fling speed lost per second, pixels per frame
-    // Template keys of the sections, bottom first; a key may stand several times.
+    // Template keys of the sections, bottom first; a key may stand several times. When the
+    // game has more levels than these sections have places, the list repeats from its start.
     std::vector<std::string> locations;
 
     std::map<int32_t, engine::Ref<MapLocation>> locationsList;  // the sections that exist
-    // Levels held by all sections below each section.
+    // Levels held by all sections below each section, one entry per section of the map.
     std::vector<int32_t> locationLevelNumber;
     engine::Vector2 inertion;  // fling speed, pixels per frame
     bool drag = false;
@@ -66,6 +67,9 @@ class LevelMap : public engine::Component {
     void DesktopNatiovation();
     void Nativation();
 
+    // Sections on the map, and the template key of one of them.
+    int32_t SectionCount() const { return static_cast<int32_t>(locationLevelNumber.size()); }
+    const std::string& TemplateOf(int32_t index) const;
     // Levels in all sections below section `number`.
     int32_t LevelsBelow(int32_t number) const;
     // The section that holds a level: the last one with fewer levels below it than the
@@ -103,6 +107,7 @@ class LevelMap : public engine::Component {
 
   private:
     bool Mobile() const;
+    void CountSections();
     float ScreenY(const engine::Transform* node) const;
     MapLocation* MakeLocation(int32_t index);
     void BuildStartLocation();

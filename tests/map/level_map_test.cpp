@@ -200,6 +200,18 @@ TEST_F(LevelMapTest, TheMapOpensOnTheSectionThatHoldsTheTargetLevel) {
     }
 }
 
+TEST_F(LevelMapTest, LevelsBeyondTheAuthoredSectionsGetTheSectionsAgain) {
+    profile->current_level = 33;
+    Open({"MapTest10a", "MapTest10b"});
+    EXPECT_EQ(map->locationLevelNumber, (std::vector<int32_t>{0, 10, 20, 30}));
+    EXPECT_EQ(map->TemplateOf(2), "MapTest10a");
+    EXPECT_EQ(LiveSections().back(), 3);
+    ASSERT_TRUE(Button(33));
+    EXPECT_FALSE(Button(36)) << "the last section ends with the last level";
+    map->ApplyBackground(3);
+    EXPECT_EQ(FieldBackground::background, "bg_MapTest10b");
+}
+
 TEST_F(LevelMapTest, StarsCountOnlyThresholdsTheBestScoreBeats) {
     const std::pair<int, int> cases[] = {{0, 0},    {1000, 0}, {1001, 1}, {2000, 1},
                                          {2001, 2}, {3000, 2}, {3001, 3}};
