@@ -131,8 +131,8 @@ void LevelMap::BuildStartLocation() {
     start->transform()->localPosition = Vector3::zero();
     engine::Camera* camera = mapCamera.get();
     if (!camera) return;
-    // The map opens on the target level's place; the ends of the map are kept on the
-    // screen by the first move.
+    // The map opens on the target level's place (the middle of its section when the place
+    // is missing).
     Vector3 focus = start->transform()->position();
     const engine::Transform* bottom = start->Bottom();
     const engine::Transform* top = start->Top();
@@ -144,6 +144,9 @@ void LevelMap::BuildStartLocation() {
     Vector3 at = camera->transform()->position();
     at.y = focus.y;
     camera->transform()->SetPosition(at);
+    // Settled at once, so that the first picture already shows the map's end and the
+    // neighbouring sections.
+    Move(Vector2{});
 }
 
 void LevelMap::OnDisable() {

@@ -338,6 +338,37 @@ TEST_F(LevelMapTest, TheCameraSlidesSidewaysOnlyWhenZoomedIn) {
     EXPECT_FLOAT_EQ(camera->transform()->position().x, -reach);
 }
 
+TEST_F(LevelMapTest, OnAPhoneOneFingerScrollsAndTwoFingersZoom) {
+    platform.device.platformName = "Android";
+    profile->current_level = 15;
+    Open();
+    const float size = camera->orthographicSize;
+    const float y = CameraY();
+    Input::OnTouchDown(0, {270, 500});
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        Input::OnTouchMove(0, {270, 500 - 25.0f * i});
+        Frames(1);
+    }
+    // The map follows the finger down, so the view moves up by as much.
+    EXPECT_NEAR(CameraY() - y, 100 * 2 * size / 960, 1e-3f);
+
+    // A second finger, then the two spread apart: the camera closes in.
+    Input::OnTouchDown(1, {270, 700});
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        Input::OnTouchMove(0, {270, 400 - 20.0f * i});
+        Input::OnTouchMove(1, {270, 700 + 20.0f * i});
+        Frames(1);
+    }
+    EXPECT_LT(camera->orthographicSize, size);
+    EXPECT_GE(camera->orthographicSize, map->camSizeMin);
+    Input::OnTouchUp(0, {270, 320});
+    Input::OnTouchUp(1, {270, 780});
+    Frames(3);
+    EXPECT_FALSE(map->drag);
+}
+
 TEST_F(LevelMapTest, ASectionWithoutButtonsStillScrollsAndBringsItsNeighbours) {
     profile->current_level = 1;
     Open({"MapTestBare", "MapTest10a"});
