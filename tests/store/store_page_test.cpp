@@ -131,7 +131,7 @@ TEST_F(StorePageTest, TheTopBarOpensTheStoreWhoseOffersChangeTheCountsOnScreen) 
     auto action = DebugPanel::buttons.find("Add some seeds");
     ASSERT_NE(action, DebugPanel::buttons.end());
     ASSERT_TRUE(action->second);
-    action->second->Click();
+    action->second->onClick.Invoke();  // the console is locked in a shipped game
     EXPECT_EQ(profile()["seed"], 210);
     EXPECT_TRUE(Active(kContent + "/Offer_rainbow/Buy"));
 
