@@ -4,6 +4,7 @@
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "progression/item_counter.h"
 #include "store/tamsel_store_purchaser.h"
@@ -17,23 +18,29 @@ std::string StoreShelf::WantedItem() {
 }
 
 void StoreShelf::Awake() {
-    for (engine::Transform* child : transform()->children())
-        order_.emplace_back(child->gameObject());
+    for (engine::Transform* child : transform()->children()) {
+        auto* image = child->gameObject()->GetComponent<engine::Image>();
+        order_.push_back({child->gameObject(), image ? image->color : engine::Color{1, 1, 1, 1}});
+    }
 }
 
 void StoreShelf::Arrange() {
     int index = 0;
-    for (auto& row : order_)
-        if (row) row->transform()->SetSiblingIndex(index++);
+    for (auto& [row, color] : order_) {
+        if (!row) continue;
+        row->transform()->SetSiblingIndex(index++);
+        if (auto* image = row->GetComponent<engine::Image>()) image->color = color;
+    }
 
     const std::string wanted = WantedItem();
     bool featured = false;
     if (!wanted.empty()) {
-        for (auto& row : order_) {
+        for (auto& [row, color] : order_) {
             if (!row) continue;
             auto* offer = row->GetComponentInChildren<TamselStorePurchaser>(true);
             if (!offer || offer->goodId != wanted) continue;
             row->transform()->SetAsFirstSibling();
+            if (auto* image = row->GetComponent<engine::Image>()) image->color = featuredColor;
             featured = true;
             break;
         }

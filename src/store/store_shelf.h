@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ class StoreShelf : public engine::Component {
     engine::Ref<engine::GameObject> hint;
     engine::Ref<engine::GameObject> wantedHint;
     engine::Ref<engine::ScrollRect> scroll;
+    // The tint of the wanted offer's backing, so the eye lands on it first.
+    engine::Color featuredColor = engine::Color::FromHex("#fff0b3");
 
     // The item the player wants first: the selected booster while they have none of it;
     // "" otherwise.
@@ -30,7 +33,11 @@ class StoreShelf : public engine::Component {
 
     StoreShelf() = default;
     StoreShelf(const StoreShelf& o)
-        : Component(o), hint(o.hint), wantedHint(o.wantedHint), scroll(o.scroll) {}
+        : Component(o),
+          hint(o.hint),
+          wantedHint(o.wantedHint),
+          scroll(o.scroll),
+          featuredColor(o.featuredColor) {}
 
     void Awake() override;
     void OnEnable() override { Arrange(); }
@@ -40,9 +47,14 @@ class StoreShelf : public engine::Component {
         v("hint", hint);
         v("wantedHint", wantedHint);
         v("scroll", scroll);
+        v("featuredColor", featuredColor);
     }
     const char* typeName() const override { return "StoreShelf"; }
 
   private:
-    std::vector<engine::Ref<engine::GameObject>> order_;  // the rows as authored
+    struct Row {
+        engine::Ref<engine::GameObject> row;
+        engine::Color color;  // its backing's own tint
+    };
+    std::vector<Row> order_;  // the rows as authored
 };
