@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/field_reader.h"
+#include "engine/resources.h"
 #include "level/json_file.h"
 
 namespace {
@@ -58,5 +59,13 @@ StoreCatalogue LoadStoreCatalogue(const std::filesystem::path& file,
     auto json = ParseJsonFile(file, errors);
     if (!json || !json->is_object() || !json->contains("store")) return catalogue;
     ReadStoreCatalogue((*json)["store"], catalogue, errors);
+    return catalogue;
+}
+
+const StoreCatalogue& ShippedStoreCatalogue() {
+    static const StoreCatalogue catalogue = [] {
+        engine::ContentErrors ignored;  // the project file reports its own problems
+        return LoadStoreCatalogue(engine::Resources::Path("project.json"), ignored);
+    }();
     return catalogue;
 }

@@ -52,3 +52,6 @@ void ReadStoreCatalogue(const nlohmann::json& section, StoreCatalogue& out,
                         engine::ContentErrors& errors);
 // The catalogue of a project file; empty when the file has no "store" section.
 StoreCatalogue LoadStoreCatalogue(const std::filesystem::path& file, engine::ContentErrors& errors);
+// The shipped catalogue (assets/project.json), read once: what offers authored on the
+// screens are checked against.
+const StoreCatalogue& ShippedStoreCatalogue();

@@ -117,8 +117,7 @@ void TamselStoreAssistant::InitializePurchasing() {
 
 void TamselStoreAssistant::OnInitialized(std::shared_ptr<StoreController> controller) {
     engine::Log::Info("purchase service initialized with " +
-                      std::to_string(controller ? controller->products.size() : 0) +
-                      " products");
+                      std::to_string(controller ? controller->products.size() : 0) + " products");
     store_controller = std::move(controller);
     UpdatePrices();
     ItemCounter::RefreshAll();  // money offers show the prices now
@@ -206,8 +205,8 @@ TamselStoreAssistant::PurchaseProcessingResult TamselStoreAssistant::ProcessPurc
     return PurchaseProcessingResult::Complete;
 }
 
-void TamselStoreAssistant::OnPurchaseFailed(const std::string& productId,
-                                            const std::string& reason, int ticket) {
+void TamselStoreAssistant::OnPurchaseFailed(const std::string& productId, const std::string& reason,
+                                            int ticket) {
     engine::Log::Info("Purchase failed: " + reason);
     auto it = std::find_if(iap_rewards.begin(), iap_rewards.end(), [&](const PendingReward& r) {
         return ticket ? r.ticket == ticket : r.productId == productId;

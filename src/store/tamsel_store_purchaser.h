@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/content_error.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -44,6 +45,9 @@ class TamselStorePurchaser : public engine::Component {
     void OnEnable() override { Refresh(); }
     void Start() override;
     void OnDestroy() override;
+
+    // An offer sells something the catalogue knows, in a count above 0.
+    void CheckFields(engine::ContentErrors& errors, const std::string& where) const;
 
     template <typename V>
     void Fields(V& v) {

@@ -1,9 +1,12 @@
 #include "store/tamsel_store_purchaser_iap.h"
 
+#include <algorithm>
+
 #include "engine/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "progression/item_counter.h"
+#include "store/store_catalogue.h"
 #include "store/tamsel_store_assistant.h"
 
 DEWDROP_COMPONENT(TamselStorePurchaserIAP)
@@ -38,4 +41,16 @@ void TamselStorePurchaserIAP::Refresh() {
 void TamselStorePurchaserIAP::Purchase() {
     if (TamselStoreAssistant* store = TamselStoreAssistant::main.get())
         store->PurchaseIAP(sku, goodId, goodCount);
+}
+
+void TamselStorePurchaserIAP::CheckFields(engine::ContentErrors& errors,
+                                          const std::string& where) const {
+    const StoreCatalogue& catalogue = ShippedStoreCatalogue();
+    const auto& iaps = catalogue.iaps;
+    if (std::none_of(iaps.begin(), iaps.end(), [&](const IAP& p) { return p.id == sku; }))
+        errors.Add(where + ".sku", "\"" + sku + "\" is no product of the store catalogue");
+    const auto& items = catalogue.items;
+    if (std::none_of(items.begin(), items.end(), [&](const ItemInfo& i) { return i.id == goodId; }))
+        errors.Add(where + ".goodId", "\"" + goodId + "\" is no item of the store catalogue");
+    if (goodCount < 1) errors.Add(where + ".goodCount", "an offer sells at least one");
 }

@@ -150,8 +150,7 @@ TEST(StoreCatalogue, ReportsEntriesThatCannotBeSold) {
         const char* where;  // "" for a clean catalogue
     };
     const Case cases[] = {
-        {R"({"items": [{"id": "life", "name": "Life"}], "iaps": [{"id": "a", "sku": "x.a"}]})",
-         ""},
+        {R"({"items": [{"id": "life", "name": "Life"}], "iaps": [{"id": "a", "sku": "x.a"}]})", ""},
         {R"({"items": [{"id": "life"}, {"id": "life"}]})", "store.items[1].id"},
         {R"({"items": [{"name": "Nameless"}]})", "store.items[0].id"},
         {R"({"iaps": [{"id": "a"}]})", "store.iaps[0].sku"},
@@ -201,6 +200,29 @@ TEST_F(StoreFixture, AnItemMaskComparesTheCountAsItsOperatorSays) {
         EXPECT_EQ(child->activeSelf(), c.shown)
             << "operator " << int(c.op) << ", value " << c.value << ", lives " << c.lives;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreOffers, AnOfferOfSomethingTheCatalogueLacksIsAContentError) {
+    engine::headless::Driver driver{1};
+    engine::ContentErrors errors;
+    driver.LoadSceneText(R"({"objects": [
+      {"name": "Good", "components": [
+        {"type": "TamselStorePurchaser", "goodId": "spoon", "seedsCount": 40, "goodCount": 3},
+        {"type": "TamselStorePurchaserIAP", "sku": "seeds_small", "goodCount": 100}]},
+      {"name": "Bad", "components": [
+        {"type": "TamselStorePurchaser", "goodId": "spon", "seedsCount": -1, "goodCount": 0},
+        {"type": "TamselStorePurchaserIAP", "sku": "seeds_tiny", "goodCount": 100}]}]})",
+                         errors);
+    const std::string report = errors.ToString();
+    for (const char* where :
+         {"objects[1].components[0].goodId", "objects[1].components[0].seedsCount",
+          "objects[1].components[0].goodCount", "objects[1].components[1].sku"})
+        EXPECT_NE(report.find(where), std::string::npos) << where << " in\n" << report;
+    EXPECT_EQ(report.find("objects[0]"), std::string::npos) << report;
 }
 
 }  // namespace
