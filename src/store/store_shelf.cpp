@@ -33,7 +33,7 @@ void StoreShelf::Arrange() {
     }
 
     const std::string wanted = WantedItem();
-    bool featured = false;
+    featured_.clear();
     if (!wanted.empty()) {
         for (auto& [row, color] : order_) {
             if (!row) continue;
@@ -41,11 +41,17 @@ void StoreShelf::Arrange() {
             if (!offer || offer->goodId != wanted) continue;
             row->transform()->SetAsFirstSibling();
             if (auto* image = row->GetComponent<engine::Image>()) image->color = featuredColor;
-            featured = true;
+            featured_ = wanted;
             break;
         }
     }
-    if (hint) hint->SetActive(!featured);
-    if (wantedHint) wantedHint->SetActive(featured);
+    if (hint) hint->SetActive(featured_.empty());
+    if (wantedHint) wantedHint->SetActive(!featured_.empty());
     if (scroll) scroll->SetVerticalNormalizedPosition(1);
+}
+
+void StoreShelf::OnDisable() {
+    if (!featured_.empty() && BoosterButton::boosterSelectedId == featured_)
+        BoosterButton::boosterSelectedId.clear();
+    featured_.clear();
 }

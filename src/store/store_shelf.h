@@ -1,6 +1,7 @@
 // The list of offers on the store page. When the store opens because the player reached
 // for a booster they have none of, that booster's offer moves to the top of the list and
-// the caption names it; otherwise the list shows in its authored order.
+// the caption names it; otherwise the list shows in its authored order. Leaving the store
+// forgets the wish.
 #pragma once
 
 #include <string>
@@ -41,6 +42,8 @@ class StoreShelf : public engine::Component {
 
     void Awake() override;
     void OnEnable() override { Arrange(); }
+    // The wish is answered once: the next visit, from the top bar say, shows the usual list.
+    void OnDisable() override;
 
     template <typename V>
     void Fields(V& v) {
@@ -57,4 +60,5 @@ class StoreShelf : public engine::Component {
         engine::Color color;  // its backing's own tint
     };
     std::vector<Row> order_;  // the rows as authored
+    std::string featured_;    // the item whose offer is on top now, or ""
 };

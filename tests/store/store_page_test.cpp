@@ -163,6 +163,13 @@ TEST_F(StorePageTest, AnEmptyBoosterInALevelOpensTheStoreWithItsOfferFirst) {
     Click(kStore + "/Window/Close");
     EXPECT_TRUE(driver.RunUntil([&] { return Page() == "Field"; }, 3));
     EXPECT_EQ(Time::timeScale, 1);
+
+    // The wish was answered: the next visit shows the usual list.
+    Settle();
+    UIAssistant::main->ShowPage("Store");
+    Settle();
+    EXPECT_EQ(FirstRow(), "PacksHeader");
+    EXPECT_TRUE(Active(kStore + "/Window/Hint"));
 }
 
 TEST_F(StorePageTest, TheTestStoreAsksBeforeAMoneyPurchaseAndLeavingCancelsIt) {
