@@ -8,6 +8,7 @@
 
 #include "app/game_content.h"
 #include "boosters/booster_button.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/headless/driver.h"
 #include "engine/input.h"
@@ -19,6 +20,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "level/level.h"
 #include "progression/profile_assistant.h"
@@ -104,6 +106,22 @@ class StorePageTest : public ::testing::Test {
         return content && content->transform()->childCount() > 0
                    ? content->transform()->GetChild(0)->gameObject()->name
                    : "<none>";
+    }
+
+    // A press and a release of the mouse on the middle of an element, as a player taps it.
+    void Tap(const std::string& path) {
+        driver.StepFrames(2);  // an element shown this frame is laid out by the next
+        GameObject* o = Find(path);
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        ASSERT_TRUE(rt && Camera::main()) << path;
+        auto corners = rt->GetWorldCorners();
+        Vector3 a = Camera::main()->WorldToScreenPoint(corners[0]);
+        Vector3 b = Camera::main()->WorldToScreenPoint(corners[2]);
+        Vector2 p{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        Input::OnMouseButton(0, true, p);
+        driver.Step();
+        Input::OnMouseButton(0, false, p);
+        driver.Step();
     }
 
     headless::Driver driver{1};
@@ -202,3 +220,18 @@ TEST_F(StorePageTest, TheTestStoreAsksBeforeAMoneyPurchaseAndLeavingCancelsIt) {
 }
 
 }  // namespace
+
+TEST_F(StorePageTest, APlayerTapsThroughTheTestStoresQuestion) {
+    Start(0, 0);
+    Tap("Canvas/Pages/TopBar/Seeds/Add");
+    ASSERT_TRUE(driver.RunUntil([&] { return Page() == "Store"; }, 3));
+    Settle();
+    Tap(kContent + "/Pack1/Buy");
+    ASSERT_TRUE(Active(kStore + "/Confirm"));
+    Tap(kContent + "/Pack2/Buy");  // under the question: the dim in front takes the tap
+    EXPECT_EQ(sandbox->pendingProduct().value_or(""), "seeds_small");
+    Tap(kStore + "/Confirm/Box/Accept");
+    EXPECT_FALSE(Active(kStore + "/Confirm"));
+    EXPECT_EQ(profile()["seed"], 100);
+    EXPECT_EQ(TextOf("Canvas/Pages/TopBar/Seeds/Count"), "100");
+}
