@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "level/project_parameters.h"
 #include "progression/profile_assistant.h"
+#include "progression/user_profile_utils.h"
 #include "ui/button_action.h"
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
@@ -70,6 +71,9 @@ Routine ServiceAssistant::LevelMapPopupRoutine(std::string page) {
     if (CurrentPage() != page) co_return;
     co_await engine::NextFrame();
 
+    // A new player goes from the first map straight into level 1, and meets the wheel when
+    // that level is won; a popup on the way would only flash up.
+    if (Preferences::GetInt(UserProfileUtils::firstPassKey) != 1) co_return;
     const UserProfile* profile = Profile();
     if (!profile) co_return;
     if (!daily_reward_showed &&

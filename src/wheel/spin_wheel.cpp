@@ -18,6 +18,7 @@
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
 #include "progression/user_profile.h"
+#include "ui/audio_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/dina_label.h"
 #include "ui/localization_assistant.h"
@@ -200,10 +201,16 @@ void SpinWheel::OnEnable() {
 }
 
 void SpinWheel::Update() {
+    // A peg sits between two sectors: each one that passes under the pointer ticks.
+    const int peg = engine::Mathf::FloorToInt((WheelAngle() + kSectorDegrees / 2) / kSectorDegrees);
+    if (peg != lastPeg_) {
+        if (spin_.valid() && !spin_.done()) AudioAssistant::Shot("WheelTick");
+        lastPeg_ = peg;
+    }
     if (!cursor) return;
     engine::AnimationState* state = cursor->GetState(cursorClipName);
     if (!state) return;
-    // One tick of the pointer per sector that passes under it.
+    // The pointer swings once per sector that passes under it.
     state->time = 1 - engine::Mathf::Repeat(WheelAngle(), kSectorDegrees) / kSectorDegrees;
     state->enabled = true;
     cursor->Sample();
@@ -310,6 +317,7 @@ Routine SpinWheel::WheelRoutine() {
     }
 
     Payout();
+    AudioAssistant::Shot("WheelReward");
     // A page change is refused while a panel moves; the reward must not be lost to one.
     while (CPanel::uiAnimation > 0)
         co_await engine::NextFrame();

@@ -115,4 +115,5 @@ class SpinWheel : public engine::Component {
     bool stop_ = false;
     bool paid_ = false;   // a spin is paid for and its reward not yet given
     bool drawn_ = false;  // its reward is drawn
+    int lastPeg_ = 0;     // the peg last under the pointer
 };
