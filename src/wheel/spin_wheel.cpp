@@ -156,7 +156,8 @@ std::string SpinWheel::SectorAmount(const SpinWheelReward& reward) {
     for (const std::string& entry : reward.items) {
         ItemEntry item;
         if (!ParseEntry(entry, item)) continue;
-        text += text.empty() ? "x" + std::to_string(item.count) : " +" + std::to_string(item.count);
+        text.append(text.empty() ? "x" : " +");
+        text.append(std::to_string(item.count));
     }
     return text;
 }
