@@ -21,6 +21,9 @@
 #include "app/game_content.h"
 #include "app/trace.h"
 #include "blockers/weed.h"
+#include "boosters/booster_button.h"
+#include "boosters/booster_shake.h"
+#include "boosters/su_booster_button.h"
 #include "board/board_invariants.h"
 #include "board/content_assistant.h"
 #include "board/field_assistant.h"
@@ -114,7 +117,8 @@ constexpr int kLives = 5;
 // what is cleared here are the lists, counters and hooks that outlive a scene: the
 // board's cell registry, the weed's growth count, the panels' animation
 // count, the page and star events, the links the interface lends the board and the session,
-// the labels' word table, the debug console and the current level. The hooks that lead
+// the labels' word table, the debug console, the current level and the boosters' choices
+// (the start-up bag, the chosen in-game booster, a shake under way). The hooks that lead
 // every scene to the same static functions (sounds, score bubbles, the player's swap) are
 // set once for the process and stay.
 void ForgetEarlierScenes() {
@@ -149,6 +153,9 @@ void ForgetEarlierScenes() {
     FieldArea::size = {};
     FieldArea::screen_size = {};
     Tamsel::Utils::Utils::waitingStatus.clear();
+    SUBoosterButton::bag.clear();
+    BoosterButton::boosterSelectedId.clear();
+    BoosterShake::busy = false;
 }
 
 // The world of one run around its scene: platform services that answer the same way every
