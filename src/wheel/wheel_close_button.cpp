@@ -16,8 +16,8 @@ void WheelCloseButton::Click() {
     FieldAssistant* field = FieldAssistant::main.get();
     SessionAssistant* session = SessionAssistant::main.get();
     if (!field || !session) return;
-    // The win face of the wheel is put away by the first click; a second click would start
-    // the win sequence again and give the level's life back twice.
+    // Only the wheel's after-win face leads on to the win: the win sequence gives the
+    // level's life back, so it must never start from the daily wheel or a second time.
     if (!field->WheelWin2 || !field->WheelWin2->activeSelf()) return;
     session->Close();
 }

@@ -13,7 +13,10 @@
 #include "engine/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "level/level.h"
+#include "level/level_profile.h"
 #include "level/project_parameters.h"
+#include "ui/localization_assistant.h"
 #include "wheel/spin_wheel.h"
 #include "wheel_fixture.h"
 
@@ -267,4 +270,41 @@ TEST_F(SpinWheelScene, AfterTheFirstWinTheRewardLeadsOnToTheWinPage) {
     ASSERT_TRUE(SpinOnce());
     EXPECT_TRUE(Active(wheel_test::kReward + "Collect2"));
     EXPECT_FALSE(Active(wheel_test::kReward + "Collect"));
+}
+
+TEST_F(SpinWheelScene, EveryShippedRewardIsNamedInBothLanguages) {
+    Start(SpentToday());
+    for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Russian}) {
+        const LocalizationAssistant::Phrases phrases = LocalizationAssistant::Load(language);
+        ASSERT_FALSE(phrases.empty());
+        for (const SpinWheelReward& reward : ProjectParameters::main->spinWheelRewards)
+            for (const std::string& item : reward.items) {
+                const std::string key = "item_" + item.substr(0, item.find(':')) + "_name";
+                EXPECT_TRUE(phrases.count(key)) << key;
+            }
+        for (const char* key : {"wheel_stop", "wheel_price_spin", "wheel_price_seeds"})
+            EXPECT_TRUE(phrases.count(key)) << key;
+    }
+}
+
+TEST_F(SpinWheelScene, TheWheelAfterTheFirstWinClosesIntoTheWinPageOnce) {
+    UserProfile p = SpentToday(1);
+    p["life"] = 4;  // the level took one
+    p.next_life_time = DateTime::FromCalendar(2026, 12, 23, 12);
+    Start(p);
+    LevelProfile::main = Level::all.at(1);
+    // What the level-1 win does: the wheel with its after-win face.
+    Show("SpinWheel");
+    FieldAssistant* field = FieldAssistant::main.get();
+    field->WheelWin->SetActive(false);
+    field->WheelWin2->SetActive(true);
+    auto* close = Find(wheel_test::kWheel + "Close2")->GetComponent<engine::Button>();
+    close->Click();
+    close->Click();
+    ASSERT_TRUE(driver.RunUntil([&] { return Page() == "YouWin"; }, 5));
+    Settle();
+    EXPECT_EQ(profile()["life"], 5) << "the level's life comes back once";
+    EXPECT_TRUE(field->WheelWin->activeSelf());
+    EXPECT_FALSE(field->WheelWin2->activeSelf());
+    LevelProfile::main.reset();
 }
