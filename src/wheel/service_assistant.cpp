@@ -40,9 +40,9 @@ std::string CurrentPage() {
 
 }  // namespace
 
+// The desktop is a player's machine here, not only the developer's: it keeps its pause on
+// losing the focus, so the run-in-background switch is left as the device has it.
 void ServiceAssistant::Awake() {
-    engine::IDevice& device = engine::Platform::device();
-    if (device.PlatformName() == "Desktop") device.SetRunInBackground(true);
     main = this;
     // The popups wait for the scene's say-so; the button actions work either way.
     SetEnabled(mapPopups);
