@@ -119,7 +119,9 @@ TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
             if (b->previous) continue;
             EXPECT_TRUE(ui->GetPage(b->page)) << b->gameObject()->name << " -> " << b->page;
         }
-    EXPECT_GT(buttons, 15);  // the booster bar has buttons of its own
+    // The booster bar has buttons of its own; the rate request and the wheel after the first
+    // win have buttons with actions of their own instead.
+    EXPECT_GT(buttons, 12);
 }
 
 TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
