@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/ui/image.h"
 #include "level/level.h"
+#include "progression/user_profile_utils.h"
 #include "map/level_button.h"
 #include "map/level_map.h"
 #include "ui/cpanel.h"
@@ -35,6 +36,10 @@ class MapSceneTest : public ::testing::Test {
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
         Preferences::SetInt("FirstPass", 1);  // straight to the map, no first-run level
+        // No free spin due: the daily wheel would open over the map and take the drags.
+        UserProfile stored;
+        stored.daily_raward = DateTime::FromCalendar(2100, 1, 1, 10);
+        UserProfileUtils::WriteProfileOnDevice(stored);
         CPanel::uiAnimation = 0;
         ContentErrors errors;
         app::LoadGameContent(errors);

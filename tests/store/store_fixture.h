@@ -56,6 +56,8 @@ class StoreFixture : public ::testing::Test {
     void Start(int seeds) {
         UserProfile stored;
         stored["seed"] = seeds;
+        // The daily wheel would open over the map and take the taps meant for the store.
+        stored.daily_raward = engine::DateTime::FromCalendar(2100, 1, 1, 10);
         UserProfileUtils::WriteProfileOnDevice(stored);
         engine::ContentErrors errors;
         ASSERT_TRUE(driver.LoadSceneText(kScene, errors)) << errors.ToString();

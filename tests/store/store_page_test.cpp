@@ -68,6 +68,8 @@ class StorePageTest : public ::testing::Test {
         stored["seed"] = seeds;
         stored["spoon"] = spoons;
         stored["life"] = 5;
+        // The daily wheel would open over the map and take the taps meant for the store.
+        stored.daily_raward = DateTime::FromCalendar(2100, 1, 1, 10);
         UserProfileUtils::WriteProfileOnDevice(stored);
         ContentErrors errors;
         ASSERT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
