@@ -23,6 +23,7 @@
 #include "level/level_file.h"
 #include "level/project_parameters.h"
 #include "session/session_content.h"
+#include "store/store_catalogue.h"
 #include "ui/dina_label.h"
 #include "ui/i_need_localization.h"
 #include "ui/localization_assistant.h"
@@ -83,6 +84,11 @@ const std::vector<ProjectSection>& ProjectSections() {
          [](const nlohmann::json& j, engine::ContentErrors& errors) {
              std::vector<SessionAssistant::Mix> mixes;
              ReadMixes(j, mixes, errors);
+         }},
+        {"store",
+         [](const nlohmann::json& j, engine::ContentErrors& errors) {
+             StoreCatalogue catalogue;
+             ReadStoreCatalogue(j, catalogue, errors);
          }},
     };
     return sections;

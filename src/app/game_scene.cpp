@@ -134,7 +134,8 @@ class ShotLevel : public engine::Component {
                 co_return;
             }
             co_await engine::Until(Settled);
-            if (EndPage(page)) {
+            // The map comes back only once the level has been left: its board is put away.
+            if (EndPage(page) || page == "LevelList") {
                 EndTheLevel();
                 co_await engine::RealSeconds(1.0f);  // the board slides away
             }
@@ -156,7 +157,8 @@ class ShotLevel : public engine::Component {
         session->isPlaying = false;
         if (GameCamera::main) GameCamera::main->HideField();
         ProfileAssistant* keeper = ProfileAssistant::main.get();
-        if (page != "YouLose" && keeper && keeper->local_profile && LevelProfile::main)
+        if (EndPage(page) && page != "YouLose" && keeper && keeper->local_profile &&
+            LevelProfile::main)
             keeper->local_profile->SetScore(LevelProfile::main->level, session->score);
     }
 

@@ -11,7 +11,8 @@
 
 class SessionButton : public engine::Component {
   public:
-    // "SelectLevel" (the map's play button: the player's next open level), "StartLevel",
+    // "SelectLevel" (opens the player's next open level; the map's own buttons do this on
+    // the shipped map page), "StartLevel",
     // "RestartLevel", "Quit", "PlayNextLevel", "AddExtra" (moves or time, by the level's
     // limit) or "Decline" (no more moves or time: the level is lost).
     std::string action;

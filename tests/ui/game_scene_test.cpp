@@ -13,6 +13,8 @@
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level/level_profile.h"
+#include "map/level_button.h"
+#include "map/level_map.h"
 #include "session/session_assistant.h"
 #include "ui/dina_label.h"
 #include "ui/localization_assistant.h"
@@ -117,7 +119,9 @@ TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
             if (b->previous) continue;
             EXPECT_TRUE(ui->GetPage(b->page)) << b->gameObject()->name << " -> " << b->page;
         }
-    EXPECT_GT(buttons, 15);  // the booster bar has buttons of its own
+    // The booster bar has buttons of its own; the rate request and the wheel after the first
+    // win have buttons with actions of their own instead.
+    EXPECT_GT(buttons, 12);
 }
 
 TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
@@ -127,8 +131,20 @@ TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
         const char* button;
         const char* page;  // reached within a few seconds: some go through "Loading"
     };
+    // The player taps the current level's button on the map.
+    Settle();
+    ASSERT_TRUE(LevelMap::main && LevelMap::main->mapCamera);
+    LevelButton* first = nullptr;
+    for (LevelButton* b : driver.scene().FindObjectsOfType<LevelButton>())
+        if (b->level == 1) first = b;
+    ASSERT_TRUE(first) << "the map shows level 1";
+    Vector3 at = LevelMap::main->mapCamera->WorldToScreenPoint(first->transform()->position());
+    Input::OnMouseButton(0, true, {at.x, at.y});
+    driver.Step();
+    Input::OnMouseButton(0, false, {at.x, at.y});
+    EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == "LevelSelectedPopup"; }, 5))
+        << "a tap on the map's level 1 left the game on " << ui->GetCurrentPage();
     const Step steps[] = {
-        {"Canvas/Pages/LevelListPanel/Play", "LevelSelectedPopup"},
         {"Canvas/Pages/LevelSelectedPopup/Window/Play", "Field"},
         {"Canvas/Pages/FieldPanel/Bar/Pause", "Pause"},
         {"Canvas/Pages/Pause/Window/Resume", "Field"},

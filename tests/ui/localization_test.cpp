@@ -266,8 +266,8 @@ TEST_F(LocalizationTest, TheGameSpeaksTheDeviceLanguageUntilThePlayerPicksAnothe
         GameObject* o = driver.scene().Find(path);
         return o ? o->GetComponent<Text>()->text : std::string("(no ") + path + ")";
     };
-    const char* title = "Canvas/Pages/LevelListPanel/Logo/Text";
-    EXPECT_EQ(textOf(title), "Росистый луг");
+    const char* title = "Canvas/Pages/LevelListPanel/Store/Label";
+    EXPECT_EQ(textOf(title), "Магазин");
 
     ASSERT_TRUE(UIAssistant::main);
     UIAssistant::main->ShowPage("Settings", true);
@@ -275,6 +275,6 @@ TEST_F(LocalizationTest, TheGameSpeaksTheDeviceLanguageUntilThePlayerPicksAnothe
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->GetComponent<Dropdown>()->value, 1);
     menu->GetComponent<Dropdown>()->SetValue(0);
-    EXPECT_EQ(textOf(title), "Dewdrop Meadow");
+    EXPECT_EQ(textOf(title), "Store");
     EXPECT_EQ(Preferences::GetString("Language"), "English");
 }

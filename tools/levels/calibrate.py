@@ -5,9 +5,11 @@ Three steps, each a run of `dewdrop simulate --all` over measuring versions of t
 (written by make.py), in the release build:
 
   limits  Goal levels get a generous limit and a first star of 0, so a run is won by the
-          goal alone; the moves (or seconds) the bot needs give each goal level the limit
-          at which it wins as often as the ramp asks. A level with a fixed "probe" limit
-          in make.py keeps it (the sugar drops' release depends on the limit).
+          goal alone; the moves the bot needs give each goal level the limit
+          at which it wins as often as the ramp asks. A timed goal level is searched
+          instead, one simulation per try (the bonus spends the clock, so a won run does
+          not show the seconds it took). A level with a fixed "probe" limit in make.py
+          keeps it (the sugar drops' release depends on the limit).
   stars   The calibrated limits, still won by the goal alone; score-only levels are never
           won early, so their runs show the score reached when the limit runs out. The
           star scores come from these scores: for a score-only level the first star is the
@@ -47,10 +49,12 @@ def target_rate(number):
     return 0.97 - (number - 4) * (0.37 / max(1, last - 4))
 
 
-def simulate(runs, jobs, seed):
-    command = [BINARY, "simulate", "--all", "--runs", str(runs), "--jobs", str(jobs),
+def simulate(runs, jobs, seed, level_file=None):
+    which = ["--level-file", level_file] if level_file else ["--all"]
+    command = [BINARY, "simulate", *which, "--runs", str(runs), "--jobs", str(jobs),
                "--seed", str(seed), "--json"]
-    print("$", " ".join(os.path.relpath(c, make.ROOT) if c == BINARY else c for c in command),
+    print("$", " ".join(os.path.relpath(c, make.ROOT) if c in (BINARY, level_file) else c
+                        for c in command),
           file=sys.stderr, flush=True)
     out = subprocess.run(command, capture_output=True, text=True, cwd=make.ROOT)
     if out.returncode not in (0, 1) or not out.stdout.strip():
@@ -104,6 +108,39 @@ def measure(calibration, step, runs, jobs, seed):
     return by_level(result)
 
 
+def timed_win_rate(number, level, limit, runs, jobs, seed):
+    """The share of runs a timed goal level is won in with the given number of seconds,
+    won by its goal alone."""
+    path = os.path.join(make.ROOT, "build", f"level_calibration_timed_{number:03d}.json")
+    numbers = {"limit": limit, "stars": [0, 1000000, 1000001]}
+    make.write_level(path, make.build(number, level, numbers))
+    result = simulate(runs, jobs, seed, path)
+    check_timeouts(result)
+    return result["levels"][0]["winRate"]
+
+
+def timed_limit(number, level, probe_limit, runs, jobs, seed):
+    """The fewest seconds, in steps of 5, with which the bot wins a timed goal level as often
+    as the ramp asks. A won run cannot tell how long it took from the clock it leaves: the
+    end-of-level bonus turns every second left into bombs and spends the clock to 0. So the
+    limit is searched: the win rate rises with the seconds given."""
+    rate = target_rate(number)
+    low, high = 0, probe_limit  # high wins often enough; low is taken as too short
+    if timed_win_rate(number, level, high, runs, jobs, seed) < rate:
+        print(f"level {number}: won less often than {rate:.0%} with the generous limit "
+              f"{probe_limit} s; it keeps that limit", file=sys.stderr)
+        return probe_limit
+    while high - low > 5:
+        middle = (low + high) // 2 // 5 * 5
+        if middle <= low:
+            break
+        if timed_win_rate(number, level, middle, runs, jobs, seed) >= rate:
+            high = middle
+        else:
+            low = middle
+    return high
+
+
 def step_limits(calibration, runs, jobs, seed):
     for number, measured in measure(calibration, "limits", runs, jobs, seed).items():
         level = make.LEVELS[number - 1]
@@ -111,24 +148,18 @@ def step_limits(calibration, runs, jobs, seed):
             calibration.setdefault(str(number), {})["limit"] = level.get("probe", level["limit"])
             continue
         rate = target_rate(number)
-        timed = level.get("limitation") == "Time"
         probe_limit = make.numbers_for(number, level, {}, "limits")["limit"]
-        # What each run needed: moves played, or seconds gone; a lost run never got there.
-        needed = []
-        for r in measured["results"]:
-            if r["result"] != "win":
-                needed.append(math.inf)
-            elif timed:
-                needed.append(probe_limit - r["timeLeft"])
-            else:
-                needed.append(r["moves"])
+        if level.get("limitation") == "Time":
+            limit = timed_limit(number, level, probe_limit, runs, jobs, seed)
+            calibration.setdefault(str(number), {})["limit"] = limit
+            continue
+        # The moves each run needed; a lost run never got there.
+        needed = [r["moves"] if r["result"] == "win" else math.inf for r in measured["results"]]
         budget = quantile(needed, rate)
         if math.isinf(budget):
             print(f"level {number}: won only {measured['winRate']:.0%} with the generous limit "
                   f"{probe_limit}; it keeps that limit", file=sys.stderr)
             limit = probe_limit
-        elif timed:
-            limit = int(math.ceil(budget)) + 1
         else:
             limit = max(1, int(budget) - EXTRA_MOVES)
         calibration.setdefault(str(number), {})["limit"] = limit
@@ -241,7 +272,8 @@ def main():
                         help="runs per level for the limits and stars steps")
     parser.add_argument("--check-runs", type=int, default=50,
                         help="runs per level for recheck, which adds a column to the last table")
-    parser.add_argument("--jobs", type=int, default=8)
+    # Other work shares the machine: six runs at once at most.
+    parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--no-readme", action="store_true",
                         help="print the table instead of writing it into the README")

@@ -209,7 +209,7 @@ def map_location(n):
     poly = sample(pts, 1200)
     d = smooth(pts)
     defs = (linear("g", [(0, "#7cc456"), (0.5, "#86cc5e" if n == 1 else "#80c85a"), (1, "#7cc456")])
-            + linear("p", [(0, "#f6e3b0"), (1, "#efd49a")])
+            + linear("p", [(0, "#f3dba4"), (0.5, "#f6e3b0"), (1, "#f3dba4")])
             + linear("w", [(0, "#9ae0ff"), (1, "#45a8e0")])
             + radial("pl", [(0, ("#94d66a", 0.6)), (0.6, ("#94d66a", 0.4)), (1, ("#94d66a", 0))], r=0.5)
             + radial("pd", [(0, ("#6cb84a", 0.6)), (0.6, ("#6cb84a", 0.4)), (1, ("#6cb84a", 0))], r=0.5))

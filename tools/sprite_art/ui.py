@@ -281,7 +281,8 @@ NODE_COLORS = {
 
 def map_node(kind):
     s = 128
-    cols = NODE_COLORS[kind]
+    # "closed": the locked face with the lock as a small badge, so the number stays readable.
+    cols = NODE_COLORS["locked" if kind == "closed" else kind]
     defs = (radial("b", [(0, cols["top"]), (0.55, cols["mid"]), (1, cols["bot"])], cx=0.4, cy=0.3, r=0.75)
             + linear("g", [(0, ("#ffffff", 0.75)), (1, ("#ffffff", 0))]) + blur("s", 3, 0.3) + blur("w", 5, 0.5))
     b = ""
@@ -299,6 +300,14 @@ def map_node(kind):
                 f'<path d="{rrect(46, 58, 36, 28, 6)}" fill="#f4f2ea" stroke="#5f5e58" stroke-width="3"/>'
                 f'<circle cx="64" cy="70" r="4" fill="#5f5e58"/><path d="M64 72 V78" stroke="#5f5e58" stroke-width="3.5" stroke-linecap="round"/>')
         b += lock
+    if kind == "closed":
+        b += ('<g transform="translate(94 92) scale(0.62) translate(-64 -69)">'
+              '<circle cx="64" cy="72" r="30" fill="#5f5e58"/>'
+              '<circle cx="64" cy="69" r="30" fill="#f4f2ea" stroke="#5f5e58" stroke-width="4"/>'
+              f'<path d="M52 60 V52 A12 12 0 0 1 76 52 V60" fill="none" stroke="#5f5e58" stroke-width="7" stroke-linecap="round"/>'
+              f'<path d="{rrect(46, 58, 36, 28, 6)}" fill="#d9d6cb" stroke="#5f5e58" stroke-width="3"/>'
+              '<circle cx="64" cy="70" r="4" fill="#5f5e58"/><path d="M64 72 V78" stroke="#5f5e58" stroke-width="3.5" stroke-linecap="round"/>'
+              '</g>')
     if kind == "current":
         b += sparkle(104, 22, 9) + sparkle(22, 96, 6, opacity=0.9)
     return svg(s, s, b, defs)
@@ -701,6 +710,7 @@ def sprites():
     for k in NODE_COLORS:
         if k != "none":
             add(f"map_node_{k}", f"map/map_node_{k}.svg", map_node(k), 128, 128)
+    add("map_node_closed", "map/map_node_closed.svg", map_node("closed"), 128, 128)
     out["map_node_none"] = ("map/map_node_open.svg",) + out["map_node_open"][1:]
     for n in (1, 2, 3):
         add(f"seeds_pack_{n}", f"items/seeds_pack_{n}.svg", seeds_pack(n), 128, 128)

@@ -1,0 +1,136 @@
+// The map as shipped in the game scene: every shipped level has its button somewhere on the
+// way up, the map lives only while its page is up (and leaves the field view as it was), and
+// a press that begins on the interface over the map does not scroll it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_content.h"
+#include "engine/camera.h"
+#include "engine/headless/driver.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/scene.h"
+#include "engine/ui/image.h"
+#include "level/level.h"
+#include "progression/user_profile_utils.h"
+#include "map/level_button.h"
+#include "map/level_map.h"
+#include "ui/cpanel.h"
+#include "ui/field_background.h"
+#include "ui/ui_assistant.h"
+
+using namespace engine;
+
+namespace {
+
+class MapSceneTest : public ::testing::Test {
+  protected:
+    MapSceneTest() {
+        Input::Reset();
+        Screen::SetSize(540, 960);
+        Log::SetEcho(false);
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        Preferences::SetInt("FirstPass", 1);  // straight to the map, no first-run level
+        // No free spin due: the daily wheel would open over the map and take the drags.
+        UserProfile stored;
+        stored.daily_raward = DateTime::FromCalendar(2100, 1, 1, 10);
+        UserProfileUtils::WriteProfileOnDevice(stored);
+        CPanel::uiAnimation = 0;
+        ContentErrors errors;
+        app::LoadGameContent(errors);
+        EXPECT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
+        driver.Step();
+        driver.RunUntil([] { return CPanel::uiAnimation == 0; }, 2);
+    }
+    ~MapSceneTest() override {
+        Input::Reset();
+        Log::SetEcho(true);
+        Preferences::DeleteAll();
+    }
+    std::vector<LevelButton*> Buttons() { return driver.scene().FindObjectsOfType<LevelButton>(); }
+    Camera* MapCamera() { return LevelMap::main ? LevelMap::main->mapCamera.get() : nullptr; }
+    Camera* GameCamera() {
+        GameObject* o = driver.scene().Find("GameCamera");
+        return o ? o->GetComponent<Camera>() : nullptr;
+    }
+    Image* Background() {
+        auto list = driver.scene().FindObjectsOfType<FieldBackground>();
+        return list.empty() ? nullptr : list.front()->image.get();
+    }
+
+    headless::Driver driver{1};
+};
+
+TEST_F(MapSceneTest, EveryShippedLevelHasAButtonOnTheWayUp) {
+    ASSERT_TRUE(LevelMap::main && MapCamera());
+    std::set<int> seen;
+    float lastY = -1;
+    for (int step = 0; step < 400; ++step) {
+        for (LevelButton* b : Buttons())
+            seen.insert(b->level);
+        LevelMap::main->Move({0, -30});
+        driver.Step();
+        const float y = MapCamera()->transform()->position().y;
+        if (y == lastY) break;  // the top of the map
+        lastY = y;
+    }
+    for (LevelButton* b : Buttons())
+        seen.insert(b->level);
+    std::set<int> shipped;
+    for (auto& [number, profile] : Level::all)
+        shipped.insert(number);
+    EXPECT_EQ(seen, shipped);
+    EXPECT_LE(LevelMap::main->locationsList.size(), 2u) << "only sections near the screen live";
+}
+
+TEST_F(MapSceneTest, TheMapLivesOnlyWhileItsPageIsUp) {
+    UIAssistant* ui = UIAssistant::main.get();
+    ASSERT_TRUE(ui && LevelMap::main && GameCamera() && Background());
+    EXPECT_EQ(ui->GetCurrentPage(), "LevelList");
+    EXPECT_FALSE(Buttons().empty());
+    // Under the map nothing else is drawn: the game camera keeps the picture and the field
+    // background waits.
+    EXPECT_EQ(GameCamera()->clearFlags, CameraClearFlags::Nothing);
+    EXPECT_FALSE(Background()->enabled());
+
+    ui->ShowPage("Field", true);
+    driver.StepFrames(2);
+    EXPECT_TRUE(Buttons().empty());
+    EXPECT_TRUE(LevelMap::main->locationsList.empty());
+    EXPECT_FALSE(MapCamera()->gameObject()->activeSelf());
+    EXPECT_FALSE(LevelMap::main->isActiveAndEnabled()) << "nothing of the map runs on the field";
+    EXPECT_EQ(GameCamera()->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_TRUE(Background()->enabled());
+
+    ui->ShowPage("LevelList", true);
+    driver.StepFrames(2);
+    EXPECT_FALSE(Buttons().empty());
+    EXPECT_TRUE(MapCamera()->gameObject()->activeSelf());
+}
+
+TEST_F(MapSceneTest, APressOnTheInterfaceDoesNotScrollTheMap) {
+    ASSERT_TRUE(MapCamera());
+    auto dragDown = [&](Vector2 from) {
+        const float before = MapCamera()->transform()->position().y;
+        Input::OnMouseButton(0, true, from);
+        driver.Step();
+        for (int i = 1; i <= 10; ++i) {
+            Input::OnMouseMove(from - Vector2{0, 20.0f * i});
+            driver.Step();
+        }
+        Input::OnMouseButton(0, false, from - Vector2{0, 200});
+        driver.StepFrames(2);
+        return MapCamera()->transform()->position().y - before;
+    };
+    // The settings button stands in the top-left corner; the open map right of it.
+    EXPECT_FLOAT_EQ(dragDown({62, 960 - 164}), 0);
+    driver.StepFrames(120);  // nothing left over
+    EXPECT_GT(dragDown({400, 960 - 200}), 1) << "the finger pulls the map down, the view goes up";
+}
+
+}  // namespace
