@@ -576,10 +576,15 @@ GameObject* Templates::Instantiate(const std::string& key, Transform* parent) {
 GameObject* Templates::Instantiate(const std::string& key, Vector3 position, float rotation,
                                    Transform* parent) {
     const Prototype* p = Lookup(key);
-    Scene* scene = p ? SceneFor(parent) : nullptr;
+    return p ? Instantiate(*p, position, rotation, parent) : nullptr;
+}
+
+GameObject* Templates::Instantiate(const Prototype& p, Vector3 position, float rotation,
+                                   Transform* parent) {
+    Scene* scene = SceneFor(parent);
     if (!scene) return nullptr;
     Instantiator maker(*scene);
-    GameObject* made = maker.Build(p->root, parent, &p->key);
+    GameObject* made = maker.Build(p.root, parent, &p.key);
     if (made) {
         made->transform()->SetPosition(position);
         made->transform()->SetRotation(rotation);
