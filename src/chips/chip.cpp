@@ -149,13 +149,13 @@ void Chip::Start() {
 }
 
 void Chip::FindLogic() {
-    for (auto* c : gameObject()->GetComponents<engine::Component>())
-        if (auto* kind = dynamic_cast<IChipLogic*>(c)) {
-            logic_ = kind;
-            logicComponent_ = c;
-            chipType = kind->GetChipType();
-            return;
-        }
+    // The object's first live kind component; the object's lookup remembers the cast for
+    // each component type, so a new chip of a known kind costs no cast search.
+    if (auto* kind = gameObject()->GetComponent<IChipLogic>()) {
+        logic_ = kind;
+        logicComponent_ = dynamic_cast<engine::Component*>(kind);
+        chipType = kind->GetChipType();
+    }
 }
 
 IChipLogic* Chip::logic() const {
