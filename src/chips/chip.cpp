@@ -436,8 +436,9 @@ void Chip::AnimationInitialize() {
     }
     if (!anim) return;
     for (auto& [name, clip] : clips) {
+        const Clip* entry = &clip;
         auto f = std::find_if(found.begin(), found.end(),
-                              [&clip](const Found& x) { return x.entry == &clip; });
+                              [entry](const Found& x) { return x.entry == entry; });
         // The player takes in its own authored clips before the first one is added.
         anim->AddClip(f->asset, name);
     }
