@@ -14,6 +14,7 @@ void ContentAssistant::Awake() {
 void ContentAssistant::Initialize() {
     main = this;
     content.clear();
+    contentVersion_ = engine::Templates::version();
     std::vector<std::string> keys;
     if (cItems.empty())
         keys = engine::Templates::Keys();
@@ -38,8 +39,11 @@ const engine::Prototype* ContentAssistant::GetTemplate(const std::string& key) c
 
 engine::GameObject* ContentAssistant::Make(const std::string& key, engine::Vector3 position,
                                            float rotation) {
-    if (!content.count(key)) return nullptr;
-    return engine::Templates::Instantiate(key, position, rotation);
+    auto it = content.find(key);
+    if (it == content.end()) return nullptr;
+    if (contentVersion_ != engine::Templates::version() || !it->second)
+        return engine::Templates::Instantiate(key, position, rotation);
+    return engine::Templates::Instantiate(*it->second, position, rotation);
 }
 
 engine::GameObject* ContentAssistant::GetItem(const std::string& key) {

@@ -3,6 +3,7 @@
 // copy owns it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,4 +69,9 @@ public:
 
 private:
     engine::GameObject* Make(const std::string& key, engine::Vector3 position, float rotation);
+
+    // The templates' version when `content` was listed: while it holds, the listed
+    // prototypes are the registry's own and a copy is made from them without a second
+    // look-up; after templates are loaded or forgotten they are looked up by key again.
+    uint64_t contentVersion_ = 0;
 };

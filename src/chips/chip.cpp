@@ -149,13 +149,13 @@ void Chip::Start() {
 }
 
 void Chip::FindLogic() {
-    for (auto* c : gameObject()->GetComponents<engine::Component>())
-        if (auto* kind = dynamic_cast<IChipLogic*>(c)) {
-            logic_ = kind;
-            logicComponent_ = c;
-            chipType = kind->GetChipType();
-            return;
-        }
+    // The object's first live kind component; the object's lookup remembers the cast for
+    // each component type, so a new chip of a known kind costs no cast search.
+    if (auto* kind = gameObject()->GetComponent<IChipLogic>()) {
+        logic_ = kind;
+        logicComponent_ = dynamic_cast<engine::Component*>(kind);
+        chipType = kind->GetChipType();
+    }
 }
 
 IChipLogic* Chip::logic() const {
@@ -415,18 +415,32 @@ void Chip::Swap(Chip* chip, Side side) {
 void Chip::AnimationInitialize() {
     anim = GetComponent<engine::Animation>();
     clips.clear();
+    // Each clip asset is looked up in the library once, here; the chip's clips then go to
+    // the player in the order of the table, the order the player has always had them in
+    // (blends of its states add up in that order).
+    struct Found {
+        const Clip* entry;  // the entry in the table (its nodes never move)
+        const engine::AnimationClip* asset;
+    };
+    std::vector<Found> found;
+    found.reserve(clips_serialized.size());
     for (const Clip& entry : clips_serialized) {
-        if (!entry.asset()) continue;
-        if (!clips.emplace(entry.name, entry).second)
+        const engine::AnimationClip* asset = entry.asset();
+        if (!asset) continue;
+        auto [at, added] = clips.emplace(entry.name, entry);
+        if (added)
+            found.push_back({&at->second, asset});
+        else
             engine::Log::Error("chip template " + gameObject()->name + " has two clips named " +
                                entry.name);
     }
     if (!anim) return;
     for (auto& [name, clip] : clips) {
-        // Asking for a state first lets the player take in its own authored clips before
-        // the chip's are added.
-        anim->GetState(name);
-        anim->AddClip(clip.asset(), name);
+        const Clip* entry = &clip;
+        auto f = std::find_if(found.begin(), found.end(),
+                              [entry](const Found& x) { return x.entry == entry; });
+        // The player takes in its own authored clips before the first one is added.
+        anim->AddClip(f->asset, name);
     }
 }
 

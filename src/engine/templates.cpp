@@ -306,9 +306,15 @@ void CheckObjectTree(const PrototypeNode& root, const std::string& selfKey, Cont
 
 // --- making copies ------------------------------------------------------------------------
 
+namespace {
+const std::string kNoText;
+}  // namespace
+
+// The name and tag point into the prototype nodes, which outlive the building of a copy:
+// the strings are copied once, into the object made.
 struct Instantiator::Settings {
-    std::string name;
-    std::string tag;
+    const std::string* name = &kNoText;
+    const std::string* tag = &kNoText;
     int layer = 0;
     bool active = true;
     Vector3 position;
@@ -322,8 +328,8 @@ Instantiator::Settings Instantiator::Effective(const PrototypeNode& n, int depth
     if (p) s = Effective(p->root, depth + 1);
     // A plain node gives every setting; a node that places a template only those it names.
     auto has = [&](unsigned bit) { return !p || (n.authored & bit); };
-    if (has(PrototypeNode::kName)) s.name = n.name;
-    if (has(PrototypeNode::kTag)) s.tag = n.tag;
+    if (has(PrototypeNode::kName)) s.name = &n.name;
+    if (has(PrototypeNode::kTag)) s.tag = &n.tag;
     if (has(PrototypeNode::kLayer)) s.layer = n.layer;
     if (has(PrototypeNode::kActive)) s.active = n.active;
     if (has(PrototypeNode::kPosition)) s.position = n.position;
@@ -373,8 +379,8 @@ GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent
     } else {
         // The flags are settled before any component is attached, so no callback runs
         // while the tree is half made.
-        object = scene_.CreateGameObject(settings.name, parent);
-        object->tag = settings.tag;
+        object = scene_.CreateGameObject(*settings.name, parent);
+        object->tag = *settings.tag;
         object->layer = settings.layer;
         Transform* t = object->transform();
         t->localPosition = settings.position;
@@ -570,10 +576,15 @@ GameObject* Templates::Instantiate(const std::string& key, Transform* parent) {
 GameObject* Templates::Instantiate(const std::string& key, Vector3 position, float rotation,
                                    Transform* parent) {
     const Prototype* p = Lookup(key);
-    Scene* scene = p ? SceneFor(parent) : nullptr;
+    return p ? Instantiate(*p, position, rotation, parent) : nullptr;
+}
+
+GameObject* Templates::Instantiate(const Prototype& p, Vector3 position, float rotation,
+                                   Transform* parent) {
+    Scene* scene = SceneFor(parent);
     if (!scene) return nullptr;
     Instantiator maker(*scene);
-    GameObject* made = maker.Build(p->root, parent, &p->key);
+    GameObject* made = maker.Build(p.root, parent, &p.key);
     if (made) {
         made->transform()->SetPosition(position);
         made->transform()->SetRotation(rotation);

@@ -174,6 +174,9 @@ class Templates {
     // components wake up.
     static GameObject* Instantiate(const std::string& key, Vector3 position, float rotation,
                                    Transform* parent = nullptr);
+    // The same from a prototype the caller holds (it must still be the registry's).
+    static GameObject* Instantiate(const Prototype& prototype, Vector3 position, float rotation,
+                                   Transform* parent = nullptr);
     static GameObject* Instantiate(Scene& scene, const std::string& key,
                                    Transform* parent = nullptr);
 
