@@ -33,9 +33,19 @@ void Probe::Update() {
     if (canvas) (void)canvas->transform()->position();
 }
 
-bool Probe::SetAnimatedProperty(const std::string& property, float value) {
-    if (property == "alpha") color.a = value;
-    return property.starts_with("color") || property == "alpha";
+bool Probe::SetAnimatedProperty(engine::AnimatedProperty property, float value) {
+    using engine::AnimatedProperty;
+    if (property == AnimatedProperty::Alpha) color.a = value;
+    switch (property) {
+        case AnimatedProperty::ColorR:
+        case AnimatedProperty::ColorG:
+        case AnimatedProperty::ColorB:
+        case AnimatedProperty::ColorA:
+        case AnimatedProperty::Alpha:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool Probe::SetAnimatedSprite(const std::string& sprite) {

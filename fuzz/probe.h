@@ -79,7 +79,7 @@ class Probe : public engine::Component, public engine::IAnimatable {
     void Awake() override;
     void Start() override;
     void Update() override;
-    bool SetAnimatedProperty(const std::string& property, float value) override;
+    bool SetAnimatedProperty(engine::AnimatedProperty property, float value) override;
     bool SetAnimatedSprite(const std::string& sprite) override;
 };
 

@@ -7,13 +7,33 @@
 
 namespace engine {
 
+// The properties a clip's curve can drive. The clip loader turns the authored names
+// ("localPosition.x", "color.a", ...) into these once, so posing a clip never compares
+// names.
+enum class AnimatedProperty {
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Rotation,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,
+    Alpha,
+    Active,
+    Sprite,
+};
+
 class IAnimatable {
   public:
     virtual ~IAnimatable() = default;
-    // "color.r", "color.g", "color.b", "color.a" (0..1) or "alpha" (the opacity of the whole
-    // object: a canvas group's alpha, else the renderer's colour alpha). Returns true when
-    // taken; the clip gives each value to the first component that takes it.
-    virtual bool SetAnimatedProperty(const std::string& property, float value) = 0;
+    // ColorR, ColorG, ColorB, ColorA (0..1) or Alpha (the opacity of the whole object: a
+    // canvas group's alpha, else the renderer's colour alpha). Returns true when taken; the
+    // clip gives each value to the first component that takes it.
+    virtual bool SetAnimatedProperty(AnimatedProperty property, float value) = 0;
     // The picture to show, by sprite name. Returns true when taken.
     virtual bool SetAnimatedSprite(const std::string& sprite) = 0;
 };

@@ -465,7 +465,7 @@ void Animation::CheckTargets(AnimationState& s) {
 
 // Hands a colour, alpha or sprite value to the first drawing component of the object that
 // takes it. Which one takes it can change from frame to frame (a canvas group switched
-// on takes "alpha" from the image), so each is asked every time; the object keeps its list
+// on takes the alpha from the image), so each is asked every time; the object keeps its list
 // of drawing components, so asking needs no cast.
 void Animation::SetOnRenderers(GameObject* target, const Channel& c) {
     for (size_t i = 0;; ++i) {
@@ -474,7 +474,7 @@ void Animation::SetOnRenderers(GameObject* target, const Channel& c) {
         bool taken =
             c.curve->property == AnimatedProperty::Sprite
                 ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
-                : animatable->SetAnimatedProperty(c.curve->propertyName, c.sum / c.weights);
+                : animatable->SetAnimatedProperty(c.curve->property, c.sum / c.weights);
         if (taken) return;
     }
 }

@@ -31,29 +31,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/animatable.h"
 #include "engine/content_error.h"
 
 namespace engine {
 
 enum class WrapMode { Once, Loop, PingPong, Clamp };
 enum class Interpolation { Linear, Step, Smooth };
-
-enum class AnimatedProperty {
-    PositionX,
-    PositionY,
-    PositionZ,
-    ScaleX,
-    ScaleY,
-    ScaleZ,
-    Rotation,
-    ColorR,
-    ColorG,
-    ColorB,
-    ColorA,
-    Alpha,
-    Active,
-    Sprite,
-};
 
 struct Keyframe {
     float time = 0;
@@ -68,7 +52,7 @@ struct SpriteKey {
 struct AnimationCurve {
     std::string path;
     AnimatedProperty property = AnimatedProperty::PositionX;
-    std::string propertyName;  // as authored ("color.a"), handed to IAnimatable
+    std::string propertyName;  // as authored ("color.a"), for messages
     Interpolation interpolation = Interpolation::Linear;
     std::vector<Keyframe> keys;         // every property but sprite
     std::vector<SpriteKey> spriteKeys;  // sprite

@@ -53,10 +53,10 @@ struct AnimRenderer : Component, IAnimatable {
     template <typename V>
     void Fields(V&) {}
     const char* typeName() const override { return "AnimRenderer"; }
-    bool SetAnimatedProperty(const std::string& property, float value) override {
-        if (property == "alpha")
+    bool SetAnimatedProperty(AnimatedProperty property, float value) override {
+        if (property == AnimatedProperty::Alpha)
             alpha = value;
-        else if (property == "color.g")
+        else if (property == AnimatedProperty::ColorG)
             green = value;
         else
             return false;

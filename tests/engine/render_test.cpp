@@ -345,15 +345,17 @@ TEST(RendererChoice, SettingThenSdlDriverThenTheMachine) {
 #include "engine/ui/canvas_group.h"
 
 namespace {
-// The colour names a clip may animate, and names close to them that must not match.
-TEST(ColorPropertyTest, EachNameSetsItsChannelAndNoOther) {
-    const std::pair<const char*, int> cases[] = {
-        {"color.r", 0},  {"color.g", 1}, {"color.b", 2},   {"color.a", 3},   {"alpha", 3},
-        {"color.x", -1}, {"color.", -1}, {"color.rr", -1}, {"colour.r", -1}, {"Color.r", -1},
-        {"colorxr", -1}, {"alph", -1},   {"alphas", -1},   {"", -1}};
-    for (auto [name, channel] : cases) {
+// The colour properties a clip may animate each set their own channel; the others none.
+TEST(ColorPropertyTest, EachPropertySetsItsChannelAndNoOther) {
+    using P = AnimatedProperty;
+    const std::pair<P, int> cases[] = {
+        {P::ColorR, 0},     {P::ColorG, 1},     {P::ColorB, 2},  {P::ColorA, 3},
+        {P::Alpha, 3},      {P::PositionX, -1}, {P::ScaleZ, -1}, {P::Rotation, -1},
+        {P::Active, -1},    {P::Sprite, -1}};
+    for (auto [property, channel] : cases) {
+        const int name = static_cast<int>(property);
         Color c{0, 0, 0, 0};
-        EXPECT_EQ(SetColorProperty(c, name, 1), channel >= 0) << name;
+        EXPECT_EQ(SetColorProperty(c, property, 1), channel >= 0) << name;
         const float expected[4] = {channel == 0 ? 1.f : 0.f, channel == 1 ? 1.f : 0.f,
                                    channel == 2 ? 1.f : 0.f, channel == 3 ? 1.f : 0.f};
         EXPECT_EQ(c, (Color{expected[0], expected[1], expected[2], expected[3]})) << name;
@@ -362,24 +364,24 @@ TEST(ColorPropertyTest, EachNameSetsItsChannelAndNoOther) {
 
 TEST_F(RenderTest, ClipsReachTheColourAndPictureOfDrawables) {
     auto* sprite = MakeSprite("chip", {0, 0, 0});
-    EXPECT_TRUE(sprite->SetAnimatedProperty("color.g", 0.25f));
-    EXPECT_TRUE(sprite->SetAnimatedProperty("alpha", 0.5f));
-    EXPECT_FALSE(sprite->SetAnimatedProperty("scale.x", 2));
+    EXPECT_TRUE(sprite->SetAnimatedProperty(AnimatedProperty::ColorG, 0.25f));
+    EXPECT_TRUE(sprite->SetAnimatedProperty(AnimatedProperty::Alpha, 0.5f));
+    EXPECT_FALSE(sprite->SetAnimatedProperty(AnimatedProperty::ScaleX, 2));
     EXPECT_TRUE(sprite->SetAnimatedSprite("test_veil"));
     EXPECT_EQ(sprite->color, (Color{1, 0.25f, 1, 0.5f}));
     EXPECT_EQ(sprite->sprite, "test_veil");
 
     auto* line = scene.CreateGameObject("bolt")->AddComponent<LineRenderer>();
-    EXPECT_TRUE(line->SetAnimatedProperty("color.a", 0.1f));
+    EXPECT_TRUE(line->SetAnimatedProperty(AnimatedProperty::ColorA, 0.1f));
     EXPECT_EQ(line->startColor.a, 0.1f);
     EXPECT_EQ(line->endColor.a, 0.1f);
 
-    // On a panel, "alpha" fades the whole group, not only its own picture.
+    // On a panel, the alpha fades the whole group, not only its own picture.
     GameObject* panel = scene.CreateGameObject("panel");
     auto* image = panel->AddComponent<Image>();
     auto* group = panel->AddComponent<CanvasGroup>();
-    EXPECT_FALSE(image->SetAnimatedProperty("alpha", 0.3f));
-    EXPECT_TRUE(group->SetAnimatedProperty("alpha", 0.3f));
+    EXPECT_FALSE(image->SetAnimatedProperty(AnimatedProperty::Alpha, 0.3f));
+    EXPECT_TRUE(group->SetAnimatedProperty(AnimatedProperty::Alpha, 0.3f));
     EXPECT_EQ(group->alpha, 0.3f);
     EXPECT_EQ(image->color.a, 1);
     EXPECT_TRUE(image->SetAnimatedSprite("test_red"));

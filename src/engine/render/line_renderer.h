@@ -42,7 +42,7 @@ class LineRenderer : public Renderer {
 
     void Draw(DrawContext& ctx) override;
     // A colour clip tints the whole line: start and end alike.
-    bool SetAnimatedProperty(const std::string& property, float value) override {
+    bool SetAnimatedProperty(AnimatedProperty property, float value) override {
         return SetColorProperty(startColor, property, value) &&
                SetColorProperty(endColor, property, value);
     }

@@ -12,9 +12,9 @@
 
 namespace engine {
 
-// Sets "color.r", "color.g", "color.b", "color.a" or "alpha" of a colour; false for
-// another property.
-bool SetColorProperty(Color& color, const std::string& property, float value);
+// Sets the red, green, blue or alpha channel of a colour (Alpha sets the alpha channel
+// too); false for a property that is not a colour's.
+bool SetColorProperty(Color& color, AnimatedProperty property, float value);
 
 class Renderer : public Component, public IAnimatable {
   public:
@@ -27,7 +27,7 @@ class Renderer : public Component, public IAnimatable {
     virtual void Draw(DrawContext& ctx) = 0;
 
     // Animation clips drive the colour and the picture of a renderer that has them.
-    bool SetAnimatedProperty(const std::string& property, float value) override;
+    bool SetAnimatedProperty(AnimatedProperty property, float value) override;
     bool SetAnimatedSprite(const std::string& sprite) override;
 
   protected:

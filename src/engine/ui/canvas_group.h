@@ -25,9 +25,9 @@ class CanvasGroup : public Component, public IAnimatable {
     }
     const char* typeName() const override { return "CanvasGroup"; }
 
-    // A clip fading a panel drives "alpha".
-    bool SetAnimatedProperty(const std::string& property, float value) override {
-        if (property != "alpha") return false;
+    // A clip fading a panel drives its alpha.
+    bool SetAnimatedProperty(AnimatedProperty property, float value) override {
+        if (property != AnimatedProperty::Alpha) return false;
         alpha = value;
         return true;
     }

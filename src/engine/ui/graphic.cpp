@@ -9,8 +9,8 @@
 
 namespace engine {
 
-bool Graphic::SetAnimatedProperty(const std::string& property, float value) {
-    if (property == "alpha")
+bool Graphic::SetAnimatedProperty(AnimatedProperty property, float value) {
+    if (property == AnimatedProperty::Alpha)
         for (CanvasGroup* g : gameObject()->GetComponents<CanvasGroup>())
             if (g->enabled()) return false;
     return SetColorProperty(color, property, value);

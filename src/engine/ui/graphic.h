@@ -52,9 +52,9 @@ class Graphic : public Component, public IAnimatable {
     // Draws with the canvas groups' opacity already in ctx.
     virtual void Draw(DrawContext& ctx) = 0;
 
-    // Clips animate the colour; "alpha" goes to a canvas group on the object when it has
+    // Clips animate the colour; Alpha goes to a canvas group on the object when it has
     // one. Images also take a sprite.
-    bool SetAnimatedProperty(const std::string& property, float value) override;
+    bool SetAnimatedProperty(AnimatedProperty property, float value) override;
     bool SetAnimatedSprite(const std::string&) override { return false; }
 
   protected:
