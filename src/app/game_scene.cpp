@@ -204,6 +204,9 @@ void LoadGame(engine::Scene& scene, const std::string& page) {
     LoadGameContent(errors);
     engine::SceneLoader::Load(kGameScene, scene, errors);
     Report(errors);
+    // A page or a level was asked for: a new player's jump into level 1 would take its place.
+    if (ProfileAssistant* keeper = ProfileAssistant::main.get())
+        keeper->firstStartMenuSkiping = false;
     if (page.empty()) return;
     if (UIAssistant::main && !UIAssistant::main->GetPage(page))
         std::fprintf(stderr, "dewdrop: no page named '%s'\n", page.c_str());

@@ -20,6 +20,7 @@
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "level/level.h"
 #include "level/level_profile.h"
 #include "level/project_parameters.h"
 #include "progression/item_counter.h"
@@ -74,6 +75,17 @@ void FieldAssistant::Awake() {
     main = this;
     // The start-up boosters the player equipped come onto every new board.
     links.generateStartBoosters = [] { SUBoosterButton::Generate(Slot::folder.get()); };
+    // A new player's first run goes straight into level 1.
+    ProfileAssistant::links.startFirstLevel = [] {
+        auto first = Level::all.find(1);
+        if (first == Level::all.end() || !FieldAssistant::main) return;
+        LevelProfile::main = first->second;
+        FieldAssistant::main->StartLevel();
+    };
+}
+
+void FieldAssistant::OnDestroy() {
+    ProfileAssistant::links.startFirstLevel = nullptr;
 }
 
 // --- level start ---------------------------------------------------------------------------

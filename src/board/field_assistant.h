@@ -51,6 +51,7 @@ class FieldAssistant : public engine::Component {
     engine::Ref<engine::Text> SugarRecord;
 
     void Awake() override;
+    void OnDestroy() override;
 
     // Takes a life, resets the session, builds the board and starts the session.
     void StartLevel();

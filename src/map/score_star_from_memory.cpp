@@ -3,6 +3,7 @@
 #include "engine/component_registry.h"
 #include "level/level.h"
 #include "progression/profile_assistant.h"
+#include "progression/star_rule.h"
 
 DEWDROP_COMPONENT(ScoreStarFromMemory)
 
@@ -12,12 +13,7 @@ int ScoreStarFromMemory::HowManyStars(int32_t level) {
     const ProfileAssistant* keeper = ProfileAssistant::main.get();
     if (!keeper || !keeper->local_profile) return 0;
     const int32_t score = keeper->local_profile->GetScore(level);
-    const LevelProfile& profile = *found->second;
-    int stars = 0;
-    for (int32_t threshold :
-         {profile.firstStarScore, profile.secondStarScore, profile.thirdStarScore})
-        if (score > threshold) ++stars;
-    return stars;
+    return StarRule::Count(*found->second, score);
 }
 
 void ScoreStarFromMemory::Resresh() {

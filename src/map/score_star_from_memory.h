@@ -20,9 +20,9 @@ class ScoreStarFromMemory : public engine::Component {
     std::string threeStar;
     int32_t level = 0;
 
-    // Stars earned on a level by the best score kept in the profile: one per threshold the
-    // score beats outright (a score equal to a threshold does not earn it). 0 for a level
-    // the registry does not have or without a profile.
+    // Stars earned on a level by the best score kept in the profile, by the game's one star
+    // rule (a score that reaches a threshold earns it). 0 for a level the registry does not
+    // have or without a profile.
     static int HowManyStars(int32_t level);
     int HowManyStars() const { return HowManyStars(level); }
     // Shows the picture for the stars earned now; none for 0 stars.

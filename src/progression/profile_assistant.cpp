@@ -1,5 +1,8 @@
 #include "progression/profile_assistant.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/component_registry.h"
 #include "engine/platform/services.h"
 #include "engine/preferences.h"
@@ -16,6 +19,12 @@ thread_local engine::Ref<ProfileAssistant> ProfileAssistant::main;
 thread_local ProfileAssistant::Links ProfileAssistant::links;
 
 namespace {
+// A sum of two counts that stays within the count's range.
+int32_t AddCounts(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 // The project's tuning values, or their defaults in a scene without them.
 const ProjectParametersData& Parameters() {
     static const ProjectParametersData defaults;
@@ -41,8 +50,10 @@ void ProfileAssistant::Start() {
     // Counters that showed "0" while no profile was loaded catch up now.
     ItemCounter::RefreshAll();
     StartRoutine(LifeSystemRoutine());
-    if (engine::Preferences::GetInt(UserProfileUtils::firstPassKey, 0) != 1)
+    if (engine::Preferences::GetInt(UserProfileUtils::firstPassKey, 0) != 1) {
+        firstLevelPending_ = firstStartMenuSkiping;
         StartRoutine(FirstPass());
+    }
 }
 
 void ProfileAssistant::Update() {
@@ -89,19 +100,31 @@ Routine ProfileAssistant::LifeSystemRoutine() {
     }
 }
 
-// Until the first level is won, every start grants the authored starting items and a full
-// set of lives, and (with menu skipping) drops the player straight into level 1.
+// Until the first level is won, every start (with menu skipping) drops the player straight
+// into level 1. The starting items and the full set of lives come once per profile, ever:
+// the store remembers the grant, and the grant only adds to what the profile holds, so a
+// purchase or a reward made before the first win survives every later start.
 Routine ProfileAssistant::FirstPass() {
     while (links.panelsAnimating && links.panelsAnimating())
         co_await NextFrame();
     co_await NextFrame();
+    GrantStartingItems();
+    if (firstStartMenuSkiping && links.startFirstLevel) links.startFirstLevel();
+    firstLevelPending_ = false;
+}
+
+void ProfileAssistant::GrantStartingItems() {
+    if (!local_profile || engine::Preferences::GetInt(startingItemsKey, 0) == 1) return;
     UserProfile& profile = *local_profile;
     for (const auto& [id, count] :
          UserProfileUtils::ParseInventory(firstStartInventory, "firstStartInventory"))
-        profile[id] = count;
-    profile["life"] = Parameters().lifes_limit;
+        profile[id] = AddCounts(profile[id], count);
+    const int32_t cap = Parameters().lifes_limit;
+    if (profile["life"] < cap) profile["life"] = cap;
+    // The mark and the granted counts reach the device together.
+    engine::Preferences::SetInt(startingItemsKey, 1);
+    UserProfileUtils::WriteProfileOnDevice(profile);
     ItemCounter::RefreshAll();
-    if (firstStartMenuSkiping && links.startFirstLevel) links.startFirstLevel();
 }
 
 void ProfileAssistant::ClearData() {

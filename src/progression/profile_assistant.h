@@ -1,6 +1,7 @@
 // Keeper of the player's profile for the whole run: reads it when the game starts, refills
-// lives over time, grants the starting items until the first level is won, and writes the
-// profile back on every page change and whenever the store or the wheel asks.
+// lives over time, grants the starting items once per profile and takes a new player into
+// level 1, and writes the profile back on every page change and whenever the store or the
+// wheel asks.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,14 @@ class ProfileAssistant : public engine::Component {
     // Absent until the first frame, then present for good.
     std::optional<UserProfile> local_profile;
 
+    // Preference key: 1 once this profile has had its starting items. It goes with the
+    // profile: "Clear Data" wipes it, so a fresh profile gets its grant again.
+    static constexpr const char* startingItemsKey = "Profile_starting_items";
+
+    // True from the start of the game until the first-run jump into level 1 is made: the
+    // map's popups wait for the player's next visit to the map.
+    bool FirstLevelPending() const { return firstLevelPending_; }
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -65,5 +74,8 @@ class ProfileAssistant : public engine::Component {
   private:
     engine::Routine LifeSystemRoutine();
     engine::Routine FirstPass();
+    // Adds the authored starting items and fills the lives, unless this profile had them.
+    void GrantStartingItems();
+    bool firstLevelPending_ = false;
     engine::Routine SaveUserInventoryRoutine();
 };

@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "progression/item_counter.h"
+#include "progression/star_rule.h"
 #include "progression/user_profile.h"
 #include "session/life_cycle.h"
 #include "session/session_assistant.h"
@@ -228,9 +229,5 @@ void SessionAssistant::Continue() {
 void SessionAssistant::RaiseStars(int32_t shownScore) {
     const LevelProfile& level = CurrentLevel();
     const int32_t shown = std::min(shownScore, level.thirdStarScore);
-    int32_t earned = 0;
-    if (shown >= level.firstStarScore) earned = 1;
-    if (shown >= level.secondStarScore) earned = 2;
-    if (shown >= level.thirdStarScore) earned = 3;
-    stars = std::max(stars, earned);
+    stars = std::max(stars, StarRule::Count(level, shown));
 }

@@ -268,10 +268,13 @@ Routine SessionAssistant::YouWinRoutine() {
     isPlaying = false;
 
     const int32_t levelNumber = CurrentLevel().level;
+    // Whether this is a new best is read from the stored best before the score is recorded.
+    bool newBest = false;
     if (UserProfile* profile = Profile()) {
         ++(*profile)["life"];
         if (profile->current_level == levelNumber && Level::all.count(levelNumber + 1))
             ++profile->current_level;
+        newBest = profile->GetScore(levelNumber) < score;
         profile->SetScore(levelNumber, score);
         ItemCounter::RefreshAll();
     }
@@ -280,7 +283,7 @@ Routine SessionAssistant::YouWinRoutine() {
     co_await NextFrame();
     while (PanelsAnimating())
         co_await NextFrame();
-    ShowPage("YouWin");
+    ShowPage(newBest && PageExists("YouWinBestScore") ? "YouWinBestScore" : "YouWin");
     if (ProfileAssistant* keeper = ProfileAssistant::main.get()) keeper->TryToSaveProfile("YouWin");
 }
 
@@ -302,9 +305,9 @@ void SessionAssistant::ShowYouWinPopup() {
     ShowPage("YouWinBestScore");
 }
 
+// The same choice as the win page's: "New Best Score!" only for a score above the stored best.
 void SessionAssistant::WinWheelClose() {
-    if (UserProfile* profile = Profile()) profile->SetScore(CurrentLevel().level, score);
-    ShowPage("YouWinBestScore");
+    ShowYouWinPopup();
 }
 
 void SessionAssistant::Close() {

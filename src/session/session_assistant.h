@@ -264,7 +264,8 @@ class SessionAssistant : public engine::Component {
     static void Reset();
     // Starts the level's routines once its board is complete.
     void StartSession(FieldTarget sessionType, Limitation limitationType);
-    // The win sequence: the life back, the next level open, the best score, "YouWin".
+    // The win sequence: the life back, the next level open, the best score, then
+    // "YouWinBestScore" for a score above the stored best, else "YouWin".
     void YouWin();
     // The end-of-level bonus (bonus.cpp): what is left of the limit becomes bombs on plain
     // chips, and every special chip on the board goes off, one at a time.

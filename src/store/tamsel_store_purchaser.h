@@ -1,6 +1,7 @@
 // An offer of the store priced in seeds: "3 spoons for 40". Its button buys the goods; it
 // hides while the player cannot pay on the store page (where the seed packs are on offer
-// instead, and `lackingNote` says why), and elsewhere leads to the store.
+// instead, and `lackingNote` tells the price and how many seeds are missing), and
+// elsewhere leads to the store.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class TamselStorePurchaser : public engine::Component {
     void Refresh();
     // Buys the goods; with too few seeds this opens the store page.
     void Purchase();
+    // The note for an offer the player cannot pay: "Costs 90" over "Need 40 more".
+    static std::string ShortfallText(int32_t seedsCount, int32_t seeds);
 
     TamselStorePurchaser() = default;
     TamselStorePurchaser(const TamselStorePurchaser& o)
@@ -61,5 +64,6 @@ class TamselStorePurchaser : public engine::Component {
     const char* typeName() const override { return "TamselStorePurchaser"; }
 
   private:
+    void ShowShortfall(int32_t seeds);
     int ticket_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/dina_label.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <algorithm>
 
@@ -216,8 +218,11 @@ void DinaLabel::OnEnable() {
 
 void DinaLabel::Update() {
     if (!update) return;
-    float now = engine::Time::unscaledTime;
-    if (now - lastTime < delay) return;
+    // Periodic labels redraw on one shared beat of `delay` seconds, not each on its own:
+    // two timers of the same thing (the next life, in the top bar and on the no-lives page)
+    // then never read a second apart.
+    const float now = engine::Time::unscaledTime;
+    if (delay > 0 && std::floor(now / delay) == std::floor(lastTime / delay)) return;
     lastTime = now;
     UpdateLabel();
 }

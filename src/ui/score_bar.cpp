@@ -6,6 +6,7 @@
 #include "engine/math.h"
 #include "engine/time.h"
 #include "level/level_profile.h"
+#include "progression/star_rule.h"
 #include "session/session_state.h"
 
 DEWDROP_COMPONENT(ScoreBar)
@@ -46,7 +47,7 @@ void ScoreBar::Update() {
     if (engine::Slider* s = slider.get()) s->value = third > 0 ? current / third : 0;
 
     auto award = [&](int below, StarType star) {
-        if (session->stars >= below || current < static_cast<float>(StarThreshold(*level, star)))
+        if (session->stars >= below || !StarRule::Reached(current, StarThreshold(*level, star)))
             return;
         session->stars = below;
         onStarGet.Invoke(star);

@@ -4,6 +4,7 @@
 #include "engine/time.h"
 #include "level/level_profile.h"
 #include "progression/profile_assistant.h"
+#include "progression/star_rule.h"
 #include "session/session_state.h"
 
 DEWDROP_COMPONENT(ScoreStar)
@@ -43,7 +44,7 @@ void ScoreStar::Update() {
     lastUpdate = now;
     int score = 0;
     if (!LevelProfile::main || !Score(score)) return;
-    filled = StarThreshold(*LevelProfile::main, starType) <= score;
+    filled = StarRule::Reached(score, StarThreshold(*LevelProfile::main, starType));
     if (engine::Animation* a = anim.get()) a->SetEnabled(filled);
     if (!filled) return;
     if (engine::Image* img = image.get()) {

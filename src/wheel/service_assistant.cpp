@@ -71,9 +71,10 @@ Routine ServiceAssistant::LevelMapPopupRoutine(std::string page) {
     if (CurrentPage() != page) co_return;
     co_await engine::NextFrame();
 
-    // A new player goes from the first map straight into level 1, and meets the wheel when
-    // that level is won; a popup on the way would only flash up.
-    if (Preferences::GetInt(UserProfileUtils::firstPassKey) != 1) co_return;
+    // A new player's first map only flashes up on the way into level 1: no popup over it.
+    if (const ProfileAssistant* keeper = ProfileAssistant::main.get();
+        keeper && keeper->FirstLevelPending())
+        co_return;
     const UserProfile* profile = Profile();
     if (!profile) co_return;
     if (!daily_reward_showed &&

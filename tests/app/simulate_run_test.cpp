@@ -112,7 +112,7 @@ TEST(SimulateRun, EveryBotPlaysTheLevelToItsEndThroughThePlayersPath) {
         EXPECT_EQ(lines.back()["frames"], r.frames);
         EXPECT_EQ(Names(Events(r.trace, "page"), "name"),
                   (std::vector<std::string>{"LevelList", "LevelSelectedPopup", "Loading", "Field",
-                                            "TargetIsReached", "Field", "YouWin"}));
+                                            "TargetIsReached", "Field", "YouWinBestScore"}));
         // Every swipe the bot made was a move the search offered: none is taken back.
         std::vector<nlohmann::json> swaps = Events(r.trace, "swap");
         EXPECT_EQ(swaps.size(), static_cast<size_t>(r.movesUsed));

@@ -213,9 +213,11 @@ TEST_F(LevelMapTest, LevelsBeyondTheAuthoredSectionsGetTheSectionsAgain) {
     EXPECT_EQ(FieldBackground::background, "bg_MapTest10b");
 }
 
-TEST_F(LevelMapTest, StarsCountOnlyThresholdsTheBestScoreBeats) {
-    const std::pair<int, int> cases[] = {{0, 0},    {1000, 0}, {1001, 1}, {2000, 1},
-                                         {2001, 2}, {3000, 2}, {3001, 3}};
+// The map counts a star as the level did when it was won: a best score that reaches a
+// threshold earns it.
+TEST_F(LevelMapTest, StarsCountEveryThresholdTheBestScoreReaches) {
+    const std::pair<int, int> cases[] = {{0, 0},    {999, 0},  {1000, 1}, {1999, 1},
+                                         {2000, 2}, {2999, 2}, {3000, 3}, {9000, 3}};
     for (auto [score, stars] : cases) {
         profile->score[4] = score;
         EXPECT_EQ(ScoreStarFromMemory::HowManyStars(4), stars) << "best score " << score;

@@ -137,23 +137,77 @@ TEST_F(ProfileAssistantTest, FirstRunGrantsStartingItemsAndFullLivesThenStartsLe
     int levelStarts = 0;
     ProfileAssistant::links.panelsAnimating = [&] { return panelFrames-- > 0; };
     ProfileAssistant::links.startFirstLevel = [&] { ++levelStarts; };
-    UserProfile stored = WithLives(0, LocalNowPlusMinutes(20));  // no refill due
-    stored["spoon"] = 1;
-    stored["seed"] = 40;
-    Store(stored, false);
+    Store(WithLives(0, LocalNowPlusMinutes(20)), false);  // no refill due
     Create()->firstStartInventory = "spoon:3;hand:3";
 
     Frame(3);
-    EXPECT_EQ(profile()["spoon"], 1);
+    EXPECT_EQ(profile()["spoon"], 0);
+    EXPECT_TRUE(assistant->FirstLevelPending()) << "the map's popups wait for the jump";
     EXPECT_EQ(levelStarts, 0);
     Frame(2);
     EXPECT_EQ(profile()["spoon"], 3);
     EXPECT_EQ(profile()["hand"], 3);
-    EXPECT_EQ(profile()["seed"], 40);
     EXPECT_EQ(profile()["life"], 5);
     EXPECT_EQ(levelStarts, 1);
+    EXPECT_FALSE(assistant->FirstLevelPending());
+    // The grant reached the device at once: closing the game now loses nothing.
+    EXPECT_EQ(UserProfileUtils::ReadProfileFromDevice()["spoon"], 3);
     Frame(10);
     EXPECT_EQ(levelStarts, 1);
+}
+
+// The starting items come once per profile. A player who buys, spends or wins items before
+// the first win keeps exactly those counts through every later start; only the jump into
+// level 1 repeats until that level is won.
+TEST_F(ProfileAssistantTest, StartingItemsComeOncePerProfileAndNeverReplaceWhatThePlayerHas) {
+    struct Case {
+        const char* what;
+        const char* item;
+        int changeTo;  // the count after the first run, by purchase, spending or a reward
+    } cases[] = {{"a seed pack bought", "seed", 1300},
+                 {"the free seeds spent", "seed", 0},
+                 {"seven lives bought", "life", 7},
+                 {"a booster used", "spoon", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::DeleteAll();
+        int levelStarts = 0;
+        ProfileAssistant::links.startFirstLevel = [&] { ++levelStarts; };
+        Store(WithLives(0, LocalNowPlusMinutes(20)), false);
+        auto start = [&] {
+            Create()->firstStartInventory = "seed:100;spoon:3";
+            Frame(3);
+        };
+        start();
+        EXPECT_EQ(profile()["seed"], 100);
+        EXPECT_EQ(profile()["spoon"], 3);
+        profile()[c.item] = c.changeTo;
+        assistant->TryToSaveProfile("Store");
+        engine::DestroyImmediate(assistant->gameObject());
+
+        for (int restart = 0; restart < 2; ++restart) {
+            start();
+            EXPECT_EQ(profile()[c.item], c.changeTo) << "restart " << restart;
+            EXPECT_EQ(profile()["seed"], std::string(c.item) == "seed" ? c.changeTo : 100);
+            engine::DestroyImmediate(assistant->gameObject());
+        }
+        EXPECT_EQ(levelStarts, 3) << "level 1 comes at every start until it is won";
+    }
+}
+
+// The grant adds to counts already there (a profile from an earlier version of the game,
+// say) instead of replacing them, and a sum beyond the count's range stays at its top.
+TEST_F(ProfileAssistantTest, TheGrantAddsToCountsAlreadyThere) {
+    UserProfile stored = WithLives(7, LocalNowPlusMinutes(20));
+    stored["spoon"] = 1;
+    stored["seed"] = 2147483600;
+    Store(stored, false);
+    Create()->firstStartInventory = "spoon:3;seed:100";
+    assistant->firstStartMenuSkiping = false;
+    Frame(3);
+    EXPECT_EQ(profile()["spoon"], 4);
+    EXPECT_EQ(profile()["seed"], 2147483647);
+    EXPECT_EQ(profile()["life"], 7) << "lives above the cap stay";
 }
 
 TEST_F(ProfileAssistantTest, FirstRunGrantDependsOnFirstPassAndMenuSkipping) {

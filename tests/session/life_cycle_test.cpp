@@ -60,8 +60,10 @@ TEST_F(LifeCycle, AWinGivesTheLifeBackOpensTheNextLevelRecordsTheBestScoreAndWri
     Frame();
     session->score = 300;  // the score-only goal is reached
 
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
-    EXPECT_EQ(pages, (std::vector<std::string>{"Field", "TargetIsReached", "Field", "YouWin"}));
+    // 300 beats the stored 120: the page that says so, decided before the score is recorded.
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWinBestScore"); }, kWinSeconds));
+    EXPECT_EQ(pages,
+              (std::vector<std::string>{"Field", "TargetIsReached", "Field", "YouWinBestScore"}));
     EXPECT_TRUE(Played("TargetIsReached"));
     EXPECT_TRUE(Played("YouWin"));
     EXPECT_FALSE(session->isPlaying);
@@ -92,6 +94,7 @@ TEST_F(LifeCycle, TheMapOpensFurtherOnlyFromTheLastOpenLevelAndOnlyToALevelThatE
         Frame();
         session->score = 300;
         ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
+        EXPECT_FALSE(Shown("YouWinBestScore")) << "300 is no new best over 1000";
         EXPECT_EQ(Profile().current_level, c.expected);
         EXPECT_EQ(Profile().GetScore(c.level), 1000) << "a best score never goes down";
     }
@@ -126,7 +129,7 @@ TEST_F(LifeCycle, AfterLevelOneTheSpinWheelComesFirstAndItsCloseButtonLeadsToThe
     EXPECT_EQ(Profile()["life"], 4) << "the win sequence waits for the wheel";
 
     session->Close();
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWinBestScore"); }, 2));
     EXPECT_EQ(Profile()["life"], 5);
     EXPECT_EQ(Profile().current_level, 2);
 }
@@ -146,7 +149,7 @@ TEST_F(LifeCycle, TheEndOfALevelDoesNotHangOnAMissingOrBusyPage) {
     StartLevel();
     Frame();
     session->score = 300;
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, kWinSeconds));
+    ASSERT_TRUE(RunUntil([&] { return Shown("YouWinBestScore"); }, kWinSeconds));
     EXPECT_EQ(Profile()["life"], 5);
 
     UseLevel(5);
@@ -376,7 +379,7 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
         const char* page;
         int lives;
     };
-    for (Case c : {Case{"Complete the level", "YouWin", 5}, Case{"Fail the level", "YouLose", 4}}) {
+    for (Case c : {Case{"Complete the level", "YouWinBestScore", 5}, Case{"Fail the level", "YouLose", 4}}) {
         SCOPED_TRACE(c.action);
         Relay({"GBYB", "RRGR"});
         Profile()["life"] = 4;

@@ -30,6 +30,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
+#include "progression/user_profile_utils.h"
 #include "ui/connection_view.h"
 #include "ui/ads_manager.h"
 #include "ui/cpanel.h"
@@ -57,6 +58,7 @@ class GameSceneTest : public ::testing::Test {
         Log::SetEcho(false);
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
+        ReturningPlayer();
         CPanel::uiAnimation = 0;
         listener = Log::AddListener([this](LogType type, const std::string& text) {
             if (type != LogType::Log) problems.push_back(text);
@@ -68,6 +70,15 @@ class GameSceneTest : public ::testing::Test {
         Log::RemoveListener(listener);
         Log::SetEcho(true);
         Preferences::DeleteAll();
+    }
+    // A player who has won a level and spun today's wheel: the map opens with no popup.
+    static void ReturningPlayer() {
+        Preferences::SetInt("FirstPass", 1);
+        UserProfile profile = UserProfileUtils::ReadProfileFromDevice();
+        profile.inventory = UserProfileUtils::ParseInventory(
+            "seed:100;spoon:3;finger:3;hand:3;shaker:3;bombs:1;rainbow:1;ladybird:1", "test");
+        profile.daily_raward = DateTime::FromCalendar(2999, 1, 1, 10);
+        UserProfileUtils::WriteProfileOnDevice(profile);
     }
     UIAssistant* LoadGame() {
         ContentErrors errors;
@@ -122,6 +133,31 @@ TEST_F(GameSceneTest, PageButtonsLeadToPagesOfTheScene) {
     // The booster bar has buttons of its own; the rate request and the wheel after the first
     // win have buttons with actions of their own instead.
     EXPECT_GT(buttons, 12);
+}
+
+// A new player's first run: the starting items, straight into level 1 without the menus,
+// and, back on the map, the free spin that is due.
+TEST_F(GameSceneTest, ANewPlayerGoesStraightIntoLevelOneAndFindsTheFreeSpinOnTheMap) {
+    Preferences::DeleteAll();
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            return SessionAssistant::main && SessionAssistant::main->isPlaying &&
+                   ui->GetCurrentPage() == "Field";
+        },
+        10))
+        << "the first run stayed on " << ui->GetCurrentPage();
+    ASSERT_TRUE(LevelProfile::main);
+    EXPECT_EQ(LevelProfile::main->level, 1);
+    const UserProfile& profile = *ProfileAssistant::main->local_profile;
+    EXPECT_EQ(profile.GetItemCount("seed"), 100);
+    EXPECT_EQ(profile.GetItemCount("life"), 4) << "a full set, one spent on level 1";
+
+    Settle();
+    SessionAssistant::main->Quit();
+    EXPECT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == "SpinWheel"; }, 10))
+        << "back on the map the game shows " << ui->GetCurrentPage();
 }
 
 TEST_F(GameSceneTest, ButtonsWalkFromTheMapIntoALevelAndBack) {
