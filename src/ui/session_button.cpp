@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/field_assistant.h"
+#include "boosters/booster_button.h"
 #include "engine/component_registry.h"
 #include "engine/ui/button.h"
 #include "level/level.h"
@@ -11,6 +12,7 @@
 #include "progression/profile_assistant.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
+#include "ui/ui_assistant.h"
 
 DEWDROP_COMPONENT(SessionButton)
 
@@ -53,9 +55,11 @@ void SessionButton::Awake() {
     });
 }
 
+// The offer's button stays pressable without the item: it then leads to the store's offer
+// for it, and the store's close button comes back to the offer.
 void SessionButton::OnEnable() {
     if (action != "AddExtra") return;
-    if (auto* button = GetComponent<engine::Button>()) button->interactable = HoldsExtraItem();
+    if (auto* button = GetComponent<engine::Button>()) button->interactable = true;
 }
 
 void SessionButton::Click() {
@@ -78,6 +82,13 @@ void SessionButton::Click() {
     } else if (action == "PlayNextLevel") {
         session->PlayNextLevel();
     } else if (action == "AddExtra") {
+        if (!HoldsExtraItem()) {
+            if (!session->wait) return;
+            // The store puts the wanted item's offer on top, as for an empty booster.
+            BoosterButton::boosterSelectedId = ExtraItem();
+            if (UIAssistant* ui = UIAssistant::main.get()) ui->ShowPage("Store");
+            return;
+        }
         if (std::string(ExtraItem()) == "time")
             session->AddExtraTime();
         else

@@ -18,7 +18,8 @@ class SessionButton : public engine::Component {
     std::string action;
 
     void Awake() override;
-    // The offer's button can be pressed only while the player holds the item it costs.
+    // The offer's button uses the item it costs, or, without one, opens the store on that
+    // item's offer.
     void OnEnable() override;
     // What a click does; a name no action has does nothing.
     void Click();

@@ -16,6 +16,7 @@
 #include "map/level_button.h"
 #include "map/level_map.h"
 #include "session/session_assistant.h"
+#include "store/store_shelf.h"
 #include "ui/dina_label.h"
 #include "ui/localization_assistant.h"
 #include "ui/target_description_display.h"
@@ -313,7 +314,7 @@ TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
     const Case cases[] = {
         {"GiveUp", 1, "YouLose", 0},
         {"Add/Moves/Content/Button", 1, "Field", 5},
-        {"Add/Moves/Content/Button", 0, "NoMoreMoves", 0},  // nothing to pay with
+        {"Add/Moves/Content/Button", 0, "Store", 0},  // nothing to pay with: the store
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -329,13 +330,45 @@ TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
         EXPECT_FALSE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Time/Content"));
         Button* button = FindButton("Canvas/Pages/NoMoreMoves/Window/" + std::string(c.button));
         ASSERT_TRUE(button);
-        if (std::string(c.button) != "GiveUp") {
-            EXPECT_EQ(button->interactable, c.moveItems > 0) << "only with an item to pay";
-        }
         button->Click();
         driver.RunUntil([&] { return ui->GetCurrentPage() == c.page; }, 10);
         EXPECT_EQ(ui->GetCurrentPage(), c.page);
         EXPECT_EQ(session->movesCount, c.movesAfter);
+        if (std::string(c.page) != "Store") continue;
+        // The store opens on the extra moves, and its close button leads back to the offer.
+        Settle();
+        EXPECT_EQ(StoreShelf::WantedItem(), "move");
+        Button* close = FindButton("Canvas/Pages/Store/Window/Close");
+        ASSERT_TRUE(close);
+        close->Click();
+        driver.RunUntil([&] { return ui->GetCurrentPage() == "NoMoreMoves"; }, 5);
+        EXPECT_EQ(ui->GetCurrentPage(), "NoMoreMoves");
+        EXPECT_TRUE(session->wait) << "the offer still waits for an answer";
+    }
+}
+
+// The lose page cheers "so close" only for a score that came near the first star.
+TEST_F(GameLevelTest, TheLosePageCallsALossCloseOnlyWhenTheScoreCameNearTheFirstStar) {
+    SessionAssistant* session = EnterLevel(2);
+    ASSERT_TRUE(session);
+    const int32_t first = LevelProfile::main->firstStarScore;
+    ASSERT_GT(first, 10);
+    struct Case {
+        int32_t score;
+        const char* line;
+    } cases[] = {{0, "Not this time. Try again?"},
+                 {first / 2 - 10, "Not this time. Try again?"},
+                 {(first + 1) / 2, "So close! Try again?"},
+                 {first - 10, "So close! Try again?"}};
+    UIAssistant* ui = UIAssistant::main.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        Settle();
+        ui->ShowPage("Loading", true);
+        session->score = c.score;
+        ui->ShowPage("YouLose", true);
+        driver.Step();
+        EXPECT_EQ(TextOf("Canvas/Pages/YouLose/Window/Text"), c.line);
     }
 }
 
