@@ -1,6 +1,7 @@
 #include "ui/target_description_display.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/utils.h"
 #include "engine/component_registry.h"
@@ -19,9 +20,9 @@ std::string NameOf(E value) {
     return "";
 }
 
-// A phrase written as a format text with one argument, "{0}".
-std::string Format(std::string phrase, const std::string& argument) {
-    const std::string token = "{0}";
+// A phrase written as a format text: its token "{0}" (or the one named) becomes `argument`.
+std::string Format(std::string phrase, const std::string& argument,
+                   const std::string& token = "{0}") {
     for (size_t at = phrase.find(token); at != std::string::npos;
          at = phrase.find(token, at + argument.size()))
         phrase.replace(at, token.size(), argument);
@@ -33,13 +34,35 @@ int CountSettings(const LevelProfile& level, F counts) {
     return static_cast<int>(std::count_if(level.slots->begin(), level.slots->end(), counts));
 }
 
+// The colour goal by its counts: which colours are still unknown before the board is built
+// (each board deals the level's colours anew), so the popup tells how many colours and how
+// many sweets of each.
+std::string DescribeColors(const LevelProfile& level) {
+    std::vector<int> counts;
+    if (level.countOfEachTargetCount)
+        for (int c : *level.countOfEachTargetCount)
+            if (c > 0) counts.push_back(c);
+    if (counts.empty()) return LocalizationAssistant::Phrase("targetdescription_Color");
+    const bool even = std::all_of(counts.begin(), counts.end(), [&](int c) { return c == counts[0]; });
+    std::string list;
+    for (int c : counts)
+        list += (list.empty() ? "" : ", ") + std::to_string(c);
+    std::string d = LocalizationAssistant::Phrase(even ? "targetdescription_ColorEach"
+                                                       : "targetdescription_ColorList");
+    d = Format(d, std::to_string(counts.size()));
+    return Format(d, even ? std::to_string(counts[0]) : list, "{1}");
+}
+
 }  // namespace
 
 std::string TargetDescriptionDisplay::Describe(const LevelProfile& level) {
     std::string d = LocalizationAssistant::Phrase("targetdescription_" + NameOf(level.target));
     switch (level.target) {
         case FieldTarget::None:
-            d = Format(d, std::to_string(level.firstStarScore));
+            // What wins when the limit is used up, and the score that wins at once (the
+            // goal the field shows while playing).
+            d = Format(Format(d, std::to_string(level.firstStarScore)),
+                       std::to_string(level.thirdStarScore), "{1}");
             break;
         case FieldTarget::Jelly:
             d = Format(d, std::to_string(CountSettings(
@@ -54,6 +77,8 @@ std::string TargetDescriptionDisplay::Describe(const LevelProfile& level) {
             d = Format(d, std::to_string(level.targetSugarDropsCount));
             break;
         case FieldTarget::Color:
+            d = DescribeColors(level);
+            break;
         case FieldTarget::Jam:
             break;
     }
@@ -74,6 +99,8 @@ std::vector<std::string> TargetDescriptionDisplay::RequriedLocalizationKeys() co
             keys.push_back(prefix + std::string(name));
     for (auto& [name, value] : engine::EnumNames<Limitation>::items)
         keys.push_back("limitationdescription_" + std::string(name));
+    keys.push_back("targetdescription_ColorEach");
+    keys.push_back("targetdescription_ColorList");
     return keys;
 }
 

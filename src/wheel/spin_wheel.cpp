@@ -143,8 +143,8 @@ std::string SpinWheel::GiveReward(UserProfile& profile, const SpinWheelReward& r
         if (!ParseEntry(entry, item)) continue;
         profile[item.id] += item.count;
         std::string part = LocalizationAssistant::Phrase("item_" + item.id + "_name");
-        // Seeds are counted on the reward page's own seed counter; other items say how many.
-        if (item.count >= 2 && item.id != "seed") part += " (x" + std::to_string(item.count) + ")";
+        // Every item says how many came, seeds too: "Seeds (x50)".
+        if (item.count >= 2) part += " (x" + std::to_string(item.count) + ")";
         if (!text.empty()) text += ", ";
         text += part;
     }
@@ -265,7 +265,8 @@ Routine SpinWheel::WheelRoutine() {
     paid_ = true;
     drawn_ = false;
     SaveSoon();
-    UpdateCounters();
+    // The price tag keeps telling how this spin was paid while the wheel turns (a free spin
+    // stays "free"); it turns to the next spin's price at the payout.
     SetLeaving(false);
     SetActive(locker, true);
     PlayClip(spinButton, "SWButtonHide");

@@ -96,7 +96,7 @@ TEST(SpinWheelRules, EachRewardIsDrawnAsOftenAsItsWeightAndOnlyTheEightSectorsCo
 TEST(SpinWheelRules, ARewardAddsItsItemsAndNamesThemWithTheirCount) {
     UserProfile profile;
     profile["seed"] = 7;
-    EXPECT_EQ(SpinWheel::GiveReward(profile, Reward({"seed:50"})), "item_seed_name");
+    EXPECT_EQ(SpinWheel::GiveReward(profile, Reward({"seed:50"})), "item_seed_name (x50)");
     EXPECT_EQ(profile["seed"], 57);
     EXPECT_EQ(SpinWheel::GiveReward(profile, Reward({"spoon:2", "life:1"})),
               "item_spoon_name (x2), item_life_name");
@@ -168,7 +168,13 @@ TEST_F(SpinWheelScene, AFreeSpinStopsOnTheDrawnSectorAndItsRewardIsSaved) {
     }
 
     std::map<std::string, int> before = profile().inventory;
-    ASSERT_TRUE(SpinOnce());
+    Press(wheel_test::kWheel + "Spin");
+    ASSERT_TRUE(driver.RunUntil([&] { return Active(wheel_test::kWheel + "Stop"); }, 5));
+    EXPECT_TRUE(Active(wheel_test::kWheel + "Price/Free")) << "the running spin was free";
+    EXPECT_FALSE(Active(wheel_test::kWheel + "Price/SpinItem"));
+    driver.StepSeconds(1);
+    Press(wheel_test::kWheel + "Stop");
+    ASSERT_TRUE(driver.RunUntil([&] { return Page() == "SpinWheelReward"; }, 60));
     EXPECT_NEAR(WheelAngle(), Wheel()->target * 45.0f, 1e-3);
     EXPECT_EQ(profile().daily_raward.ToString(), DateTime::FromCalendar(2026, 12, 23, 10).ToString());
     std::map<std::string, int> expected = AfterSpin(before, 0);
