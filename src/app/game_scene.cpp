@@ -219,6 +219,14 @@ void UseGameScenes() {
         OpenTemporaryPlayerData();
         if (!options.lang.empty()) UseLanguage(options.lang);
         const bool level = options.level > 0 || !options.levelFile.empty();
+        if (!level && options.page == "Consent") {
+            // The first screen, as a new player meets it.
+            engine::ContentErrors errors;
+            LoadGameContent(errors);
+            engine::SceneLoader::Load(kConsentScene, scene, errors);
+            Report(errors);
+            return;
+        }
         LoadGame(scene, level ? "" : options.page);
         if (!level) return;
         int number = options.level;

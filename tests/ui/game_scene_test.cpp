@@ -33,6 +33,7 @@
 #include "progression/profile_assistant.h"
 #include "progression/user_profile_utils.h"
 #include "ui/connection_view.h"
+#include "ui/ad_breaks.h"
 #include "ui/ads_manager.h"
 #include "ui/cpanel.h"
 #include "ui/debug_panel.h"
@@ -466,6 +467,49 @@ TEST_F(GameSceneTest, TheConsentScreenAsksOnceAndItsAnswerGoesWithEveryAdRequest
     EXPECT_TRUE(Preferences::Keys().empty());
     EXPECT_TRUE(driver.scene().Find("Canvas/Window"));
     EXPECT_FALSE(SceneLoader::TakeRequest());
+}
+
+// Full-screen ads come between levels only: on the way from a result page to the next
+// level or the map, for a player past the first levels, and not again too soon. The banner
+// is up on the map and down in a level.
+TEST_F(GameSceneTest, AFullScreenAdComesBetweenLevelsNeverInPlayAndNotTooSoon) {
+    TestPlatform platform;
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    Settle();
+    auto breaks = driver.scene().FindObjectsOfType<AdBreaks>();
+    ASSERT_EQ(breaks.size(), 1u);
+    breaks[0]->minimumGap = 2;
+    UserProfile& profile = *ProfileAssistant::main->local_profile;
+    EXPECT_TRUE(platform.ads.bannerVisible) << "the map carries the banner";
+
+    struct Case {
+        int currentLevel;
+        const char* from;
+        float waitBefore;  // seconds since the last ad's chance
+        int shownAfter;
+    } cases[] = {
+        {5, "YouWin", 0, 1},          // between levels
+        {5, "YouLose", 0, 1},         // too soon after the last one
+        {5, "YouLose", 2.5f, 2},      // long enough
+        {5, "Field", 2.5f, 2},        // leaving a level in play
+        {2, "YouWinBestScore", 2.5f, 2},  // a new player's first levels have none
+        {5, "YouWinBestScore", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.waitBefore));
+        profile.current_level = c.currentLevel;
+        if (c.waitBefore > 0) driver.StepSeconds(c.waitBefore);
+        platform.ads.FinishLoading();
+        ui->ShowPage(c.from, true);
+        ui->ShowPage("Loading", true);
+        EXPECT_EQ(platform.ads.shownAds, c.shownAfter);
+        platform.ads.CloseInterstitial();  // the player closes it
+    }
+    ui->ShowPage("Field", true);
+    EXPECT_FALSE(platform.ads.bannerVisible) << "no banner over the board";
+    ui->ShowPage("LevelList", true);
+    EXPECT_TRUE(platform.ads.bannerVisible);
 }
 
 TEST(AdsManagerTest, AnInterstitialAskedForBeforeOneHasLoadedIsNotShownAndLoadingStartsAgain) {

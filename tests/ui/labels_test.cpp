@@ -2,6 +2,9 @@
 // masks that show parts of a screen by the level's goal and limit kinds.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,19 +168,27 @@ TEST_F(LabelsTest, LabelsRedrawOnItemChangesAndPeriodically) {
     ItemCounter::RefreshAll();  // nothing left that would draw into a destroyed label
 }
 
+// The popup tells a score level's two goals (what wins when the limit is used up, what wins
+// at once) and a colour level's counts.
 TEST_F(LabelsTest, TargetDescriptionTellsGoalAndLimit) {
     struct Case {
         FieldTarget target;
         Limitation limitation;
         int limit;
+        std::array<int, 6> colors;
         const char* shown;
     } cases[] = {
-        {FieldTarget::None, Limitation::Moves, 20, "Score 1000 points. Moves: 40."},
-        {FieldTarget::Jelly, Limitation::Time, 90, "Clear all the jelly (2). Time: 01:30."},
-        {FieldTarget::Block, Limitation::Moves, 5, "Break all the crates (1). Moves: 25."},
-        {FieldTarget::Color, Limitation::Moves, 5, "Collect the sweets shown. Moves: 25."},
+        {FieldTarget::None, Limitation::Moves, 20, {},
+         "Score 1000 points to win, or 3000 to win at once. Moves: 40."},
+        {FieldTarget::Jelly, Limitation::Time, 90, {}, "Clear all the jelly (2). Time: 01:30."},
+        {FieldTarget::Block, Limitation::Moves, 5, {}, "Break all the crates (1). Moves: 25."},
+        {FieldTarget::Color, Limitation::Moves, 5, {33, 33, 0, 33, 0, 0},
+         "Collect 33 sweets of each of 3 colours. Moves: 25."},
+        {FieldTarget::Color, Limitation::Moves, 5, {0, 20, 10, 0, 0, 0},
+         "Collect sweets of 2 colours: 20, 10. Moves: 25."},
     };
     level->firstStarScore = 1000;
+    level->thirdStarScore = 3000;
     level->slots->resize(3);
     (*level->slots)[0].jelly_level = 1;
     (*level->slots)[1].jelly_level = 2;
@@ -189,6 +200,7 @@ TEST_F(LabelsTest, TargetDescriptionTellsGoalAndLimit) {
         level->target = c.target;
         level->limitation = c.limitation;
         level->limit = c.limit;
+        level->countOfEachTargetCount = std::make_shared<std::array<int, 6>>(c.colors);
         o->SetActive(false);
         o->SetActive(true);
         EXPECT_EQ(display->text->text, c.shown);
