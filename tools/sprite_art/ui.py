@@ -274,7 +274,8 @@ NODE_COLORS = {
     "jelly": dict(top="#ffd0e8", mid="#ff7ab8", bot="#e0509a", lip="#b0306f", edge="#8e2458"),
     "block": dict(top="#ffd9a8", mid="#e0a05a", bot="#c27a36", lip="#8e5526", edge="#6e4320"),
     "color": GREEN,
-    "sugardrop": dict(top="#ffffff", mid="#d6ecfa", bot="#a8cbe6", lip="#7a9cc0", edge="#5a7ca0"),
+    # deep enough under the white level number; the sugar cube itself is white
+    "sugardrop": dict(top="#bdf2ee", mid="#2fa8b0", bot="#1e8290", lip="#14616c", edge="#0f4d56"),
     "jam": dict(top="#e8c0ff", mid="#b36ad6", bot="#8e40b6", lip="#6e2290", edge="#561a72"),
 }
 
