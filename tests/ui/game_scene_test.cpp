@@ -469,6 +469,40 @@ TEST_F(GameSceneTest, TheConsentScreenAsksOnceAndItsAnswerGoesWithEveryAdRequest
     EXPECT_FALSE(SceneLoader::TakeRequest());
 }
 
+// "No Lives Left" waits for a life, its timer reading the same as the top bar's, and gives
+// way to the level the player chose the moment the life arrives.
+TEST_F(GameSceneTest, TheNoLivesPageMovesOnToTheChosenLevelWhenALifeArrives) {
+    TestPlatform platform;
+    UIAssistant* ui = LoadGame();
+    ASSERT_TRUE(ui);
+    Settle();
+    UserProfile& profile = *ProfileAssistant::main->local_profile;
+    profile["life"] = 0;
+    profile.next_life_time = platform.clock.Now().AddMinutes(10);
+    Level::LoadLevel(3);
+    ASSERT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == "NotEnoughLifes"; }, 2));
+    Settle();
+    auto text = [&](const std::string& path) {
+        GameObject* o = driver.scene().Find(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    int differing = 0;
+    for (int frame = 0; frame < 300; ++frame) {  // five seconds, the clock running with them
+        platform.clock.Advance(1.0 / 60);
+        driver.Step();
+        if (text("Canvas/Pages/NotEnoughLifes/Window/Timer") != text("Canvas/Pages/TopBar/Lives/Timer"))
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0) << "frames on which the two timers disagreed";
+    EXPECT_EQ(ui->GetCurrentPage(), "NotEnoughLifes");
+
+    platform.clock.Advance(10 * 60);
+    ASSERT_TRUE(driver.RunUntil([&] { return ui->GetCurrentPage() == "LevelSelectedPopup"; }, 3))
+        << "with a life the game stays on " << ui->GetCurrentPage();
+    EXPECT_EQ(LevelProfile::main->level, 3);
+}
+
 // Full-screen ads come between levels only: on the way from a result page to the next
 // level or the map, for a player past the first levels, and not again too soon. The banner
 // is up on the map and down in a level.
