@@ -29,6 +29,7 @@
 #include "engine/ui/button.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
+#include "ui/gdpr_consent.h"
 #include "ui/ui_assistant.h"
 
 extern char** environ;
@@ -274,7 +275,9 @@ class ConsentAnswerer : public engine::Component {
 
     void Update() override {
         if (++frames_ < 20 || *pressed) return;
+        // An answer button: the screen's policy link is a button too.
         for (engine::Button* button : gameObject()->scene()->FindObjectsOfType<engine::Button>()) {
+            if (!button->gameObject()->GetComponent<ConsentButton>()) continue;
             *pressed = true;
             button->onClick.Invoke();
             return;

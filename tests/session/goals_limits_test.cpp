@@ -104,10 +104,10 @@ TEST_F(Moves, ScoreOnlyLevelsWinAtTheThirdStarAndGoalLevelsNeedTheFirst) {
         if (c.spendMoves) session->movesCount = 0;
         RunFor(3);
         if (session->wait) session->Continue();
-        const bool ended = RunUntil([&] { return Shown("YouWin") || Shown("YouLose"); }, kWinSeconds);
+        const bool ended = RunUntil([&] { return ShownWin() || Shown("YouLose"); }, kWinSeconds);
         EXPECT_EQ(ended, c.ends);
         if (!ended) continue;
-        EXPECT_EQ(Shown("YouWin"), c.won);
+        EXPECT_EQ(ShownWin(), c.won);
         if (c.won && !c.spendMoves) {
             // It ended with moves left, and the end-of-level bonus spent each of them.
             EXPECT_EQ(session->movesCount, 0) << "the bonus spends every move left";

@@ -101,6 +101,8 @@ struct LevelFixture : SessionFixture {
     bool Shown(const std::string& page) const {
         return std::find(pages.begin(), pages.end(), page) != pages.end();
     }
+    // A win page: "YouWinBestScore" for a new best, else "YouWin".
+    bool ShownWin() const { return Shown("YouWin") || Shown("YouWinBestScore"); }
     bool Played(const std::string& sound) const {
         return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
     }

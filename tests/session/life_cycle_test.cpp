@@ -125,7 +125,7 @@ TEST_F(LifeCycle, AfterLevelOneTheSpinWheelComesFirstAndItsCloseButtonLeadsToThe
 
     ASSERT_TRUE(RunUntil([&] { return Shown("SpinWheel"); }, kWinSeconds));
     RunFor(1);
-    EXPECT_FALSE(Shown("YouWin"));
+    EXPECT_FALSE(ShownWin());
     EXPECT_EQ(Profile()["life"], 4) << "the win sequence waits for the wheel";
 
     session->Close();
@@ -214,7 +214,7 @@ TEST_F(SugarCounterLevel, TheCounterReadingFourOfFourWinsAtOnce) {
     EXPECT_FALSE(Shown("TargetIsReached"));
 
     field->SugarRecord->text = "4/4";
-    ASSERT_TRUE(RunUntil([&] { return Shown("YouWin"); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return ShownWin(); }, 2));
     EXPECT_EQ(field->SugarRecord->text, "0/0");
     EXPECT_EQ(Profile()["life"], 5);
     EXPECT_FALSE(Shown("YouLose"));
@@ -232,7 +232,7 @@ TEST_F(SugarCounterLevel, RunningOutOfMovesLosesIt) {
     // Once the level is over the counter no longer turns it into a win.
     field->SugarRecord->text = "4/4";
     RunFor(1);
-    EXPECT_FALSE(Shown("YouWin"));
+    EXPECT_FALSE(ShownWin());
     EXPECT_EQ(Profile()["life"], 4);
 }
 
@@ -299,7 +299,7 @@ TEST_F(LifeCycle, ARestartedLevelIsNotJudgedOnItsRemovedBoard) {
     EXPECT_FALSE(Slot::folder) << "the board is gone";
     RunFor(3);
     EXPECT_FALSE(Shown("TargetIsReached"));
-    EXPECT_FALSE(Shown("YouWin"));
+    EXPECT_FALSE(ShownWin());
     EXPECT_EQ(Profile()["life"], 4);
 }
 

@@ -439,6 +439,14 @@ TEST_F(GameSceneTest, TheConsentScreenAsksOnceAndItsAnswerGoesWithEveryAdRequest
     driver.Step();
     GameObject* decline = driver.scene().Find("Canvas/Window/Decline");
     ASSERT_TRUE(decline) << "a first start shows the consent screen";
+    // Its policy link opens the configured page and leaves the question open.
+    GameObject* policy = driver.scene().Find("Canvas/Window/Policy");
+    ASSERT_TRUE(policy && policy->GetComponent<Button>());
+    policy->GetComponent<Button>()->Click();
+    ASSERT_EQ(platform.device.openedURLs.size(), 1u);
+    EXPECT_EQ(platform.device.openedURLs[0], policy->GetComponent<Policy>()->url);
+    EXPECT_EQ(platform.device.openedURLs[0].rfind("https://", 0), 0u);
+    EXPECT_FALSE(Preferences::Has("GDPR"));
     decline->GetComponent<Button>()->Click();
     EXPECT_EQ(Preferences::GetInt("GDPRConsent", -1), 1);
     EXPECT_EQ(Preferences::GetInt("GDPR"), 3);
