@@ -350,9 +350,8 @@ namespace {
 TEST(ColorPropertyTest, EachPropertySetsItsChannelAndNoOther) {
     using P = AnimatedProperty;
     const std::pair<P, int> cases[] = {
-        {P::ColorR, 0},     {P::ColorG, 1},     {P::ColorB, 2},  {P::ColorA, 3},
-        {P::Alpha, 3},      {P::PositionX, -1}, {P::ScaleZ, -1}, {P::Rotation, -1},
-        {P::Active, -1},    {P::Sprite, -1}};
+        {P::ColorR, 0},     {P::ColorG, 1},  {P::ColorB, 2},    {P::ColorA, 3},  {P::Alpha, 3},
+        {P::PositionX, -1}, {P::ScaleZ, -1}, {P::Rotation, -1}, {P::Active, -1}, {P::Sprite, -1}};
     for (auto [property, channel] : cases) {
         const int name = static_cast<int>(property);
         Color c{0, 0, 0, 0};
@@ -490,10 +489,8 @@ struct Turn {
     Rgb topLeft, topRight, bottomLeft, bottomRight;
 };
 constexpr Turn kTurns[] = {
-    {0, kRed, kGreen, kBlue, kWhite},
-    {90, kGreen, kWhite, kRed, kBlue},
-    {180, kWhite, kBlue, kGreen, kRed},
-    {270, kBlue, kRed, kWhite, kGreen},
+    {0, kRed, kGreen, kBlue, kWhite},   {90, kGreen, kWhite, kRed, kBlue},
+    {180, kWhite, kBlue, kGreen, kRed}, {270, kBlue, kRed, kWhite, kGreen},
     {-90, kBlue, kRed, kWhite, kGreen},
 };
 
@@ -518,8 +515,7 @@ std::array<Rgb, 4> QuartersOnScreen(ReadPixel read, int cx, int cy) {
         EXPECT_LT(bestDistance, 3 * 16 * 16) << "not one of the picture's colours";
         return best;
     };
-    return {at(cx - 24, cy - 24), at(cx + 24, cy - 24), at(cx - 24, cy + 24),
-            at(cx + 24, cy + 24)};
+    return {at(cx - 24, cy - 24), at(cx + 24, cy - 24), at(cx - 24, cy + 24), at(cx + 24, cy + 24)};
 }
 }  // namespace
 
