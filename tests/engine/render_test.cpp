@@ -563,3 +563,56 @@ TEST_F(RenderTest, TurnedPicturesKeepTheirHandedness) {
         EXPECT_EQ(QuartersOnScreen(painted, 270 + 96, 480), want) << "image, window";
     }
 }
+
+namespace {
+// Best fit on a phone: a caption shrinks to fit its box, but never below the readable size;
+// past that it goes onto more lines, broken at spaces only.
+TEST(TextFit, ShrinksToAReadableSizeThenWrapsAtSpaces) {
+    struct Case {
+        const char* what;
+        const char* text;
+        Vector2 box;
+        int readable;
+        int size;  // expected pixel size; 0: the largest that fits, at least `readable`
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits whole at its largest size", "Лупа", {200, 60}, 15, 30, {"Лупа"}},
+        {"two words on two lines", "Волшебный палец", {110, 60}, 15, 0, {"Волшебный", "палец"}},
+        {"no floor: one tiny line", "Волшебный палец", {110, 60}, 0, 0, {"Волшебный палец"}},
+        {"a word too long stays whole", "Перемешивание", {60, 60}, 15, 15, {"Перемешивание"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSettings s;
+        s.font = FontStyle::Bold;
+        s.anchor = TextAnchor::MiddleCenter;
+        s.wrap = false;
+        s.bestFit = true;
+        s.minSize = 8;
+        s.maxSize = 30;
+        s.readableSize = c.readable;
+        s.box = c.box;
+        TextLayout layout = LayoutText(c.text, s);
+        std::vector<std::string> lines;
+        for (const TextLine& l : layout.lines)
+            lines.push_back(l.text);
+        EXPECT_EQ(lines, c.lines);
+        if (c.size) {
+            EXPECT_EQ(layout.pixelSize, c.size);
+            continue;
+        }
+        EXPECT_LE(layout.width, c.box.x + 0.5f);
+        EXPECT_LE(layout.height, c.box.y + 0.5f);
+        if (!c.readable) {
+            EXPECT_LT(layout.pixelSize, 15) << "what the floor is there for";
+            continue;
+        }
+        EXPECT_GE(layout.pixelSize, c.readable);
+        s.minSize = s.maxSize = layout.pixelSize + 1;
+        TextLayout bigger = LayoutText(c.text, s);
+        EXPECT_TRUE(bigger.width > c.box.x + 0.5f || bigger.height > c.box.y + 0.5f)
+            << "the largest size that fits: " << layout.pixelSize;
+    }
+}
+}  // namespace
