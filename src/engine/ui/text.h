@@ -39,7 +39,7 @@ class Text : public Graphic {
     int resizeTextMinSize = 10, resizeTextMaxSize = 40;
     // Best fit shrinks a text no further than this (canvas units, at most the largest size):
     // smaller reads badly on a phone, so a longer text goes onto more lines instead.
-    static constexpr int readableFontSize = 15;
+    static constexpr int readableFontSize = 15, readablePixels = 12;
     float lineSpacing = 1;
 
     template <typename V>
