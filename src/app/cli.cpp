@@ -68,7 +68,9 @@ int RunCommandLine(int argc, char** argv) {
     shot->add_option("--out", out, "PNG file to write")->required();
     shot->add_option("--seconds", seconds, "Game seconds to run before the picture");
     shot->add_option("--size", shotSize, "Picture size, WxH");
-    shot->add_option("--page", page, "Page to show (with a level: after its seconds of play; \"Consent\" is the first screen)");
+    shot->add_option("--page", page,
+                     "Page to show (with a level: after its seconds of play; Consent: the "
+                     "first start's screen)");
     shot->add_option("--lang", shotLang, "Language name, e.g. Russian");
     shot->add_option("--bot", shotBot, "With a level: who plays it, greedy, random or hint")
         ->check(CLI::IsMember({"greedy", "random", "hint"}));

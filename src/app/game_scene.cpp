@@ -30,6 +30,8 @@ namespace app {
 
 namespace {
 constexpr int kConsentScene = 0;
+// The page name `shot` takes for the consent screen, which is a scene of its own.
+constexpr const char* kConsentPage = "Consent";
 constexpr int kGameScene = 1;
 
 // Shows the asked page without clips on the first frame, right after the page system has
@@ -219,8 +221,7 @@ void UseGameScenes() {
         OpenTemporaryPlayerData();
         if (!options.lang.empty()) UseLanguage(options.lang);
         const bool level = options.level > 0 || !options.levelFile.empty();
-        if (!level && options.page == "Consent") {
-            // The first screen, as a new player meets it.
+        if (!level && options.page == kConsentPage) {  // the first start's own screen
             engine::ContentErrors errors;
             LoadGameContent(errors);
             engine::SceneLoader::Load(kConsentScene, scene, errors);

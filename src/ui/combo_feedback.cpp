@@ -4,9 +4,12 @@
 #include "core/utils.h"
 #include "engine/audio/audio.h"
 #include "engine/component_registry.h"
+#include "engine/content_error.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "level/project_parameters.h"
 #include "session/session_state.h"
+#include "ui/localization_assistant.h"
 
 DEWDROP_COMPONENT(ComboFeedback)
 
@@ -36,13 +39,22 @@ void ComboFeedback::OnDestroy() {
     if (main.get() == this) main = nullptr;
 }
 
+std::vector<std::string> ComboFeedback::RequriedLocalizationKeys() const {
+    engine::ContentErrors ignored;
+    std::vector<std::string> keys;
+    for (const Feedback& f :
+         LoadProjectParameters(engine::Resources::Path("project.json"), ignored).feedbacks)
+        if (!f.text.empty()) keys.push_back(f.text);
+    return keys;
+}
+
 Routine ComboFeedback::Praise() {
     const ProjectParameters* project = ProjectParameters::main.get();
     if (!project || project->feedbacks.empty()) co_return;
     const Feedback& entry = project->feedbacks[static_cast<size_t>(
         engine::Random::Range(0, static_cast<int>(project->feedbacks.size())))];
     if (engine::Text* t = text.get()) {
-        t->text = entry.text;
+        t->text = LocalizationAssistant::Phrase(entry.text);
         t->SetEnabled(true);
     }
     if (engine::Animation* a = anim.get()) a->Play();

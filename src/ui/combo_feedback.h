@@ -1,5 +1,6 @@
 // The praise that pops up over the board after a swap that set off three matches or more
-// while the board settled ("Great!", "Sweet!"), with its sound.
+// while the board settled ("Great!", "Sweet!"), with its sound. The praise entries of the
+// project name phrase keys, so the praise speaks the player's language.
 #pragma once
 
 #include "engine/animation.h"
@@ -7,8 +8,9 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/text.h"
+#include "ui/i_need_localization.h"
 
-class ComboFeedback : public engine::Component {
+class ComboFeedback : public engine::Component, public INeedLocalization {
   public:
     // Matches after one swap that earn a praise.
     static constexpr int praiseMatches = 3;
@@ -23,6 +25,8 @@ class ComboFeedback : public engine::Component {
     void Awake() override;
     void OnEnable() override { StartRoutine(PlayRoutine()); }
     void OnDestroy() override;
+    // The phrase keys of the shipped praise entries.
+    std::vector<std::string> RequriedLocalizationKeys() const override;
 
     const char* typeName() const override { return "ComboFeedback"; }
     template <typename V>

@@ -152,6 +152,14 @@ void DinaLabel::Initialize() {
              if (id.empty() || !links.storeItemName) return std::string();
              return links.storeItemName(id);
          }},
+        // The booster's name in the player's language, for sentences about it (the word
+        // above is the catalogue's own name, which the booster's icon is looked up by).
+        {"BoosterSelectedTitle",
+         [] {
+             std::string id = BoosterSelectedId();
+             return id.empty() ? std::string()
+                               : LocalizationAssistant::Phrase("item_" + id + "_name");
+         }},
         {"BoosterSelectedPackDescription",
          [] {
              std::string id = BoosterSelectedId();

@@ -29,6 +29,7 @@ TEST(ShotLevelTest, ShotsEnterTheLevelThroughTheGameAndEndOnTheAskedPage) {
     };
     const Case cases[] = {
         {0, "Pause", 0, {"Pause"}},
+        {0, "Consent", 0, {}},  // the first start's screen: a scene without pages
         {1, "", 0, {"Loading", "Field"}},
         {1, "YouWin", 0, {"Field", "YouWin"}},
         {1, "NoMoreMoves", 0, {"Field", "NoMoreMoves"}},
@@ -50,6 +51,7 @@ TEST(ShotLevelTest, ShotsEnterTheLevelThroughTheGameAndEndOnTheAskedPage) {
         EXPECT_EQ(app::RunShot(options, app::ShotSceneBuilder()), c.code);
         UIAssistant::onShowPage.RemoveListener(listener);
         EXPECT_EQ(fs::exists(out), c.code == 0);
+        if (std::string(c.page) == "Consent") EXPECT_TRUE(pages.empty()) << "not the map";
         if (c.pagesEnd.empty()) continue;
         ASSERT_GE(pages.size(), c.pagesEnd.size());
         EXPECT_EQ(std::vector<std::string>(pages.end() - c.pagesEnd.size(), pages.end()),

@@ -13,6 +13,7 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene.h"
 #include "engine/sdl/image_file.h"
+#include "engine/sdl/memory_canvas.h"
 #include "engine/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -349,9 +350,8 @@ namespace {
 TEST(ColorPropertyTest, EachPropertySetsItsChannelAndNoOther) {
     using P = AnimatedProperty;
     const std::pair<P, int> cases[] = {
-        {P::ColorR, 0},     {P::ColorG, 1},     {P::ColorB, 2},  {P::ColorA, 3},
-        {P::Alpha, 3},      {P::PositionX, -1}, {P::ScaleZ, -1}, {P::Rotation, -1},
-        {P::Active, -1},    {P::Sprite, -1}};
+        {P::ColorR, 0},     {P::ColorG, 1},  {P::ColorB, 2},    {P::ColorA, 3},  {P::Alpha, 3},
+        {P::PositionX, -1}, {P::ScaleZ, -1}, {P::Rotation, -1}, {P::Active, -1}, {P::Sprite, -1}};
     for (auto [property, channel] : cases) {
         const int name = static_cast<int>(property);
         Color c{0, 0, 0, 0};
@@ -466,5 +466,153 @@ TEST_F(RenderTest, WorldTextStandsAroundItsObjectAtItsWorldSize) {
     b = bounds();
     EXPECT_NEAR(b[0], 366, 0.51f);
     EXPECT_NEAR(b[1], 384, 0.51f);
+}
+}  // namespace
+
+namespace {
+// A 2 x 2 picture with a different colour in each quarter, as the picture file reads from
+// its top-left: red, green / blue, white.
+ImageRef Quarters() {
+    auto img = std::make_shared<SpriteImage>();
+    img->width = img->height = 2;
+    img->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    return img;
+}
+
+using Rgb = std::array<int, 3>;
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// The colours a turned picture shows in its top-left, top-right, bottom-left and
+// bottom-right quarters on the screen (turns are counter-clockwise, as on the wheel).
+struct Turn {
+    float degrees;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+};
+constexpr Turn kTurns[] = {
+    {0, kRed, kGreen, kBlue, kWhite},   {90, kGreen, kWhite, kRed, kBlue},
+    {180, kWhite, kBlue, kGreen, kRed}, {270, kBlue, kRed, kWhite, kGreen},
+    {-90, kBlue, kRed, kWhite, kGreen},
+};
+
+// The quarters of the 96-pixel square centred at (cx, cy) of a painted screen.
+template <typename ReadPixel>
+std::array<Rgb, 4> QuartersOnScreen(ReadPixel read, int cx, int cy) {
+    // Each reading is taken as the nearest of the four colours: a turned picture's texels
+    // are filtered, so edges blend by a few levels.
+    auto at = [&](int x, int y) {
+        const Rgb p = read(x, y);
+        Rgb best{};
+        int bestDistance = 1 << 30;
+        for (const Rgb& c : {kRed, kGreen, kBlue, kWhite}) {
+            int d = 0;
+            for (int i = 0; i < 3; ++i)
+                d += (p[i] - c[i]) * (p[i] - c[i]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        EXPECT_LT(bestDistance, 3 * 16 * 16) << "not one of the picture's colours";
+        return best;
+    };
+    return {at(cx - 24, cy - 24), at(cx + 24, cy - 24), at(cx - 24, cy + 24), at(cx + 24, cy + 24)};
+}
+}  // namespace
+
+// Sprites and interface images turned by quarter turns show their picture turned, never
+// mirrored (the daily wheel rests at multiples of 45 degrees with its sector pictures on it).
+TEST_F(RenderTest, TurnedPicturesKeepTheirHandedness) {
+    SpriteInfo info;
+    info.name = "test_quarters";
+    info.size = {1, 1};
+    SpriteSource::Register(info, Quarters());
+    MakeCamera({0, 0, -10}, 5);  // 96 pixels per unit
+    SpriteRenderer* sprite = MakeSprite("sprite", {-1, 0, 0});
+    sprite->sprite = "test_quarters";
+    GameObject* canvas = scene.CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* icon = scene.CreateGameObject("Icon", canvas->transform());
+    auto* rt = icon->AddComponent<RectTransform>();
+    rt->anchoredPosition = {96, 0};
+    rt->sizeDelta = {96, 96};
+    icon->AddComponent<Image>()->sprite = "test_quarters";
+
+    HeadlessLoop loop(scene, 540, 960);
+    MemoryCanvas window(540, 960);
+    ASSERT_TRUE(window.ready());
+    for (const Turn& turn : kTurns) {
+        SCOPED_TRACE(turn.degrees);
+        sprite->transform()->localRotation = turn.degrees;
+        icon->transform()->localRotation = turn.degrees;
+        loop.Step();
+        const std::array<Rgb, 4> want{turn.topLeft, turn.topRight, turn.bottomLeft,
+                                      turn.bottomRight};
+        // The headless rasterizer (screenshots) and the window's painter on SDL's software
+        // renderer paint the same list.
+        SpriteImage png = loop.Render();
+        auto headless = [&](int x, int y) {
+            const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+            return Rgb{p[0], p[1], p[2]};
+        };
+        window.Paint(loop.BuildDrawList());
+        auto painted = [&](int x, int y) { return window.At(x, y); };
+        EXPECT_EQ(QuartersOnScreen(headless, 270 - 96, 480), want) << "sprite, headless";
+        EXPECT_EQ(QuartersOnScreen(headless, 270 + 96, 480), want) << "image, headless";
+        EXPECT_EQ(QuartersOnScreen(painted, 270 - 96, 480), want) << "sprite, window";
+        EXPECT_EQ(QuartersOnScreen(painted, 270 + 96, 480), want) << "image, window";
+    }
+}
+
+namespace {
+// Best fit on a phone: a caption shrinks to fit its box, but never below the readable size;
+// past that it goes onto more lines, broken at spaces only.
+TEST(TextFit, ShrinksToAReadableSizeThenWrapsAtSpaces) {
+    struct Case {
+        const char* what;
+        const char* text;
+        Vector2 box;
+        int readable;
+        int size;  // expected pixel size; 0: the largest that fits, at least `readable`
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits whole at its largest size", "Лупа", {200, 60}, 15, 30, {"Лупа"}},
+        {"two words on two lines", "Волшебный палец", {110, 60}, 15, 0, {"Волшебный", "палец"}},
+        {"no floor: one tiny line", "Волшебный палец", {110, 60}, 0, 0, {"Волшебный палец"}},
+        {"a word too long stays whole", "Перемешивание", {60, 60}, 15, 15, {"Перемешивание"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSettings s;
+        s.font = FontStyle::Bold;
+        s.anchor = TextAnchor::MiddleCenter;
+        s.wrap = false;
+        s.bestFit = true;
+        s.minSize = 8;
+        s.maxSize = 30;
+        s.readableSize = c.readable;
+        s.box = c.box;
+        TextLayout layout = LayoutText(c.text, s);
+        std::vector<std::string> lines;
+        for (const TextLine& l : layout.lines)
+            lines.push_back(l.text);
+        EXPECT_EQ(lines, c.lines);
+        if (c.size) {
+            EXPECT_EQ(layout.pixelSize, c.size);
+            continue;
+        }
+        EXPECT_LE(layout.width, c.box.x + 0.5f);
+        EXPECT_LE(layout.height, c.box.y + 0.5f);
+        if (!c.readable) {
+            EXPECT_LT(layout.pixelSize, 15) << "what the floor is there for";
+            continue;
+        }
+        EXPECT_GE(layout.pixelSize, c.readable);
+        s.minSize = s.maxSize = layout.pixelSize + 1;
+        TextLayout bigger = LayoutText(c.text, s);
+        EXPECT_TRUE(bigger.width > c.box.x + 0.5f || bigger.height > c.box.y + 0.5f)
+            << "the largest size that fits: " << layout.pixelSize;
+    }
 }
 }  // namespace

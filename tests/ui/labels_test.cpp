@@ -126,6 +126,21 @@ TEST_F(LabelsTest, WordsReadTheGameAsItIsNow) {
     EXPECT_EQ(Word("TargetModeName"), "");
 }
 
+// A sentence about the selected booster names it in the player's language; the catalogue's
+// own name (which its icon is looked up by) stays as it is.
+TEST_F(LabelsTest, TheSelectedBoosterIsNamedInThePlayersLanguage) {
+    const DinaLabel::Links before = DinaLabel::links;
+    DinaLabel::links.boosterSelectedId = [] { return std::string("spoon"); };
+    DinaLabel::links.storeItemName = [](const std::string&) { return std::string("Spoon"); };
+    EXPECT_EQ(Word("BoosterSelectedTitle"), "Spoon");
+    LocalizationAssistant::main->LearnLanguage(SystemLanguage::Russian);
+    EXPECT_EQ(Word("BoosterSelectedTitle"), "Ложка");
+    EXPECT_EQ(Word("BoosterSelectedName"), "Spoon");
+    DinaLabel::links.boosterSelectedId = nullptr;
+    EXPECT_EQ(Word("BoosterSelectedTitle"), "") << "no booster selected";
+    DinaLabel::links = before;
+}
+
 TEST_F(LabelsTest, NextLifeTimerShowsMinutesAndSecondsOrFull) {
     UserProfile& profile = Profile();
     struct Case {

@@ -11,6 +11,7 @@
 #include "chips/chip.h"
 #include "engine/animation.h"
 #include "engine/animation_clip.h"
+#include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
@@ -26,6 +27,7 @@
 #include "ui/color_target_bar.h"
 #include "ui/combo_feedback.h"
 #include "ui/gradient.h"
+#include "ui/localization_assistant.h"
 #include "ui/score_bar.h"
 #include "ui/score_bar_star.h"
 #include "ui/score_bubble.h"
@@ -172,8 +174,8 @@ TEST_F(ScoreDisplayTest, ABubbleTakesItsChipsColourOnlyForAChipColour) {
         bool tinted;
     };
     Color own;  // the template's own colour, seen on the uncoloured bubble first
-    for (const Case c : {Case{-1, false}, Case{2, true}, Case{0, true}, Case{5, true},
-                         Case{7, false}}) {
+    for (const Case c :
+         {Case{-1, false}, Case{2, true}, Case{0, true}, Case{5, true}, Case{7, false}}) {
         ScoreBubble::Bubbling(60, at->transform(), c.id);
         Frames(1);
         auto bubbles = scene.FindObjectsOfType<ScoreBubble>();
@@ -291,9 +293,33 @@ TEST_F(ComboTest, ASwapWithThreeMatchesOrMoreIsPraisedOnce) {
     EXPECT_FALSE(text->enabled()) << "hidden again after its clip";
     const Feedback* shown = nullptr;
     for (const Feedback& f : ProjectParameters::main->feedbacks)
-        if (f.text == text->text) shown = &f;
+        if (LocalizationAssistant::Phrase(f.text) == text->text) shown = &f;
     ASSERT_TRUE(shown) << text->text;
     EXPECT_EQ(sounds, std::vector<std::string>{shown->audioClipName}) << "with its own sound";
+}
+
+TEST_F(ComboTest, ThePraiseSpeaksThePlayersLanguage) {
+    engine::Preferences::OpenInMemory();
+    auto* l = scene.CreateGameObject("Languages")->AddComponent<LocalizationAssistant>();
+    l->LearnLanguage(SystemLanguage::Russian);
+    const LocalizationAssistant::Phrases english =
+        LocalizationAssistant::Load(SystemLanguage::English);
+    Frames(2);
+    Swap(4);
+    std::string praise;
+    for (int i = 0; i < 240 && praise.empty(); ++i) {
+        Frames(1);
+        if (text->enabled()) praise = text->text;
+    }
+    ASSERT_FALSE(praise.empty());
+    bool fromTheBook = false;
+    for (const Feedback& f : ProjectParameters::main->feedbacks) {
+        EXPECT_NE(praise, f.text) << "a key, not a phrase";
+        if (english.count(f.text)) EXPECT_NE(praise, english.at(f.text)) << "English in Russian";
+        fromTheBook |= l->phrases.count(f.text) && praise == l->phrases.at(f.text);
+    }
+    EXPECT_TRUE(fromTheBook) << praise;
+    engine::Preferences::DeleteAll();
 }
 
 TEST_F(ScoreDisplayTest, TheColourBarShowsTheColoursStillToCollect) {

@@ -17,6 +17,7 @@ PALETTE = {
     "orange": ("#ffd295", "#ff8a22", "#c4510c", "#933a06"),
 }
 COLORS = ["red", "green", "blue", "yellow", "purple", "orange"]
+RAINBOW = ["#ff4d5e", "#ff9a2e", "#ffd93a", "#5ccf4a", "#3aa0f5", "#9a5ae0"]
 
 
 def _leaf_path():
@@ -114,6 +115,14 @@ def _calyx():
 
 
 # --- signs of the special chips -------------------------------------------------------------
+#
+# Each kind reads by its outline at phone size, on every colour: the simple bomb is a dark
+# round bomb with a lit fuse and a glowing ring, the cross bomb's four arrows (the line
+# bomb's two) reach past the sweet to the cell's edges, and the colour bomb is a dark disc
+# with a rainbow swirl. Every sign sits on dark ink, so it stands out on yellow and green.
+
+INK = "#22152e"  # the dark of the signs
+
 
 def _arrow(angle, r0, r1, hw=5.0, head=12.0, headw=12.0):
     """Arrow polygon in chip space pointing away from the origin at `angle` degrees."""
@@ -124,43 +133,69 @@ def _arrow(angle, r0, r1, hw=5.0, head=12.0, headw=12.0):
     return [(x * c - y * s, x * s + y * c) for x, y in pts]
 
 
-def _sign_paint(d, deep, glow=True, p="c"):
-    out = ""
-    if glow:
-        out += f'<path d="{d}" fill="#fffbe0" stroke="#fffbe0" stroke-width="8" stroke-linejoin="round" opacity="0.55" filter="url(#{p}g)"/>'
-    out += (f'<path d="{d}" fill="{deep}" stroke="{deep}" stroke-width="7" stroke-linejoin="round" opacity="0.85"/>'
+def _glow_ink_white(d, p, ink=INK, width=8):
+    """A white shape with a thick dark outline and a soft light around it."""
+    return (f'<path d="{d}" fill="#fffbe0" stroke="#fffbe0" stroke-width="{width + 7}" stroke-linejoin="round" opacity="0.7" filter="url(#{p}g)"/>'
+            f'<path d="{d}" fill="{ink}" stroke="{ink}" stroke-width="{width}" stroke-linejoin="round"/>'
             f'<path d="{d}" fill="#ffffff"/>')
-    return out
+
+
+def _simplebomb_sign(p):
+    r = 24
+    # the fuse leaves the bomb up and to the right and ends in a spark
+    fuse = "M15 -18 C20 -27 26 -30 33 -30"
+    spark = star_points(35, -31, 11, 4.5, n=8, rot=-90)
+    return (f'<circle cx="0" cy="0" r="{r + 9}" fill="none" stroke="#fff3a0" stroke-width="9" opacity="0.85" filter="url(#{p}g)"/>'
+            f'<circle cx="0" cy="0" r="{r + 4}" fill="none" stroke="#ffffff" stroke-width="4.5"/>'
+            f'<path d="{fuse}" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>'
+            f'<path d="{fuse}" fill="none" stroke="#8a5a2a" stroke-width="4.5" stroke-linecap="round"/>'
+            f'<circle cx="0" cy="0" r="{r}" fill="{INK}"/>'
+            f'<rect x="7" y="-24" width="14" height="10" rx="3" fill="{INK}" transform="rotate(40 14 -19)"/>'
+            f'<ellipse cx="-8" cy="-9" rx="8" ry="5" fill="#ffffff" opacity="0.75" transform="rotate(-35 -8 -9)"/>'
+            f'<circle cx="-12" cy="-3" r="2.2" fill="#ffffff" opacity="0.6"/>'
+            f'<path d="{pts_path(spark)}" fill="#ffd23a" stroke="#ffffff" stroke-width="2" stroke-linejoin="round" filter="url(#{p}g)"/>'
+            f'<path d="{pts_path(spark)}" fill="#ffd23a" stroke="#fff6c8" stroke-width="1.5" stroke-linejoin="round"/>'
+            f'<circle cx="35" cy="-31" r="3.2" fill="#ffffff"/>')
+
+
+def _colorbomb_sign(p):
+    r = 27
+    arms = []
+    for i, col in enumerate(RAINBOW):
+        pts = []
+        for j in range(30):
+            t = j / 29
+            ang = math.radians(i * 60 + t * 170)
+            rr = 3 + t * (r - 5)
+            pts.append((rr * math.cos(ang), rr * math.sin(ang)))
+        d = "M" + " L".join(f"{f(x)} {f(y)}" for x, y in pts)
+        arms.append(f'<path d="{d}" fill="none" stroke="{col}" stroke-width="7" stroke-linecap="round"/>')
+    return (f'<circle cx="0" cy="0" r="{r + 6}" fill="#fffbe0" opacity="0.7" filter="url(#{p}g)"/>'
+            f'<circle cx="0" cy="0" r="{r + 3}" fill="#ffffff"/>'
+            f'<circle cx="0" cy="0" r="{r}" fill="{INK}"/>'
+            + "".join(arms) +
+            f'<circle cx="0" cy="0" r="5" fill="#ffffff"/>'
+            f'<ellipse cx="-10" cy="-14" rx="9" ry="4.5" fill="#ffffff" opacity="0.55" transform="rotate(-35 -10 -14)"/>')
 
 
 def sign(kind, color, p="c"):
     """The mark of a special chip, centred on the chip's body. Returns (defs, body)."""
-    deep = PALETTE[color][3] if color else "#5a2a6a"
     _, (cx, cy), k, _ = SHAPES[color] if color else (None, (64, 64), 1.0, None)
     defs = blur(f"{p}g", 3.5, 0.8)
     if kind == "simplebomb":
-        r = 21
-        body = (f'<circle cx="0" cy="0" r="{r}" fill="none" stroke="#fff6b8" stroke-width="18" opacity="0.7" filter="url(#{p}g)"/>'
-                f'<circle cx="0" cy="0" r="{r}" fill="none" stroke="{deep}" stroke-width="13" opacity="0.85"/>'
-                f'<circle cx="0" cy="0" r="{r}" fill="none" stroke="#ffffff" stroke-width="7"/>'
-                f'<circle cx="0" cy="0" r="{r - 9}" fill="#fff6b8" opacity="0.45"/>')
+        body, k = _simplebomb_sign(p), 1.0
     elif kind == "crossbomb":
-        d = " ".join(pts_path(_arrow(a, 7, 34, 4.5, 13, 11.5)) for a in (0, 90, 180, 270))
-        body = _sign_paint(d + " " + circle_path(0, 0, 8), deep, p=p)
+        # centred on the cell, so the arrows reach its four edges whatever the sweet's shape
+        d = " ".join(pts_path(_arrow(a, 30, 62, 4.5, 17, 13.5)) for a in (0, 90, 180, 270))
+        body = _glow_ink_white(d + " " + circle_path(0, 0, 7), p, width=6.5)
+        cx, cy, k = 64, 64, 1.0
     elif kind in ("linebomb_h", "linebomb_v"):
         base = 0 if kind == "linebomb_h" else 90
-        d = " ".join(pts_path(_arrow(a, -1, 36, 5, 14, 13)) for a in (base, base + 180))
-        body = _sign_paint(d, deep, p=p)
+        d = " ".join(pts_path(_arrow(a, 26, 62, 5.5, 19, 15.5)) for a in (base, base + 180))
+        body = _glow_ink_white(d + " " + circle_path(0, 0, 7), p, width=6.5)
+        cx, cy, k = 64, 64, 1.0
     elif kind == "colorbomb":
-        pts = []
-        for i in range(0, 90):
-            t = i / 89 * 2.6 * math.pi
-            rr = 3 + t * 2.7
-            pts.append((rr * math.cos(t - 1.2), rr * math.sin(t - 1.2)))
-        d = "M" + " L".join(f"{f(x)} {f(y)}" for x, y in pts)
-        body = (f'<path d="{d}" fill="none" stroke="#fffbe0" stroke-width="14" stroke-linecap="round" opacity="0.55" filter="url(#{p}g)"/>'
-                f'<path d="{d}" fill="none" stroke="{deep}" stroke-width="11" stroke-linecap="round" opacity="0.85"/>'
-                f'<path d="{d}" fill="none" stroke="#ffffff" stroke-width="5.5" stroke-linecap="round"/>')
+        body, k = _colorbomb_sign(p), 1.0
     else:
         raise ValueError(kind)
     return defs, f'<g transform="translate({cx} {cy}) scale({k})">{body}</g>'
@@ -171,16 +206,17 @@ def chip(color):
     return svg(S, S, b, defs)
 
 
+# Under a sign that reaches the cell's edges the sweet is drawn a little smaller.
+BODY_SCALE = {"crossbomb": 0.88, "linebomb_h": 0.9, "linebomb_v": 0.9}
+
+
 def special(color, kind):
-    d1, b = body(color)
+    d1, b = body(color, scale=BODY_SCALE.get(kind, 1.0))
     d2, s = sign(kind, color)
     return svg(S, S, b + s, d1 + d2)
 
 
 # --- colourless specials -----------------------------------------------------------------------
-
-RAINBOW = ["#ff4d5e", "#ff9a2e", "#ffd93a", "#5ccf4a", "#3aa0f5", "#9a5ae0"]
-
 
 def colorbomb_neutral():
     """A round candy with a rainbow swirl: the colour bomb when it has no colour of its own."""

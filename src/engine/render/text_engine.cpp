@@ -66,9 +66,10 @@ std::vector<std::string> SplitWords(const std::string& paragraph) {
     return words;
 }
 
-// Greedy word wrap; a word wider than the box is broken between characters.
+// Greedy word wrap; a word wider than the box is broken between characters, unless
+// `keepWords` (then it stands on a line of its own, too wide for the box).
 void WrapParagraph(TextEngine& fonts, const TextSettings& s, int px, const std::string& paragraph,
-                   std::vector<std::string>& lines) {
+                   std::vector<std::string>& lines, bool keepWords) {
     // A box laid out from broken content can be NaN or beyond any pixel count: its text is
     // not wrapped, as in a box without a width.
     const float width = std::floor(s.box.x + 0.5f);
@@ -87,7 +88,7 @@ void WrapParagraph(TextEngine& fonts, const TextSettings& s, int px, const std::
         }
         if (!line.empty()) lines.push_back(line);
         line.clear();
-        if (fonts.Measure(s.font, px, word) <= maxWidth) {
+        if (keepWords || fonts.Measure(s.font, px, word) <= maxWidth) {
             line = word;
             continue;
         }
@@ -106,13 +107,14 @@ void WrapParagraph(TextEngine& fonts, const TextSettings& s, int px, const std::
     lines.push_back(line);
 }
 
-TextLayout LayoutAt(TextEngine& fonts, const std::string& text, const TextSettings& s, int px) {
+TextLayout LayoutAt(TextEngine& fonts, const std::string& text, const TextSettings& s, int px,
+                    bool keepWords = false) {
     TextLayout layout;
     layout.pixelSize = px;
     layout.metrics = fonts.Metrics(s.font, px);
     std::vector<std::string> lines;
     for (const std::string& p : SplitParagraphs(text))
-        WrapParagraph(fonts, s, px, p, lines);
+        WrapParagraph(fonts, s, px, p, lines, keepWords);
     float skip = std::round(layout.metrics.lineSkip * s.lineSpacing);
     float blockHeight = lines.empty() ? 0 : skip * (lines.size() - 1) + layout.metrics.height;
     if (s.truncate && s.box.y > 0) {
@@ -145,6 +147,25 @@ bool Fits(const TextLayout& l, const TextSettings& s) {
     if (s.box.x > 0 && l.width > s.box.x + 0.5f) return false;
     return true;
 }
+// The largest size from lo to hi at which the text fits its box, or the text at lo when it
+// fits at none; `fits` tells which.
+TextLayout LargestFit(TextEngine& fonts, const std::string& text, const TextSettings& s, int lo,
+                      int hi, bool keepWords, bool& fits) {
+    TextLayout best = LayoutAt(fonts, text, s, lo, keepWords);
+    fits = Fits(best, s);
+    if (!fits) return best;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        TextLayout l = LayoutAt(fonts, text, s, mid, keepWords);
+        if (Fits(l, s)) {
+            lo = mid;
+            best = std::move(l);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
 }  // namespace
 
 bool TextEngine::SetFactory(Factory factory) {
@@ -168,20 +189,17 @@ TextEngine& TextEngine::Get() {
 TextLayout LayoutText(const std::string& text, const TextSettings& s) {
     TextEngine& fonts = TextEngine::Get();
     if (!s.bestFit) return LayoutAt(fonts, text, s, std::max(1, s.pixelSize));
-    int lo = std::max(1, s.minSize), hi = std::max(lo, s.maxSize);
-    TextLayout best = LayoutAt(fonts, text, s, lo);
-    if (!Fits(best, s)) return best;
-    while (lo < hi) {  // the largest size that fits
-        int mid = (lo + hi + 1) / 2;
-        TextLayout l = LayoutAt(fonts, text, s, mid);
-        if (Fits(l, s)) {
-            lo = mid;
-            best = std::move(l);
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return best;
+    const int top = std::max(1, s.maxSize);
+    const int floor = std::max({1, s.minSize, std::min(s.readableSize, top)});
+    bool fits = false;
+    TextLayout best = LargestFit(fonts, text, s, floor, top, false, fits);
+    if (fits || s.wrap) return best;
+    // Too long for one line at a readable size: on more lines, broken at spaces only.
+    TextSettings wrapped = s;
+    wrapped.wrap = true;
+    bool wrappedFits = false;
+    TextLayout lines = LargestFit(fonts, text, wrapped, floor, top, true, wrappedFits);
+    return wrappedFits ? lines : best;
 }
 
 }  // namespace engine

@@ -76,6 +76,10 @@ struct TextSettings {
     bool truncate = false;  // drop lines that do not fit the box's height
     bool bestFit = false;   // shrink from maxSize down to minSize until it fits
     int minSize = 10, maxSize = 40;
+    // Best fit never goes below this size (nor below minSize; at most maxSize): a text that
+    // would have to shrink further is broken at its spaces instead, even one that does not
+    // wrap otherwise, and the largest size that fits that way is taken.
+    int readableSize = 0;
     float lineSpacing = 1;
     Vector2 box;  // pixels; width 0 means no width limit
 };

@@ -178,6 +178,21 @@ void SdlPainter::Evict() {
     }
 }
 
+namespace {
+const int kFirstHalf[3] = {0, 1, 2}, kSecondHalf[3] = {0, 2, 3};
+
+// Every corner on the two columns and two rows of its opposite corners: an upright
+// rectangle on the screen, whatever its picture does inside.
+bool OnTheGrid(const DrawItem& item) {
+    const Vector2 &a = item.v[0].position, &c = item.v[2].position;
+    for (const DrawVertex& v : item.v)
+        if ((v.position.x != a.x && v.position.x != c.x) ||
+            (v.position.y != a.y && v.position.y != c.y))
+            return false;
+    return true;
+}
+}  // namespace
+
 void SdlPainter::Paint(const DrawList& list) {
     ++paintCount_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -225,6 +240,15 @@ void SdlPainter::Paint(const DrawList& list) {
             vertices_.push_back({{v.position.x, v.position.y},
                                  {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)},
                                  {v.uv.x, v.uv.y}});
+        if (software_ && OnTheGrid(item)) {
+            // SDL's software renderer takes two triangles of one call that make an upright
+            // rectangle for a plain copy of the picture, read unturned, so a picture turned by
+            // a quarter came out mirrored: here each triangle goes on its own.
+            for (const int* half : {kFirstHalf, kSecondHalf})
+                SDL_RenderGeometry(renderer_, tex, vertices_.data(), 4, half, 3);
+            vertices_.clear();
+            continue;
+        }
         for (int i : {0, 1, 2, 0, 2, 3})
             indices_.push_back(base + i);
     }

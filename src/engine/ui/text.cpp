@@ -11,8 +11,8 @@ namespace {
 bool Same(const TextSettings& a, const TextSettings& b) {
     return a.font == b.font && a.pixelSize == b.pixelSize && a.anchor == b.anchor &&
            a.wrap == b.wrap && a.truncate == b.truncate && a.bestFit == b.bestFit &&
-           a.minSize == b.minSize && a.maxSize == b.maxSize && a.lineSpacing == b.lineSpacing &&
-           a.box.x == b.box.x && a.box.y == b.box.y;
+           a.minSize == b.minSize && a.maxSize == b.maxSize && a.readableSize == b.readableSize &&
+           a.lineSpacing == b.lineSpacing && a.box.x == b.box.x && a.box.y == b.box.y;
 }
 }  // namespace
 
@@ -26,6 +26,9 @@ TextSettings Text::Settings(float pixelScale) const {
     s.bestFit = resizeTextForBestFit;
     s.minSize = std::max(1, static_cast<int>(std::lround(resizeTextMinSize * pixelScale)));
     s.maxSize = std::max(1, static_cast<int>(std::lround(resizeTextMaxSize * pixelScale)));
+    // On a screen that shows the canvas smaller (landscape), still no less than 12 pixels.
+    s.readableSize = std::max(readablePixels,
+                              static_cast<int>(std::lround(readableFontSize * pixelScale)));
     s.lineSpacing = lineSpacing;
     if (RectTransform* rt = rectTransform()) s.box = rt->rect().size() * pixelScale;
     return s;

@@ -1,5 +1,6 @@
 // A label on the interface: a title, a counter, a button's caption. Laid out in its
-// rectangle by `alignment`, wrapped at its width, optionally shrunk to fit; rasterised at
+// rectangle by `alignment`, wrapped at its width, optionally shrunk to fit (down to a
+// readable size, then onto more lines); rasterised at
 // the screen's real pixel size so it is sharp at every resolution. DejaVu Sans for body
 // text, DejaVu Sans Bold for titles and numbers; Cyrillic and other scripts of the fonts
 // are drawn.
@@ -36,6 +37,9 @@ class Text : public Graphic {
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+    // Best fit shrinks a text no further than this (canvas units, at most the largest size):
+    // smaller reads badly on a phone, so a longer text goes onto more lines instead.
+    static constexpr int readableFontSize = 15, readablePixels = 12;
     float lineSpacing = 1;
 
     template <typename V>
