@@ -28,7 +28,7 @@ constexpr int kBombsPerBatch = 8;
 constexpr float kBombSpacing = 0.1f;    // seconds between two new bombs of a batch
 constexpr float kSecondsPerBomb = 3.0f;  // a timed level's bomb per started three seconds
 // Frames of game logic per shown frame while the player fast-forwards the bonus.
-constexpr int32_t kFastForwardSteps = 4;
+constexpr int32_t kFastForwardSteps = 8;
 }  // namespace
 
 Routine SessionAssistant::CollapseAllPowerups() {

@@ -166,7 +166,7 @@ TEST_F(Bonus, TheSpecialChipsOnTheBoardGoOffOneAfterTheOther) {
 // A tap, a click or a key while the bonus runs fast-forwards the game; outside the bonus
 // they do nothing, and the game runs at normal speed again once the bonus is over or the
 // level is left in the middle of it. (That a fast-forwarded bonus scores the same is shown
-// on a whole level in the game scene: tests/app/bonus_fast_forward_test.cpp.)
+// on a whole level in the game scene: tests/app/special_chips_in_play_test.cpp.)
 TEST_F(Bonus, ATapWhileTheBonusRunsFastForwardsItUntilItEnds) {
     using engine::Input;
     auto tap = [&](bool key) {

@@ -1,5 +1,6 @@
-// The end-of-level bonus fast-forwarded on a whole level in the game scene: the same seed
-// plays the same game and scores the same, in far fewer shown frames.
+// Special chips on whole levels in the game scene: a fast-forwarded end-of-level bonus plays
+// the same game and scores the same in far fewer shown frames, and line bombs that a level
+// places stand on the board and are set off by the bonus at the latest.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "app/game_content.h"
 #include "app/simulate.h"
+#include "chips/cross_bomb.h"
 #include "engine/component.h"
 #include "engine/component_registry.h"
 #include "engine/scene.h"
@@ -37,9 +39,35 @@ class FastForwardTheBonus : public engine::Component {
     void Fields(V&) {}
 };
 
+// Counts the line bombs on the board: the most seen at once, and how many the win left.
+class CountLineBombs : public engine::Component {
+  public:
+    static inline int most = 0;
+    static inline int atWin = -1;
+    void Update() override {
+        int now = 0;
+        for (CrossBomb* bomb : scene()->FindObjectsOfType<CrossBomb>())
+            if (bomb->type.starts_with("LineBomb")) ++now;
+        most = std::max(most, now);
+        SessionAssistant* session = SessionAssistant::main.get();
+        // The bonus is over and the board not yet cleared.
+        if (session && session->reachedTheTarget && !session->bonusRunning && atWin < 0 &&
+            seenBonus)
+            atWin = now;
+        seenBonus = seenBonus || (session && session->bonusRunning);
+    }
+    const char* typeName() const override { return "CountLineBombs"; }
+    template <typename V>
+    void Fields(V&) {}
+
+  private:
+    bool seenBonus = false;
+};
+
 }  // namespace
 
 DEWDROP_COMPONENT(FastForwardTheBonus)
+DEWDROP_COMPONENT(CountLineBombs)
 
 namespace {
 
@@ -56,12 +84,23 @@ std::string WithoutFrames(const std::string& trace) {
     return out;
 }
 
-TEST(BonusFastForward, AFastForwardedBonusScoresTheSameInFewerFrames) {
-    engine::ContentErrors errors;
-    app::LoadGameContent(errors, /*renderSounds=*/false);
+void LoadContentOnce() {
+    static bool loaded = [] {
+        engine::ContentErrors errors;
+        app::LoadGameContent(errors, /*renderSounds=*/false);
+        return true;
+    }();
+    (void)loaded;
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/levels/" + name;
+}
+
+TEST(SpecialChipsInPlay, AFastForwardedBonusScoresTheSameInFewerFrames) {
+    LoadContentOnce();
     auto answers = app::RunInProcesses(2, 2, [&](int i) {
-        LevelFile level = LoadLevelFile(std::string(DEWDROP_SOURCE_DIR) +
-                                        "/tests/fixtures/levels/sim_win.json");
+        LevelFile level = LoadLevelFile(Fixture("sim_win.json"));
         if (level.profile) Level::Register(level.profile, kFixtureLevel);
         app::RunPlan plan;
         plan.level = kFixtureLevel;
@@ -92,6 +131,35 @@ TEST(BonusFastForward, AFastForwardedBonusScoresTheSameInFewerFrames) {
     EXPECT_EQ(fast.gameSeconds, normal.gameSeconds);
     EXPECT_EQ(WithoutFrames(fast.trace), WithoutFrames(normal.trace)) << "not the same game";
     EXPECT_LT(fast.frames, normal.frames) << "the fast-forward saved no frame";
+}
+
+TEST(SpecialChipsInPlay, LineBombsALevelPlacesStandOnTheBoardUntilTheyGoOff) {
+    LoadContentOnce();
+    LevelFile file = LoadLevelFile(Fixture("line_bombs.json"));
+    EXPECT_TRUE(file.errors.list().empty()) << file.errors.ToString();
+    auto answers = app::RunInProcesses(1, 1, [&](int) {
+        LevelFile level = LoadLevelFile(Fixture("line_bombs.json"));
+        if (level.profile) Level::Register(level.profile, kFixtureLevel);
+        app::RunPlan plan;
+        plan.level = kFixtureLevel;
+        plan.seed = 2;
+        plan.maxSeconds = 900;
+        plan.prepareScene = [](engine::Scene& scene) {
+            app_test::CompleteGameScene(scene);
+            scene.CreateGameObject("Count")->AddComponent<CountLineBombs>();
+        };
+        nlohmann::json j = app::PlayRun(plan).ToJson();
+        j["most"] = CountLineBombs::most;
+        j["atWin"] = CountLineBombs::atWin;
+        return j.dump();
+    });
+    ASSERT_TRUE(answers[0]);
+    nlohmann::json j = nlohmann::json::parse(*answers[0]);
+    app::RunResult run = app::RunResult::FromJson(j);
+    ASSERT_EQ(run.result, "win") << run.error;
+    EXPECT_TRUE(run.logErrors.empty()) << run.logErrors.front();
+    EXPECT_EQ(j["most"], 2) << "the level's two line bombs were not on the board";
+    EXPECT_EQ(j["atWin"], 0) << "the bonus left line bombs on the board";
 }
 
 }  // namespace
