@@ -66,7 +66,8 @@ std::string PartnerTemplates() {
     std::string list;
     for (int i = 0; i < 6; ++i)
         for (const char* kind : {"PartnerBomb", "PartnerHeart"})
-            list += std::string(list.empty() ? "" : ",") + one(kind + std::string(kColour[i]), i, kind);
+            list +=
+                std::string(list.empty() ? "" : ",") + one(kind + std::string(kColour[i]), i, kind);
     return R"({"templates": [)" + list + "]}";
 }
 
