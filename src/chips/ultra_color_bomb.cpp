@@ -94,14 +94,9 @@ Routine UltraColorBomb::Destroying() {
 
 void UltraColorBomb::UltraColorMix(Chip* secondary) {
     if (!secondary) return;
-    int32_t colour = secondary->id;
-    // A partner without a colour of its own (a rainbow heart) would otherwise turn the
-    // stones and sugar drops into its kind; it takes the colour of a random plain chip.
-    if (secondary->chipType != "UltraColorBomb" && !secondary->IsColored()) {
-        Chip* picked = RandomPlainChip(scene());
-        colour = picked ? picked->id : Chip::uncoloredId;
-    }
-    StartRoutine(UltraColorMixRoutine(secondary, secondary->chipType, colour));
+    // Every partner but another ultra colour bomb has a colour (hearts included): the chips
+    // of that colour take its kind.
+    StartRoutine(UltraColorMixRoutine(secondary, secondary->chipType, secondary->id));
 }
 
 Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary,

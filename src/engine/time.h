@@ -1,6 +1,6 @@
 // Game clock shared by everything in the frame: scaled game time for game rules, unscaled
 // time for interface animation. The frame loop owns the values; game code only reads them
-// (and sets timeScale).
+// (and sets timeScale and stepsPerFrame).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,10 @@ struct Time {
     static thread_local constinit float unscaledDeltaTime;
     static thread_local constinit float timeScale;
     static thread_local constinit int64_t frameCount;
+    // Fast-forward: how many frames of game logic run, each with its own full time step,
+    // for every frame the loop shows. Unlike a larger time scale this leaves every step as it
+    // is, so the game plays out exactly as at normal speed, only sooner. 1 normally.
+    static thread_local constinit int32_t stepsPerFrame;
 
     // Advances the clock by one frame of `realSeconds` (capped) at the current time scale.
     static void Advance(float realSeconds);

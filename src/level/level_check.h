@@ -15,9 +15,10 @@
 // their own sets.
 struct LevelContentNames {
     std::set<std::string> blockTypes{"Block", "Branch", "Weed"};
-    std::set<std::string> chipKinds{"SimpleChip",     "Stone",        "Sugar",
-                                    "SimpleBomb",     "CrossBomb",    "ColorBomb",
-                                    "UltraColorBomb", "RainbowHeart", "Ladybird"};
+    std::set<std::string> chipKinds{"SimpleChip",       "Stone",     "Sugar",
+                                    "SimpleBomb",       "CrossBomb", "LineBombHorizontal",
+                                    "LineBombVertical", "ColorBomb", "UltraColorBomb",
+                                    "RainbowHeart",     "Ladybird"};
     std::set<std::string> jamTypes{"Jam A"};
 };
 

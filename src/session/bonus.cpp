@@ -1,6 +1,9 @@
 // The end-of-level bonus: when a level is won, every move left (or every started three
 // seconds left) becomes a bomb on a random plain chip, in batches, and after each batch every
-// special chip on the board goes off, one at a time, each explosion scoring as usual.
+// special chip on the board goes off, one at a time, each explosion scoring as usual. The
+// bonus ends only when the board holds no special chip. A long bonus can be fast-forwarded
+// with a tap or a key: the game then runs several frames per shown frame, each exactly as at
+// normal speed, so the bonus scores what it would have scored anyway.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "board/field_assistant.h"
 #include "chips/chip.h"
 #include "core/utils.h"
+#include "engine/input.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "level/level_profile.h"
@@ -23,27 +27,18 @@ constexpr float kQuietSeconds = 0.5f;   // the board counts as settled after thi
 constexpr int kBombsPerBatch = 8;
 constexpr float kBombSpacing = 0.1f;    // seconds between two new bombs of a batch
 constexpr float kSecondsPerBomb = 3.0f;  // a timed level's bomb per started three seconds
-// Explosions make matches and the matches make new special chips, so on a large board with
-// few colours the passes could go on for many minutes. After kHurrySeconds of bonus every
-// ready special chip of a pass goes off at once; after kLastPassSeconds no new pass starts,
-// and what is left goes with the board.
-constexpr float kHurrySeconds = 20.0f;
-constexpr float kLastPassSeconds = 45.0f;
-
-float BonusAge(float started) {
-    return started < 0 ? 0.0f : engine::Time::time - started;
-}
+// Frames of game logic per shown frame while the player fast-forwards the bonus.
+constexpr int32_t kFastForwardSteps = 8;
 }  // namespace
 
 Routine SessionAssistant::CollapseAllPowerups() {
-    const bool ownBonus = bonusStarted < 0;  // called on its own, it times itself
-    if (ownBonus) bonusStarted = engine::Time::time;
     co_await WaitForQuiet(kQuietSeconds);
     // A pass that finds only chips already going off (or that nothing may set off) waits
     // for quiet and looks again; a second such pass in a row means those chips will never
-    // go off (nothing moves any more), so the bonus ends instead of waiting for ever.
+    // go off (the board is quiet, so nothing is running that could), and the bonus ends
+    // instead of waiting for ever.
     bool nothingToSetOff = false;
-    while (BonusAge(bonusStarted) < kLastPassSeconds) {
+    for (;;) {
         std::vector<Chip*> powerups = FindPowerups();
         if (powerups.empty()) break;
         std::vector<Chip*> ready;
@@ -55,27 +50,37 @@ Routine SessionAssistant::CollapseAllPowerups() {
         } else {
             nothingToSetOff = false;
             EventCounter();
-            std::vector<Chip*> chosen;
-            if (BonusAge(bonusStarted) < kHurrySeconds)
-                chosen.push_back(Utils::GetRandom(ready));
-            else
-                chosen = ready;
-            // Each carries its own cell's jam, so it spreads none beyond what is there.
-            for (Chip* chip : chosen) {
-                chip->jamType = Jam::GetType(chip->slot.get());
-                chip->DestroyChip();
-            }
+            Chip* chosen = Utils::GetRandom(ready);
+            // It carries its own cell's jam, so it spreads none beyond what is there.
+            chosen->jamType = Jam::GetType(chosen->slot.get());
+            chosen->DestroyChip();
         }
         co_await WaitForQuiet(kQuietSeconds);
     }
     co_await WaitForQuiet(kQuietSeconds);
-    if (ownBonus) bonusStarted = -1;
 }
 
 Routine SessionAssistant::BurnLastMovesToPowerups() {
-    bonusStarted = engine::Time::time;
+    bonusRunning = true;
     co_await BurnMoves();
-    bonusStarted = -1;
+    EndBonus();
+}
+
+void SessionAssistant::EndBonus() {
+    if (bonusRunning) engine::Time::stepsPerFrame = 1;
+    bonusRunning = false;
+}
+
+// A tap, a click or a key while the bonus runs fast-forwards it to its end. The back key
+// keeps its own meaning (it pauses) and does not count.
+void SessionAssistant::FastForwardOnInput() {
+    using engine::Input;
+    if (!bonusRunning || engine::Time::stepsPerFrame != 1) return;
+    bool tapped = Input::GetMouseButtonDown(0) ||
+                  (Input::anyKeyDown() && !Input::GetKeyDown(engine::KeyCode::Escape));
+    for (const auto& touch : Input::touches())
+        tapped = tapped || touch.phase == engine::TouchPhase::Began;
+    if (tapped) engine::Time::stepsPerFrame = kFastForwardSteps;
 }
 
 Routine SessionAssistant::BurnMoves() {

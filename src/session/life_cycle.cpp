@@ -156,7 +156,7 @@ void SessionAssistant::Reset() {
 
 void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitationType) {
     StopAllRoutines();
-    bonusStarted = -1;  // a bonus stopped with the routines is over
+    EndBonus();  // a bonus stopped with the routines is over
     if (links.placeCamera) links.placeCamera({0, 10, -10}, 5);
     isPlaying = true;
     blockCountTotal = CountBlocks();
@@ -321,17 +321,20 @@ void SessionAssistant::Close() {
 void SessionAssistant::PlayNextLevel() {
     if (PanelsAnimating()) return;
     StopAllRoutines();
+    EndBonus();
     StartRoutine(LevelChangeRoutine(CurrentLevel().level + 1));
 }
 
 void SessionAssistant::RestartLevel() {
     if (PanelsAnimating()) return;
     StopAllRoutines();
+    EndBonus();
     StartRoutine(LevelChangeRoutine(CurrentLevel().level));
 }
 
 void SessionAssistant::Quit() {
     StopAllRoutines();
+    EndBonus();
     StartRoutine(QuitRoutine());
 }
 
@@ -395,9 +398,11 @@ void SessionAssistant::Update() {
     if (isPlaying && CurrentLevel().level == kSugarCounterLevel && sugarRecord &&
         sugarRecord->text == kSugarCounterWin) {
         StopAllRoutines();
+        EndBonus();
         StartRoutine(YouWinRoutine());
         sugarRecord->text = "0/0";
     }
+    FastForwardOnInput();
     DebugValue("Busy", std::to_string(Chip::busyList.size()));
     DebugValue("Can I Wait", CanIWait() ? "True" : "False");
 }

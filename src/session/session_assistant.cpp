@@ -39,6 +39,7 @@ void SessionAssistant::SortCombinations() {
 }
 
 void SessionAssistant::OnDestroy() {
+    EndBonus();  // a scene torn down mid-bonus leaves no fast-forward behind
     if (main.get() == this) main.Reset();
 }
 

@@ -271,9 +271,10 @@ class SessionAssistant : public engine::Component {
     // chips, and every special chip on the board goes off, one at a time.
     engine::Routine BurnLastMovesToPowerups();
     engine::Routine CollapseAllPowerups();
-    // Game time at which the running bonus began; the bonus hurries, then stops starting
-    // new explosions, once it has run long (boards with few colours cascade for ever).
-    float bonusStarted = -1;
+    // The bonus is running; a tap or a key then fast-forwards it (FastForwardOnInput).
+    bool bonusRunning = false;
+    // Ends the bonus's fast-forward, also for a bonus cut short by a quit or a restart.
+    void EndBonus();
     void ShowLosePopup();
     void ShowYouWinPopup();
     void WinWheelClose();
@@ -358,8 +359,9 @@ class SessionAssistant : public engine::Component {
     engine::Routine LevelChangeRoutine(int32_t n);
     engine::Routine QuitRoutine();
     engine::Routine WaitForQuiet(float seconds);
-    // The bonus after its start time is taken: the batches of bombs and their explosions.
+    // The bonus proper: the batches of bombs and their explosions.
     engine::Routine BurnMoves();
+    void FastForwardOnInput();
     // The extra-resources offer: its page, then the player's answer.
     engine::Routine Offer(const char* limitation);
     void AddDebugActions();

@@ -36,13 +36,25 @@ const std::set<std::string>& KnownChipKinds() {
     return kinds;
 }
 
-// The mix handlers and the kind whose component provides each.
-const std::map<std::string, std::string>& MixHandlers() {
-    static const std::map<std::string, std::string> handlers = {
-        {"SimpleMix", "SimpleBomb"},     {"CrossMix", "CrossBomb"},
-        {"CrossSimpleMix", "CrossBomb"}, {"LineMix", "CrossBomb"},
-        {"ColorMix", "ColorBomb"},       {"UltraColorMix", "UltraColorBomb"},
-        {"RainbowMix", "RainbowHeart"},  {"LadybirdsMix", "Ladybird"},
+// The mix handlers and the kind whose component provides each. The cross bomb's component
+// also makes the line bombs, so those kinds may perform its mixes too.
+struct MixHandler {
+    std::string owner;
+    std::set<std::string> kinds;
+};
+
+const std::map<std::string, MixHandler>& MixHandlers() {
+    static const MixHandler cross = {"CrossBomb",
+                                     {"CrossBomb", "LineBombHorizontal", "LineBombVertical"}};
+    static const std::map<std::string, MixHandler> handlers = {
+        {"SimpleMix", {"SimpleBomb", {"SimpleBomb"}}},
+        {"CrossMix", cross},
+        {"CrossSimpleMix", cross},
+        {"LineMix", cross},
+        {"ColorMix", {"ColorBomb", {"ColorBomb"}}},
+        {"UltraColorMix", {"UltraColorBomb", {"UltraColorBomb"}}},
+        {"RainbowMix", {"RainbowHeart", {"RainbowHeart"}}},
+        {"LadybirdsMix", {"Ladybird", {"Ladybird"}}},
     };
     return handlers;
 }
@@ -134,9 +146,10 @@ void ReadMixes(const nlohmann::json& section, std::vector<SessionAssistant::Mix>
         auto handler = MixHandlers().find(e.function);
         if (handler == MixHandlers().end())
             errors.Add(at + ".function", "\"" + e.function + "\" is not a mix handler");
-        else if (KnownChipKinds().count(e.pair[0]) && handler->second != e.pair[0])
-            errors.Add(at + ".function", "\"" + e.function + "\" belongs to " + handler->second +
-                                             ", but the mixing kind is " + e.pair[0]);
+        else if (KnownChipKinds().count(e.pair[0]) && !handler->second.kinds.count(e.pair[0]))
+            errors.Add(at + ".function", "\"" + e.function + "\" belongs to " +
+                                             handler->second.owner + ", but the mixing kind is " +
+                                             e.pair[0]);
         SessionAssistant::Mix mix;
         mix.pair = {e.pair[0], e.pair[1]};
         mix.function = e.function;

@@ -27,6 +27,7 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
+#include "level/level_profile.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/gdpr_consent.h"
@@ -96,6 +97,8 @@ struct Outcome {
     int movesMade = 0;  // the session's count of kept swaps
     int answers = 0;    // pages answered: a pause resumed, an offer declined
     std::string endPage;
+    bool bonusSeen = false;      // the end-of-level bonus ran
+    bool fastForwarded = false;  // and a click on the board sped it up
 };
 
 class PointerPlayer : public engine::Component {
@@ -118,6 +121,15 @@ class PointerPlayer : public engine::Component {
             }
         }
         if (Busy()) return;
+        // The end-of-level bonus: the player clicks the board to speed it up (again, should
+        // a click not reach the game).
+        if (SessionAssistant* session = SessionAssistant::main.get();
+            session && session->bonusRunning) {
+            out->bonusSeen = true;
+            out->fastForwarded = out->fastForwarded || engine::Time::stepsPerFrame > 1;
+            if (!out->fastForwarded && ++bonusFrames_ % 60 == 1) Click(BoardCentre());
+            return;
+        }
         // The game paused (the focus was lost for a while): the player resumes. Out of moves
         // without the item for more, the player gives up.
         if (UIAssistant::main && CPanel::uiAnimation == 0) {
@@ -209,6 +221,26 @@ class PointerPlayer : public engine::Component {
         ++out->swipes;
     }
 
+    static Tamsel::Utils::int2 BoardCentre() {
+        const LevelProfile* level = LevelProfile::main.get();
+        return level ? Tamsel::Utils::int2{level->width / 2, level->height / 2}
+                     : Tamsel::Utils::int2{0, 0};
+    }
+
+    void Click(Tamsel::Utils::int2 cell) {
+        if (!Slot::GetSlot(cell)) return;
+        auto [x, y] = WindowPixel(cell);
+        std::vector<std::string> args = {
+            "xdotool",          "search",          "--sync",   "--name",
+            "^Dewdrop Meadow$", "mousemove",       "--window", "%1",
+            std::to_string(x),  std::to_string(y), "click",    "1"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+
     void Press(const std::string& name) {
         framesOnPage_ = 0;
         for (engine::Button* button : gameObject()->scene()->FindObjectsOfType<engine::Button>())
@@ -223,6 +255,7 @@ class PointerPlayer : public engine::Component {
     int framesOnPage_ = 0;
     int quietFrames_ = 0;
     int framesOnEnd_ = 0;
+    int bonusFrames_ = 0;
 };
 
 }  // namespace
@@ -260,6 +293,11 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     EXPECT_GT(outcome.movesMade, 0);
     EXPECT_LE(outcome.movesMade, outcome.swipes);
     EXPECT_TRUE(fs::exists(picture));
+    // A won level runs the bonus, which the player's click sped up.
+    if (outcome.endPage != "YouLose") {
+        EXPECT_TRUE(outcome.bonusSeen);
+        EXPECT_TRUE(outcome.fastForwarded);
+    }
     if (HasFailure())
         std::printf("the last frame is kept in %s\n", picture.c_str());
     else

@@ -43,7 +43,9 @@ struct Bombs : ContentBoard {
                               {"CrossBomb", "CrossBomb", true, ""}};
         session->mixes = {{{"SimpleBomb", "SimpleBomb"}, "SimpleMix"},
                           {{"CrossBomb", "CrossBomb"}, "CrossMix"},
-                          {{"CrossBomb", "SimpleBomb"}, "CrossSimpleMix"}};
+                          {{"CrossBomb", "SimpleBomb"}, "CrossSimpleMix"},
+                          {{"LineBombVertical", "SimpleBomb"}, "CrossSimpleMix"},
+                          {{"CrossBomb", "LineBombHorizontal"}, "CrossMix"}};
         session->eventCount = 1;
         Chip::onJamIt = [this](Slot* s, const std::string& type) {
             if (!type.empty()) jam[s->coord] = type;
@@ -289,6 +291,13 @@ TEST_F(Bombs, TwoBombsSwappedTogetherClearTheirMixArea) {
         {"cross and simple bomb: arms three cells wide", "CrossBombRed", "SimpleBombBlue",
          [c](int2 p) { return std::abs(p.x - c.x) <= 1 || std::abs(p.y - c.y) <= 1; }},
         {"two cross bombs: all eight directions", "CrossBombRed", "CrossBombBlue",
+         [c](int2 p) {
+             int dx = p.x - c.x, dy = p.y - c.y;
+             return dx == 0 || dy == 0 || dx == dy || dx == -dy;
+         }},
+        {"line and simple bomb: its column three cells wide", "LineBombVerticalRed",
+         "SimpleBombBlue", [c](int2 p) { return std::abs(p.x - c.x) <= 1; }},
+        {"cross and line bomb: all eight directions", "CrossBombRed", "LineBombHorizontalBlue",
          [c](int2 p) {
              int dx = p.x - c.x, dy = p.y - c.y;
              return dx == 0 || dy == 0 || dx == dy || dx == -dy;

@@ -22,7 +22,7 @@ namespace {
 
 // Stands in for the other special chips in mixes: a bomb that, once its creation event
 // is over, notes its colour when it goes off and vanishes. Its template key names it
-// "PartnerBomb" (coloured) or "PartnerHeart" (colourless), as the kind field says.
+// "PartnerBomb" or "PartnerHeart" (each in every colour), as the kind field says.
 class PartnerBomb : public chip_test::StandInBomb<IBomb> {
   public:
     static inline std::vector<int> fired;  // colour ids, in the order they went off
@@ -65,8 +65,9 @@ std::string PartnerTemplates() {
     };
     std::string list;
     for (int i = 0; i < 6; ++i)
-        list += one(std::string("PartnerBomb") + kColour[i], i, "PartnerBomb") + ",";
-    list += one("PartnerHeart", Chip::uncoloredId, "PartnerHeart");
+        for (const char* kind : {"PartnerBomb", "PartnerHeart"})
+            list +=
+                std::string(list.empty() ? "" : ",") + one(kind + std::string(kColour[i]), i, kind);
     return R"({"templates": [)" + list + "]}";
 }
 
@@ -94,7 +95,7 @@ struct ColorBombs : ContentBoard {
                               {"ColorBomb", "ColorBomb", true, ""},
                               {"UltraColorBomb", "UltraColorBomb", false, ""},
                               {"PartnerBomb", "PartnerBomb", true, ""},
-                              {"PartnerHeart", "PartnerHeart", false, ""}};
+                              {"PartnerHeart", "PartnerHeart", true, ""}};
         auto mix = [](const char* a, const char* b, const char* f) {
             return SessionAssistant::Mix{{a, b}, f};
         };
@@ -345,7 +346,7 @@ namespace {
 struct MixCase {
     const char* partner;
     // Colour mix: whether the new chips go off. Ultra colour mix: the colour id whose chips
-    // change, −1 for a colour drawn from the plain chips, −2 for every chip.
+    // change (the partner's), −2 for every chip.
     int rule;
 };
 void PrintTo(const MixCase& c, std::ostream* os) {
@@ -461,16 +462,13 @@ TEST_P(UltraColourMix, TurnsTheChipsOfAColourIntoThePartnersKindAndSetsThemOff) 
     }
     ASSERT_EQ(goneColours.size(), 1u);
     const int colour = *goneColours.begin();
-    if (rule >= 0) {
-        EXPECT_EQ(colour, rule);
-    }
+    EXPECT_EQ(colour, rule) << "the partner's colour";
     int ofColour = 0;
     for (auto& cell : plain)
         if (idOf[cell] == colour) ++ofColour;
     EXPECT_EQ(gone, ofColour);  // every chip of that colour, and no other
-    // The new chips keep the colour of the chips they replace, unless the kind has none.
-    const int firedId = rule == -1 ? Chip::uncoloredId : colour;
-    EXPECT_EQ(PartnerBomb::fired, std::vector<int>(static_cast<size_t>(ofColour), firedId));
+    // The new chips keep the colour of the chips they replace.
+    EXPECT_EQ(PartnerBomb::fired, std::vector<int>(static_cast<size_t>(ofColour), colour));
     // Struck chips score 3 each; a stone beside them may break and score its own 10.
     EXPECT_EQ(session->score, 3 * ofColour + (stoneRef ? 0 : 10));
 }
@@ -478,7 +476,7 @@ TEST_P(UltraColourMix, TurnsTheChipsOfAColourIntoThePartnersKindAndSetsThemOff) 
 INSTANTIATE_TEST_SUITE_P(ColorBombs, UltraColourMix,
                          ::testing::Values(MixCase{"UltraColorBomb", -2},
                                            MixCase{"PartnerBombBlue", 2},
-                                           MixCase{"PartnerHeart", -1}));
+                                           MixCase{"PartnerHeartGreen", 1}));
 
 TEST_F(ColorBombs, TheEndangeredChipsOfAColourBombAreItsColourInBoardOrder) {
     Board(4, 4, 3);

@@ -47,7 +47,7 @@ struct Hearts : ContentBoard {
     Hearts() {
         engine::ContentErrors errors;
         chip_test::LoadClipsOnce("RainbowHeartMatch", "clips/rainbow.json", errors);
-        chip_test::LoadTemplatesOnce("RainbowHeart", "templates/rainbow.json", errors);
+        chip_test::LoadTemplatesOnce("RainbowHeartRed", "templates/rainbow.json", errors);
         if (!engine::Templates::Has("HeartTestBombRed"))
             engine::Templates::LoadText(chip_test::ColourTemplates("HeartTestBomb", "HeartTestBomb"),
                                         "heart_test.json", errors);
@@ -56,7 +56,7 @@ struct Hearts : ContentBoard {
         FieldAssistant::main.Reset();
         field = scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
         session->chipInfos = {{"SimpleBomb", "HeartTestBomb", true, ""},
-                              {"RainbowHeart", "RainbowHeart", false, ""}};
+                              {"RainbowHeart", "RainbowHeart", true, ""}};
         session->mixes = {{Tamsel::Utils::StringPair("RainbowHeart", "SimpleBomb"), "RainbowMix"},
                           {Tamsel::Utils::StringPair("RainbowHeart", "RainbowHeart"),
                            "RainbowMix"}};
@@ -77,12 +77,15 @@ struct Hearts : ContentBoard {
     }
 
     // Puts a heart in place of the chip at `at`, made in an earlier move than the present one.
+    // The heart takes the colour of the chip it replaces (red in an empty cell).
     RainbowHeart* PutHeart(int2 at) {
+        int colour = 0;
         if (Chip* old = Slot::GetSlot(at)->chip()) {
+            colour = old->id;
             Slot::GetSlot(at)->SetChip(nullptr);
             engine::DestroyImmediate(old->gameObject());
         }
-        Chip* c = Make("RainbowHeart", at);
+        Chip* c = Make("RainbowHeart" + Chip::chipTypes[colour], at);
         heart = c->GetComponent<RainbowHeart>();
         session->eventCount += 1;
         return heart.get();
@@ -237,6 +240,34 @@ TEST_F(Hearts, MixedWithAHeartItLeavesNewHeartsOnTheBoard) {
         EXPECT_FALSE(c->destroying);
         ASSERT_TRUE(c->slot);
         EXPECT_EQ(c->slot->chip(), c);
+        // Planted in the colour of the chip it replaced (the column's colour).
+        EXPECT_EQ(c->id, c->slot->coord.x % 6) << "at " << c->slot->coord.ToString();
+        EXPECT_TRUE(c->IsColored());
+    }
+}
+
+// A heart is a chip of its colour: a run of its colour takes it in, a run of another colour
+// stops at it, and each shipped heart carries its own colour.
+TEST_F(Hearts, AHeartHasAColourAndIsMatchedOnlyByThatColour) {
+    MakeGrid(5, 1);
+    for (int x = 0; x < 5; ++x)
+        Make(x == 2 ? "RainbowHeartRed" : "SimpleChip" + Chip::chipTypes[x < 2 ? 0 : 1], {x, 0});
+    Chip* red = Slot::GetSlot({2, 0})->chip();
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->id, 0);
+    EXPECT_EQ(red->chipType, "RainbowHeart");
+    // Red, red, heart, green, green: the reds and the heart make a row of three.
+    auto withReds = session->MatchAnaliz(Slot::GetSlot({0, 0}));
+    ASSERT_TRUE(withReds);
+    EXPECT_EQ(withReds->count, 3);
+    EXPECT_EQ(withReds->id, 0);
+    // The greens do not take the red heart in: two greens alone are no match.
+    EXPECT_FALSE(session->MatchAnaliz(Slot::GetSlot({4, 0})));
+    for (int id = 0; id < 6; ++id) {
+        Chip* heart = Make("RainbowHeart" + Chip::chipTypes[id], {0, 0});
+        ASSERT_TRUE(heart) << Chip::chipTypes[id];
+        EXPECT_EQ(heart->id, id);
+        EXPECT_FALSE(heart->IsUniversalColor());
     }
 }
 

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import board  # noqa: E402
 import chips  # noqa: E402
+import hearts  # noqa: E402
 import ui  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -50,7 +51,7 @@ def cheap_opacity(doc):
 
 def main():
     sprites = {}
-    for module in (chips, board, ui):
+    for module in (chips, hearts, board, ui):
         for name, entry in module.sprites().items():
             if name in sprites:
                 raise SystemExit(f"sprite {name} is defined twice")
