@@ -2,7 +2,11 @@
 meadow. Each is a 1024 x 2048 stretch of the path like the first two (scenery.py): the path
 enters at the middle of the bottom edge and leaves at the middle of the top edge, and the
 ground is the shared meadow green along both edges, so any two sections join without a seam
-while the middle of each has its own look."""
+while the middle of each has its own look.
+
+The level button places of each section (`section_places`, also listed in each picture's
+description) are the "Buttons" places of its template in assets/templates/map.json, in world
+units: x = (px - 512) / 100, y = (2048 - py) / 100."""
 import math
 import random
 
