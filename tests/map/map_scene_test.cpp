@@ -13,7 +13,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene.h"
+#include "engine/templates.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -22,6 +24,7 @@
 #include "progression/user_profile_utils.h"
 #include "map/level_button.h"
 #include "map/level_map.h"
+#include "map/map_location.h"
 #include "ui/cpanel.h"
 #include "ui/field_background.h"
 #include "ui/localization_assistant.h"
@@ -135,6 +138,29 @@ TEST_F(MapSceneTest, APressOnTheInterfaceDoesNotScrollTheMap) {
     EXPECT_FLOAT_EQ(dragDown({62, 960 - 164}), 0);
     driver.StepFrames(120);  // nothing left over
     EXPECT_GT(dragDown({400, 960 - 200}), 1) << "the finger pulls the map down, the view goes up";
+}
+
+TEST_F(MapSceneTest, EverySectionHasALookOfItsOwnAndANameInEachLanguage) {
+    ASSERT_TRUE(LevelMap::main);
+    const std::vector<std::string>& keys = LevelMap::main->locations;
+    std::set<std::string> pictures, titles;
+    const auto english = LocalizationAssistant::Load(SystemLanguage::English);
+    const auto russian = LocalizationAssistant::Load(SystemLanguage::Russian);
+    for (const std::string& key : keys) {
+        GameObject* section = Templates::Instantiate(key, LevelMap::main->content->transform());
+        ASSERT_TRUE(section) << key;
+        Transform* art = section->transform()->Find("Art");
+        SpriteRenderer* picture = art ? art->gameObject()->GetComponent<SpriteRenderer>() : nullptr;
+        ASSERT_TRUE(picture) << key;
+        pictures.insert(picture->sprite);
+        const std::string title = section->GetComponent<MapLocation>()->title;
+        titles.insert(title);
+        EXPECT_TRUE(english.count(title) && russian.count(title)) << key << ": " << title;
+        DestroyImmediate(section);
+    }
+    EXPECT_GE(keys.size(), 6u);
+    EXPECT_EQ(pictures.size(), keys.size()) << "no section repeats another's picture";
+    EXPECT_EQ(titles.size(), keys.size());
 }
 
 // Coming back to the map after a level: what the map shows on its page for a player whose
