@@ -8,6 +8,8 @@
 #include "engine/input.h"
 #include "engine/physics2d.h"
 #include "engine/platform/services.h"
+#include "engine/preferences.h"
+#include "engine/ui/button.h"
 #include "engine/render/layers.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
@@ -19,6 +21,7 @@
 #include "progression/profile_assistant.h"
 #include "session/session_assistant.h"
 #include "ui/field_background.h"
+#include "ui/localization_assistant.h"
 #include "ui/ui_assistant.h"
 
 using engine::Vector2;
@@ -72,13 +75,24 @@ void LevelMap::Awake() {
         camera->cullingMask = 1 << layer;
         mapCamera = camera;
     }
-    resizeListener_ = UIAssistant::onScreenResize.AddListener([this] { UpdateMapParameters(); });
+    resizeListener_ = UIAssistant::onScreenResize.AddListener([this] { OnScreenResized(); });
+    lastWidth_ = engine::Screen::width();
+    lastHeight_ = engine::Screen::height();
     UpdateMapParameters();
     spawnOffset *= std::max(ScreenWidth(), ScreenHeight());
     CountSections();
     pageListener_ = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
-        if (page == "LevelList") UpdateMap();
+        if (page != "LevelList") return;
+        UpdateMap();
+        ShowArrivals();
     });
+    if (banner) banner->SetActive(false);
+    if (comingSoon) {
+        comingSoon->SetActive(false);
+        // A tap anywhere on the panel closes it.
+        if (engine::Button* close = comingSoon->GetComponent<engine::Button>())
+            close->onClick.AddListener([this] { HideComingSoon(); });
+    }
 
     SessionAssistant::links.locationLevelNumbers = [] {
         return main ? main->locationLevelNumber : std::vector<int32_t>{};
@@ -149,7 +163,7 @@ void LevelMap::BuildStartLocation() {
     Move(Vector2{});
 }
 
-void LevelMap::OnDisable() {
+void LevelMap::ClearSections() {
     if (content) {
         std::vector<engine::GameObject*> sections;
         for (engine::Transform* child : content->transform()->children())
@@ -158,6 +172,28 @@ void LevelMap::OnDisable() {
             engine::DestroyImmediate(section);
     }
     locationsList.clear();
+}
+
+void LevelMap::OnScreenResized() {
+    UpdateMapParameters();
+    // The same notice also asks for a redraw of the field background; only a real change
+    // of the screen moves the map.
+    const int width = engine::Screen::width(), height = engine::Screen::height();
+    if (width == lastWidth_ && height == lastHeight_) return;
+    lastWidth_ = width;
+    lastHeight_ = height;
+    if (!isActiveAndEnabled() || !content) return;
+    // The camera's height was set for the old screen: a landscape screen shows a much
+    // shorter stretch of the map, so the view is centred on the target level again.
+    ClearSections();
+    drag = false;
+    inertion = Vector2{};
+    BuildStartLocation();
+}
+
+void LevelMap::OnDisable() {
+    if (banner) banner->SetActive(false);
+    ClearSections();
     drag = false;
     inertion = Vector2{};
     CoverScene(false);
@@ -244,6 +280,44 @@ void LevelMap::ApplyBackground(int32_t number) const {
     if (!section) return;
     FieldBackground::background = section->background;
     UIAssistant::onScreenResize.Invoke();
+}
+
+int32_t LevelMap::SectionToAnnounce() const {
+    const int32_t section = LocationOf(ProfileCurrentLevel());
+    if (section <= 0 || section >= SectionCount()) return -1;
+    return engine::Preferences::GetInt(sectionSeenKey, 0) < section ? section : -1;
+}
+
+bool LevelMap::ComingSoonDue() const {
+    if (Level::all.empty()) return false;
+    const int32_t last = Level::all.rbegin()->first;
+    const ProfileAssistant* keeper = ProfileAssistant::main.get();
+    if (!keeper || !keeper->local_profile || keeper->local_profile->GetScore(last) <= 0)
+        return false;
+    return engine::Preferences::GetInt(comingSoonKey, 0) < last;
+}
+
+void LevelMap::ShowArrivals() {
+    if (comingSoon && ComingSoonDue()) {
+        engine::Preferences::SetInt(comingSoonKey, Level::all.rbegin()->first);
+        // The last section is announced with it, so the banner does not follow later.
+        engine::Preferences::SetInt(sectionSeenKey, std::max(engine::Preferences::GetInt(sectionSeenKey, 0),
+                                                             SectionCount() - 1));
+        comingSoon->SetActive(true);
+        return;
+    }
+    const int32_t section = SectionToAnnounce();
+    if (!banner || section < 0) return;
+    engine::Preferences::SetInt(sectionSeenKey, section);
+    const MapLocation* look = engine::Templates::GetComponent<MapLocation>(TemplateOf(section));
+    if (bannerTitle && look && !look->title.empty())
+        bannerTitle->text = LocalizationAssistant::Phrase(look->title);
+    banner->SetActive(true);
+    bannerUntil_ = engine::Time::unscaledTime + bannerSeconds;
+}
+
+void LevelMap::HideComingSoon() {
+    if (comingSoon) comingSoon->SetActive(false);
 }
 
 void LevelMap::AddLocation(MapLocation* location) {
@@ -358,6 +432,8 @@ void LevelMap::Zoom(float z) {
 }
 
 void LevelMap::Update() {
+    if (banner && banner->activeSelf() && engine::Time::unscaledTime >= bannerUntil_)
+        banner->SetActive(false);
     Nativation();
     if (drag) return;
     Move(inertion);

@@ -15,6 +15,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "map/map_location.h"
 
 class LevelMap : public engine::Component {
@@ -32,6 +33,18 @@ class LevelMap : public engine::Component {
     // Template keys of the sections, bottom first; a key may stand several times. When the
     // game has more levels than these sections have places, the list repeats from its start.
     std::vector<std::string> locations;
+    // A banner that names a section when the player first reaches it (its text label shows
+    // the section's title), and the panel that says more levels are coming once the last
+    // level is won. Both are optional and start hidden.
+    engine::Ref<engine::GameObject> banner;
+    engine::Ref<engine::Text> bannerTitle;
+    float bannerSeconds = 3;
+    engine::Ref<engine::GameObject> comingSoon;
+
+    // Preferences: the highest section whose banner was shown, and the last level number
+    // the "more levels coming" panel was shown for (so new levels bring it back later).
+    static constexpr const char* sectionSeenKey = "MapSectionSeen";
+    static constexpr const char* comingSoonKey = "MapComingSoonFor";
 
     std::map<int32_t, engine::Ref<MapLocation>> locationsList;  // the sections that exist
     // Levels held by all sections below each section, one entry per section of the map.
@@ -77,6 +90,14 @@ class LevelMap : public engine::Component {
     int32_t LocationOf(int32_t level) const;
     // The field view shows the background of section `number` from now on.
     void ApplyBackground(int32_t number) const;
+    // The section whose banner is due (the player's current level lies in a section past
+    // the ones already announced), or -1.
+    int32_t SectionToAnnounce() const;
+    // Whether the last level is won and its "more levels coming" panel not shown yet.
+    bool ComingSoonDue() const;
+    // Shows what is due, at most one of the two: the panel first, else the banner.
+    void ShowArrivals();
+    void HideComingSoon();
 
     void Awake() override;
     void OnEnable() override;
@@ -92,7 +113,11 @@ class LevelMap : public engine::Component {
           spawnOffset(o.spawnOffset),
           content(o.content),
           friction(o.friction),
-          locations(o.locations) {}
+          locations(o.locations),
+          banner(o.banner),
+          bannerTitle(o.bannerTitle),
+          bannerSeconds(o.bannerSeconds),
+          comingSoon(o.comingSoon) {}
 
     template <typename V>
     void Fields(V& v) {
@@ -102,6 +127,10 @@ class LevelMap : public engine::Component {
         v("content", content);
         v("friction", friction);
         v("locations", locations);
+        v("banner", banner);
+        v("bannerTitle", bannerTitle);
+        v("bannerSeconds", bannerSeconds);
+        v("comingSoon", comingSoon);
     }
     const char* typeName() const override { return "LevelMap"; }
 
@@ -111,6 +140,10 @@ class LevelMap : public engine::Component {
     float ScreenY(const engine::Transform* node) const;
     MapLocation* MakeLocation(int32_t index);
     void BuildStartLocation();
+    void ClearSections();
+    // After the screen changes size the map is built again around the target level, so
+    // that it stays in view in either orientation.
+    void OnScreenResized();
     // While the map is up it covers the screen: the cameras behind it stop clearing and the
     // field background stops drawing, so that the map shows under the interface.
     void CoverScene(bool cover);
@@ -122,5 +155,7 @@ class LevelMap : public engine::Component {
     std::vector<Covered> covered_;
     std::vector<engine::Ref<engine::Image>> hiddenBackgrounds_;
     int resizeListener_ = 0;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    float bannerUntil_ = 0;  // real time at which the banner goes
     int pageListener_ = 0;
 };

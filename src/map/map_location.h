@@ -21,6 +21,7 @@ class MapLocation : public engine::Component {
     engine::Ref<MapLocation> nextLocation;
     engine::Ref<MapLocation> previousLocation;
     std::string background;  // sprite behind the board for this section's levels
+    std::string title;       // phrase key of the section's name, shown when a player arrives
 
     // The connectors' transforms, or null when one is not set.
     engine::Transform* Top() const {
@@ -51,6 +52,7 @@ class MapLocation : public engine::Component {
         v("previousLocationConnector", previousLocationConnector);
         v("number", number);
         v("background", background);
+        v("title", title);
     }
     const char* typeName() const override { return "MapLocation"; }
 };

@@ -33,7 +33,7 @@ TEST(ShotLevelTest, ShotsEnterTheLevelThroughTheGameAndEndOnTheAskedPage) {
         {1, "", 0, {"Loading", "Field"}},
         {1, "YouWin", 0, {"Field", "YouWin"}},
         {1, "NoMoreMoves", 0, {"Field", "NoMoreMoves"}},
-        {42, "", 1, {}},
+        {999, "", 1, {}},  // no such level
         {1, "Nowhere", 1, {}},
     };
     engine::Log::SetEcho(false);

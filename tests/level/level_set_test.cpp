@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "engine/resources.h"
 #include "level/level_file.h"
+
+using Tamsel::Utils::int2;
+using Tamsel::Utils::Side;
 
 namespace {
 
@@ -46,4 +50,45 @@ TEST(LevelSet, LevelEighteenAsksForFourSugarDrops) {
     EXPECT_EQ(level.targetSugarDropsCount, 4);
     EXPECT_TRUE(std::any_of(level.slots->begin(), level.slots->end(),
                             [](const SlotSettings& s) { return s.HasTag("SugarDrop"); }));
+}
+
+// The second half of the season, levels 25 on: every goal, timed levels that have a goal,
+// boards that are not rectangles (holes, teleports, gravity that is not downward, walls),
+// and at least six big boards.
+TEST(LevelSet, TheSecondHalfUsesEveryGoalBothLimitsAndBoardsThatAreNotRectangles) {
+    std::vector<LevelFile> levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 60u);
+    std::set<FieldTarget> goals;
+    int timedGoals = 0, movedGoals = 0, big = 0, holes = 0, teleports = 0, sideways = 0,
+        upward = 0, walled = 0;
+    for (size_t i = 24; i < levels.size(); ++i) {
+        ASSERT_TRUE(levels[i].profile) << "level " << i + 1;
+        const LevelProfile& level = *levels[i].profile;
+        goals.insert(level.target);
+        if (level.target != FieldTarget::None)
+            ++(level.limitation == Limitation::Time ? timedGoals : movedGoals);
+        if (level.width >= 10 && level.height >= 10) ++big;
+        if (static_cast<int>(level.slots->size()) < level.width * level.height) ++holes;
+        bool teleport = false, side = false, up = false;
+        for (const SlotSettings& s : *level.slots) {
+            teleport |= s.teleport != int2::Null;
+            side |= s.gravity == Side::Left || s.gravity == Side::Right;
+            up |= s.gravity == Side::Top;
+        }
+        teleports += teleport;
+        sideways += side;
+        upward += up;
+        if (!level.wall_vertical->empty() || !level.wall_horizontal->empty()) ++walled;
+    }
+    EXPECT_EQ(goals, (std::set<FieldTarget>{FieldTarget::None, FieldTarget::Jelly,
+                                            FieldTarget::Block, FieldTarget::Color,
+                                            FieldTarget::SugarDrop, FieldTarget::Jam}));
+    EXPECT_GE(timedGoals, 3);
+    EXPECT_GE(movedGoals, 20);
+    EXPECT_GE(big, 6);
+    EXPECT_GE(holes, 6);
+    EXPECT_GE(teleports, 3);
+    EXPECT_GE(sideways, 2);
+    EXPECT_GE(upward, 2);
+    EXPECT_GE(walled, 3);
 }

@@ -405,4 +405,37 @@ TEST_F(LevelMapTest, TheLevelInPlayGetsTheBackgroundOfItsSection) {
     EXPECT_FALSE(SessionAssistant::links.applyBackground) << "no map, no links";
 }
 
+TEST_F(LevelMapTest, TurningTheScreenKeepsTheTargetLevelInView) {
+    // Portrait settles the camera on the map's end for the first levels; a landscape screen
+    // shows a much shorter stretch, which must still hold the level the player is on.
+    struct Case {
+        int currentLevel;
+        int width, height;
+    };
+    const Case cases[] = {{1, 1280, 720}, {5, 1280, 720}, {17, 1280, 720}, {25, 1280, 720},
+                          {5, 720, 1280}};
+    for (const Case& c : cases) {
+        profile->current_level = c.currentLevel;
+        Screen::SetSize(540, 960);
+        Open();
+        Screen::SetSize(c.width, c.height);
+        UIAssistant::onScreenResize.Invoke();
+        Frames(2);
+        LevelButton* button = Button(c.currentLevel);
+        ASSERT_TRUE(button) << "level " << c.currentLevel << " at " << c.width << " x " << c.height;
+        const Vector2 at = OnScreen(button->transform());
+        EXPECT_GT(at.y, 0) << "level " << c.currentLevel << " at " << c.width << " x " << c.height;
+        EXPECT_LT(at.y, static_cast<float>(c.height)) << "level " << c.currentLevel;
+        // A notice without a change of size (a new field background) leaves the view alone.
+        const float y = CameraY();
+        UIAssistant::onScreenResize.Invoke();
+        Frames(1);
+        EXPECT_FLOAT_EQ(CameraY(), y);
+        scene.Destroy(map->gameObject());
+        scene.Destroy(map->content.get());
+        scene.Destroy(camera->gameObject());
+        Frames(1);
+    }
+}
+
 }  // namespace

@@ -41,12 +41,8 @@ EXTRA_MOVES = 20  # a level starts with this many moves more than its limit
 
 
 def target_rate(number):
-    """The share of runs the greedy bot should win: almost all at first, then a steady
-    slope down to about 60 % for the last level."""
-    if number <= 3:
-        return 0.99
-    last = len(make.LEVELS)
-    return 0.97 - (number - 4) * (0.37 / max(1, last - 4))
+    """The share of runs the greedy bot should win (each level's, in make.py)."""
+    return make.target_rate(number)
 
 
 def simulate(runs, jobs, seed, level_file=None):

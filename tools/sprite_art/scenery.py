@@ -330,4 +330,6 @@ def sprites():
     for n in (1, 2):
         out[f"map_location_{n}"] = (f"map/map_location_{n}.svg", map_location(n), (10.24, 20.48), (0.5, 0.0), None)
     out["logo"] = ("ui/logo.svg", logo(), (2.56, 2.56), (0.5, 0.5), None)
+    import map_art  # the later map sections, drawn with the pieces above
+    out.update(map_art.sprites())
     return out
