@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/calibration.h"
 #include "app/check.h"
 #include "app/game_scene.h"
 #include "app/simulate.h"
@@ -73,6 +74,20 @@ int RunCommandLine(int argc, char** argv) {
     shot->add_option("--bot", shotBot, "With a level: who plays it, greedy, random or hint")
         ->check(CLI::IsMember({"greedy", "random", "hint"}));
 
+    // `dewdrop calibrate`: the greedy bot measures a level and proposes its numbers.
+    auto* calibrate = cli.add_subcommand("calibrate", "Measure levels with the greedy bot and propose limits and stars");
+    CalibrateCommand cal;
+    calibrate->add_option("--level", cal.level, "Level number");
+    calibrate->add_option("--level-file", cal.levelFile, "A level file to measure");
+    calibrate->add_flag("--all", cal.all, "Every shipped level");
+    calibrate->add_option("--runs", cal.options.runs, "Runs per level (seeds from --seed on)");
+    calibrate->add_option("--seed", cal.options.seed, "First seed");
+    calibrate->add_option("--jobs", cal.options.jobs, "Runs played at once (0: one per core)");
+    calibrate->add_option("--target", cal.options.targetWinRate, "Win rate the proposal aims at");
+    calibrate->add_option("--targets", cal.targets, "Win rates per level, in level order")->delimiter(',');
+    calibrate->add_option("--max-seconds", cal.options.maxSeconds, "Game seconds before a run is a timeout");
+    calibrate->add_flag("--json", cal.json, "Print simulate's JSON with a calibration per level");
+
     CLI11_PARSE(cli, argc, argv);
     UseGameScenes();
 
@@ -91,6 +106,7 @@ int RunCommandLine(int argc, char** argv) {
         return RunSimulate(options, std::cout, std::cerr);
     }
     if (*check) return RunCheck(checkPaths);
+    if (*calibrate) return RunCalibrate(cal, std::cout, std::cerr);
     if (*shot) {
         ShotOptions options;
         if (!ParseSize(shotSize, options.width, options.height)) {
