@@ -355,7 +355,12 @@ int RunCalibrate(const CalibrateCommand& command, std::ostream& out, std::ostrea
             err << "dewdrop calibrate: a target win rate lies above 0 and at most 1\n";
             return 1;
         }
-    auto result = Calibrate(levels, command.targets, command.options);
+    CalibrationOptions options = command.options;
+    if (command.progress)
+        options.progress = [&err](int done, int total) {
+            err << "progress " << done << " " << total << std::endl;
+        };
+    auto result = Calibrate(levels, command.targets, options);
     bool bad = false;
     for (const LevelCalibration& c : result)
         for (const RunResult& r : c.runs)

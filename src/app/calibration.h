@@ -87,6 +87,7 @@ struct CalibrateCommand {
     bool all = false;
     std::vector<double> targets;  // per level in order, for --all
     bool json = false;
+    bool progress = false;  // "progress DONE TOTAL" lines on standard error
     CalibrationOptions options;
 };
 int RunCalibrate(const CalibrateCommand& command, std::ostream& out, std::ostream& err);

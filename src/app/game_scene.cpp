@@ -234,10 +234,11 @@ void UseGameScenes() {
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
         if (!settings.lang.empty()) UseLanguage(settings.lang);
-        if (settings.level > 0) {
+        if (settings.level > 0 || !settings.levelFile.empty()) {
             LoadGame(scene, "");
-            scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>()->level =
-                settings.level;
+            int number = settings.level;
+            if (!settings.levelFile.empty()) number = RegisterLevelFile(settings.levelFile);
+            scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>()->level = number;
         } else {
             engine::ContentErrors errors;
             LoadGameContent(errors);
