@@ -307,6 +307,10 @@ class EditorWindow {
 
     bool Key(const SDL_Keysym& k) {
         bool ctrl = k.mod & KMOD_CTRL, shift = k.mod & KMOD_SHIFT;
+        if (k.sym == SDLK_F12) {
+            Shot();
+            return true;
+        }
         if (prompt_) {
             if (k.sym == SDLK_s) { if (Save()) return false; prompt_ = false; }
             if (k.sym == SDLK_d) {
@@ -468,7 +472,18 @@ class EditorWindow {
 
     void PollChildren() {
         int code = 0;
+        // The game's pages as it shows them, passed on for whoever follows the editor.
+        auto relay = [this] {
+            size_t end;
+            while ((end = play_->outText.find('\n', relayed_)) != std::string::npos) {
+                Say("game " + play_->outText.substr(relayed_, end - relayed_));
+                relayed_ = end + 1;
+            }
+        };
+        if (play_) relay();
         if (play_ && Poll(*play_, code)) {
+            relay();
+            relayed_ = 0;
             play_.reset();
             status_ = "";
             Say(fmt::format("play-test ended ({})", code));
@@ -800,16 +815,32 @@ class EditorWindow {
         Text(fmt::format("{}: {:.0f}% ({}/{})", T("win rate"), 100 * c.winRate, c.wins, c.runs), x, y, {20, 30, 20, 255}, true);
         y += 22;
         if (!c.moveCounts.empty()) Histogram(x, y, T("Moves used"), c.moveCounts, c.moveFrom, c.moveWidth);
-        if (!c.scoreCounts.empty()) Histogram(x, y, T("Score"), c.scoreCounts, c.scoreFrom, c.scoreWidth, c.stars);
+        // The level's own three star scores are marked on the scores.
+        const LevelProfile& l = doc_.level();
+        int stars[3] = {l.firstStarScore, l.secondStarScore, l.thirdStarScore};
+        if (!c.scoreCounts.empty()) Histogram(x, y, T("Score"), c.scoreCounts, c.scoreFrom, c.scoreWidth, stars);
         std::string proposal = std::string(T("proposal")) + ": ";
         if (c.limit) proposal += fmt::format("{} {}, ", T("Limit"), *c.limit);
         proposal += fmt::format("{} / {} / {}", c.stars[0], c.stars[1], c.stars[2]);
         Text(proposal, x, y);
         y += 18;
-        if (!c.note.empty()) {
-            Text(c.note.substr(0, 44), x, y, {120, 80, 40, 255});
+        // The note, broken into lines that fit the panel.
+        std::string line, word;
+        auto flush = [&] {
+            Text(line, x, y, {120, 80, 40, 255});
             y += 16;
+            line.clear();
+        };
+        for (size_t i = 0; i <= c.note.size(); ++i) {
+            if (i < c.note.size() && c.note[i] != ' ') {
+                word += c.note[i];
+                continue;
+            }
+            if (line.size() + word.size() > 40) flush();
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
         }
+        if (!line.empty()) flush();
         AddButton({x, y + 2, 100, 22}, T("Apply"), [this] { ApplyProposal(); });
     }
 
@@ -873,6 +904,7 @@ class EditorWindow {
     std::string status_;
     std::optional<Child> play_, calibrate_;
     double progress_ = 0;
+    size_t relayed_ = 0;
     std::optional<Calibration> calibration_;
     int shots_ = 0;
 
