@@ -25,6 +25,7 @@
 
 #include "editor/level_document.h"
 #include "engine/resources.h"
+#include "engine/sdl/system_allocations.h"
 #include "engine/sprite_library.h"
 #include "level/level_file.h"
 
@@ -204,23 +205,42 @@ class EditorWindow {
     EditorWindow(const EditorSettings& s, LevelDocument doc) : s_(s), doc_(std::move(doc)) {}
 
     int Run() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger paints like the mouse
+        // The editor draws with SDL's software renderer; without this SDL would open a
+        // hidden OpenGL window to judge whether to show its pixels through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!Open()) return 1;
+        return Loop();
+    }
+
+  private:
+    bool Open() {
+        // What the system's libraries keep while the window opens is theirs (see
+        // SystemAllocations).
+        engine::sdl::SystemAllocations systemAllocations;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "dewdrop edit: no display to open a window on (%s); run it as "
                                  "`xvfb-run dewdrop edit` for a virtual one\n", SDL_GetError());
-            return 1;
+            return false;
         }
+        // The editor reads keys, not typed text: no input method is asked for.
+        SDL_StopTextInput();
         TTF_Init();
         window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, s_.width, s_.height, 0);
         renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         if (!renderer_) {
             std::fprintf(stderr, "dewdrop edit: the window could not be set up: %s\n", SDL_GetError());
-            return 1;
+            return false;
         }
         for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/"}) {
             if (!font_) font_ = TTF_OpenFont((std::string(dir) + "DejaVuSans.ttf").c_str(), 13);
             if (!bold_) bold_ = TTF_OpenFont((std::string(dir) + "DejaVuSans-Bold.ttf").c_str(), 15);
         }
+        return true;
+    }
+
+    int Loop() {
         engine::SpriteLibrary::Load(engine::Resources::Path("sprites"));
         palette_ = Palette();
         Say("ready");
@@ -235,14 +255,17 @@ class EditorWindow {
             PollChildren();
             Draw();
         }
-        for (auto& [key, tex] : textures_) if (tex) SDL_DestroyTexture(tex);
+        for (auto& [key, tex] : textures_)
+            if (tex) SDL_DestroyTexture(tex);
+        for (TTF_Font* f : {font_, bold_})
+            if (f) TTF_CloseFont(f);
+        TTF_Quit();
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
     }
 
-  private:
     // Lines on standard output that a script (the window test) can wait for.
     void Say(const std::string& what) {
         std::printf("editor: %s\n", what.c_str());
