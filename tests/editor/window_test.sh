@@ -39,7 +39,7 @@ count() { grep -c -- "$1" "$LOG"; }
 EDITOR=$!
 trap 'kill $EDITOR 2>/dev/null; [ -n "${GAME:-}" ] && kill $GAME 2>/dev/null' EXIT
 wait_for "editor: ready"
-WID=$(xdotool search --sync --name "level editor" | head -1)
+WID=$(xdotool search --sync --name "Level editor" | head -1)
 [ -n "$WID" ] || fail "no editor window"
 
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }

@@ -62,7 +62,9 @@ const char* T(const char* english) {
         {"Discard", "Не сохранять"}, {"Cancel", "Отмена"}, {"saved", "сохранено"},
         {"win rate", "побед"}, {"proposal", "предложение"}, {"playing", "идёт игра"},
         {"calibrating", "калибровка"}, {"Moves used", "Ходов"}, {"Score", "Очки"},
-        {"Moves", "Ходы"}, {"Time", "Время"},
+        {"Moves", "Ходы"}, {"Time", "Время"}, {"Jelly", "Желе"}, {"Colour goal", "Цвета"},
+        {"Level editor", "Редактор уровней"}, {"new level", "новый уровень"},
+        {"Rect", "Прямоуг."},
     };
     if (!russian) return english;
     auto it = ru.find(english);
@@ -273,8 +275,9 @@ class EditorWindow {
     }
 
     std::string WindowTitle() const {
-        std::string name = doc_.path().empty() ? "new level" : doc_.path().filename().string();
-        return "Dewdrop Meadow level editor - " + name + (doc_.modified() ? " *" : "");
+        std::string name = doc_.path().empty() ? T("new level") : doc_.path().filename().string();
+        return std::string("Dewdrop Meadow: ") + T("Level editor") + " - " + name +
+               (doc_.modified() ? " *" : "");
     }
 
     // --- geometry ---
@@ -649,7 +652,7 @@ class EditorWindow {
         int y = 8;
         Text(rectangle_ ? T("Rectangle") : T("Brush"), 10, y, {40, 50, 40, 255}, true);
         AddButton({10, y + 22, 70, 20}, T("Brush"), [this] { rectangle_ = false; }, !rectangle_);
-        AddButton({84, y + 22, 80, 20}, T("Rectangle"), [this] { rectangle_ = true; }, rectangle_);
+        AddButton({84, y + 22, 80, 20}, T("Rect"), [this] { rectangle_ = true; }, rectangle_);
         y += 50;
         for (size_t i = 0; i < palette_.size(); ++i) {
             SDL_Rect r{10, y, kPaletteWidth - 16, 22};
@@ -768,7 +771,7 @@ class EditorWindow {
         Row(y, T("Width"), std::to_string(l.width), [this, edit](int d) { edit(doc_.Resize(doc_.level().width + d, doc_.level().height)); });
         Row(y, T("Height"), std::to_string(l.height), [this, edit](int d) { edit(doc_.Resize(doc_.level().width, doc_.level().height + d)); });
         static const FieldTarget targets[] = {FieldTarget::None, FieldTarget::Jelly, FieldTarget::Block, FieldTarget::Color, FieldTarget::SugarDrop, FieldTarget::Jam};
-        static const char* targetNames[] = {"Score", "Jelly", "Block", "Colour", "Sugar drops", "Jam"};
+        static const char* targetNames[] = {"Score", "Jelly", "Block", "Colour goal", "Sugar drops", "Jam"};
         Row(y, T("Goal"), T(targetNames[int(l.target)]), [this, edit](int d) {
             edit(doc_.SetTarget(targets[(int(doc_.level().target) + d + 6) % 6]));
         });
