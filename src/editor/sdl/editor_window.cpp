@@ -735,7 +735,8 @@ class EditorWindow {
         }
         SDL_SetRenderDrawColor(renderer_, 60, 40, 200, 255);
         for (auto& s : *level.slots) {
-            if (s.teleport == int2::Null) continue;
+            // A teleport to a hole or off the board is marked as a problem, not drawn.
+            if (s.teleport == int2::Null || !doc_.HasCell(s.teleport)) continue;
             SDL_Rect a = CellRect(s.position), b = CellRect(s.teleport);
             int ax = a.x + a.w / 2, ay = a.y + a.h / 2, bx = b.x + b.w / 2, by = b.y + b.h / 2;
             for (int o = -1; o <= 1; ++o) SDL_RenderDrawLine(renderer_, ax + o, ay, bx + o, by);
