@@ -265,6 +265,9 @@ class EditorWindow {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The copies written for play-tests and calibrations, and their player data.
+        std::error_code ec;
+        fs::remove_all(TempDir(), ec);
         return 0;
     }
 
@@ -451,6 +454,10 @@ class EditorWindow {
         return true;
     }
 
+    static fs::path TempDir() {
+        return fs::temp_directory_path() / fmt::format("dewdrop-edit-{}", getpid());
+    }
+
     // The level as it stands, written where a child process can read it.
     std::optional<std::string> TempLevel() {
         if (doc_.HasErrors()) {
@@ -458,7 +465,7 @@ class EditorWindow {
             Say("refused: the level has errors");
             return std::nullopt;
         }
-        fs::path dir = fs::temp_directory_path() / fmt::format("dewdrop-edit-{}", getpid());
+        fs::path dir = TempDir();
         fs::create_directories(dir);
         LevelDocument copy = doc_;
         std::string why;
