@@ -80,9 +80,9 @@ class StartLevel : public engine::Component {
         co_await engine::Until(Settled);
         if (FieldAssistant::main) FieldAssistant::main->StartLevel();
         if (!announce) co_return;
+        // The player may move once the board is quiet and the camera has come down onto it.
         co_await engine::Until([] {
             const SessionAssistant* s = SessionAssistant::main.get();
-            // ...and the camera has come down onto the board.
             const GameCamera* camera = GameCamera::main.get();
             return s && s->isPlaying && s->CanIWait() && !s->swaping && Settled() &&
                    UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Field" &&
@@ -260,7 +260,6 @@ void UseGameScenes() {
                     std::printf("page %s\n", page.c_str());
                     std::fflush(stdout);
                 });
-
             }
             auto* start = scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>();
             start->level = number;

@@ -708,10 +708,6 @@ std::string SummaryText(const SimulateOptions& options, const std::vector<LevelS
 
 // --- the command ------------------------------------------------------------------------------
 
-namespace {
-
-}  // namespace
-
 // The number a level file plays under: the first after the shipped levels that has no
 // rule of its own (level 1 ends with the spin wheel, level 18 by its sugar counter).
 int LevelFileNumber() {
