@@ -350,8 +350,10 @@ int RunCalibrate(const CalibrateCommand& command, std::ostream& out, std::ostrea
         err << "dewdrop calibrate: --runs must be at least 1\n";
         return 1;
     }
-    for (double t : command.targets)
-        if (t <= 0 || t > 1) {
+    std::vector<double> rates = command.targets;
+    rates.push_back(command.options.targetWinRate);
+    for (double t : rates)
+        if (!(t > 0 && t <= 1)) {
             err << "dewdrop calibrate: a target win rate lies above 0 and at most 1\n";
             return 1;
         }
