@@ -107,9 +107,13 @@ shot  # while it runs
 wait_for "editor: calibrated" 1 240
 shot  # the results
 
-# An edit, then closing: the editor asks first; "d" discards.
+# An edit, its undo and redo by the keys, then closing: the editor asks first; "d" discards.
 click "$(cell_x 3)" "$(cell_y 6)"
 wait_for "editor: edited" $((edits + 33))
+key ctrl+z
+wait_for "editor: edited" $((edits + 34))
+key ctrl+shift+z
+wait_for "editor: edited" $((edits + 35))
 key Escape
 wait_for "editor: asks before closing"
 shot  # the prompt
