@@ -1,13 +1,16 @@
 #include "app/cli.h"
 
+#include "app/calibration.h"
 #include "app/check.h"
 #include "app/game_scene.h"
 #include "app/simulate.h"
 #include "app/play.h"
 #include "app/shot.h"
+#include "editor/editor_window.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,12 +24,14 @@ int RunCommandLine(int argc, char** argv) {
 
     struct PlayOptions {
         int level = 0;
-        std::string dataDir, size = "540x960", lang;
+        std::string levelFile, capture, dataDir, size = "540x960", lang;
         uint64_t seed = 0;
         bool fullscreen = false, mute = false;
     } play;
     auto addPlayOptions = [&](CLI::App* app) {
         app->add_option("--level", play.level, "Start this level at once");
+        app->add_option("--level-file", play.levelFile, "Start this level file at once");
+        app->add_option("--capture", play.capture, "Save the last frame drawn as PNG here (tests)");
         app->add_option("--data-dir", play.dataDir, "Where player data is kept");
         app->add_option("--seed", play.seed, "Seed of the game's randomness");
         app->add_option("--size", play.size, "Window size, WxH");
@@ -75,6 +80,33 @@ int RunCommandLine(int argc, char** argv) {
     shot->add_option("--bot", shotBot, "With a level: who plays it, greedy, random or hint")
         ->check(CLI::IsMember({"greedy", "random", "hint"}));
 
+    // `dewdrop calibrate`: the greedy bot measures a level and proposes its numbers.
+    auto* calibrate = cli.add_subcommand("calibrate", "Measure levels with the greedy bot and propose limits and stars");
+    CalibrateCommand cal;
+    calibrate->add_option("--level", cal.level, "Level number");
+    calibrate->add_option("--level-file", cal.levelFile, "A level file to measure");
+    calibrate->add_flag("--all", cal.all, "Every shipped level");
+    calibrate->add_option("--runs", cal.options.runs, "Runs per level (seeds from --seed on)");
+    calibrate->add_option("--seed", cal.options.seed, "First seed");
+    calibrate->add_option("--jobs", cal.options.jobs, "Runs played at once (0: one per core)");
+    calibrate->add_option("--target", cal.options.targetWinRate, "Win rate the proposal aims at");
+    calibrate->add_option("--targets", cal.targets, "Win rates per level, in level order")->delimiter(',');
+    calibrate->add_option("--max-seconds", cal.options.maxSeconds, "Game seconds before a run is a timeout");
+    calibrate->add_flag("--json", cal.json, "Print simulate's JSON with a calibration per level");
+    calibrate->add_flag("--progress", cal.progress, "Report the runs played on standard error");
+
+    // `dewdrop edit`: the level editor in a window.
+    auto* edit = cli.add_subcommand("edit", "Edit a level in a window: paint, check, play-test, calibrate");
+    editor::EditorSettings editSettings;
+    std::string newSize;
+    edit->add_option("file", editSettings.file, "The level file (with --new: where it is saved)");
+    edit->add_option("--level", editSettings.level, "A shipped level by number");
+    edit->add_option("--new", newSize, "A new board, WxH (up to 12x12)");
+    edit->add_option("--lang", editSettings.lang, "English or Russian");
+    edit->add_option("--runs", editSettings.runs, "Calibration runs");
+    edit->add_option("--target", editSettings.target, "Win rate the calibration proposes for");
+    edit->add_option("--shots", editSettings.shotDir, "F12 saves a picture of the window here");
+
     CLI11_PARSE(cli, argc, argv);
     UseGameScenes();
 
@@ -93,6 +125,18 @@ int RunCommandLine(int argc, char** argv) {
         return RunSimulate(options, std::cout, std::cerr);
     }
     if (*check) return RunCheck(checkPaths);
+    if (*calibrate) return RunCalibrate(cal, std::cout, std::cerr);
+    if (*edit) {
+        if (!newSize.empty() &&
+            !ParseSize(newSize, editSettings.newWidth, editSettings.newHeight)) {
+            std::fprintf(stderr, "dewdrop edit: --new wants WxH, e.g. 7x7 (got '%s')\n", newSize.c_str());
+            return 1;
+        }
+        std::error_code ec;
+        editSettings.binary = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (editSettings.binary.empty()) editSettings.binary = argv[0];
+        return editor::RunEditor(editSettings);
+    }
     if (*shot) {
         ShotOptions options;
         if (!ParseSize(shotSize, options.width, options.height)) {
@@ -116,6 +160,8 @@ int RunCommandLine(int argc, char** argv) {
     settings.fullscreen = play.fullscreen;
     settings.mute = play.mute;
     settings.level = play.level;
+    settings.levelFile = play.levelFile;
+    settings.capturePath = play.capture;
     settings.dataDir = play.dataDir;
     settings.lang = play.lang;
     settings.seed = play.seed;

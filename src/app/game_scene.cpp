@@ -66,6 +66,8 @@ class WindowSound : public engine::Component {
 class StartLevel : public engine::Component {
   public:
     int level = 0;
+    // A play-test from the level editor: say on standard output when the player can move.
+    bool announce = false;
     void Start() override { StartRoutine(Enter()); }
 
   private:
@@ -79,6 +81,20 @@ class StartLevel : public engine::Component {
         Level::LoadLevel(level);
         co_await engine::Until(Settled);
         if (FieldAssistant::main) FieldAssistant::main->StartLevel();
+        if (!announce) co_return;
+        // The player may move once the board is quiet and the camera has come down onto it.
+        co_await engine::Until([] {
+            const SessionAssistant* s = SessionAssistant::main.get();
+            const GameCamera* camera = GameCamera::main.get();
+            return s && s->isPlaying && s->CanIWait() && !s->swaping && Settled() &&
+                   UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Field" &&
+                   camera && camera->playing && GameCamera::cam &&
+                   (camera->transform()->position() -
+                    GameCamera::GetTargetPosition(GameCamera::cam->orthographicSize))
+                           .sqrMagnitude() < 1e-6f;
+        });
+        std::printf("ready to play\n");
+        std::fflush(stdout);
     }
 };
 
@@ -246,10 +262,20 @@ void UseGameScenes() {
     SetPlaySceneBuilder([](engine::Scene& scene, const PlaySettings& settings) {
         OpenPlayerData(settings.dataDir);
         if (!settings.lang.empty()) UseLanguage(settings.lang);
-        if (settings.level > 0) {
+        if (settings.level > 0 || !settings.levelFile.empty()) {
             LoadGame(scene, "");
-            scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>()->level =
-                settings.level;
+            int number = settings.level;
+            if (!settings.levelFile.empty()) {
+                number = RegisterLevelFile(settings.levelFile);
+                // A play-test from the level editor: the editor follows the pages shown.
+                UIAssistant::onShowPage.AddListener([](const std::string& page) {
+                    std::printf("page %s\n", page.c_str());
+                    std::fflush(stdout);
+                });
+            }
+            auto* start = scene.CreateGameObject("StartLevel")->AddComponent<StartLevel>();
+            start->level = number;
+            start->announce = !settings.levelFile.empty();
         } else {
             engine::ContentErrors errors;
             LoadGameContent(errors);

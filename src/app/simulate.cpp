@@ -708,8 +708,6 @@ std::string SummaryText(const SimulateOptions& options, const std::vector<LevelS
 
 // --- the command ------------------------------------------------------------------------------
 
-namespace {
-
 // The number a level file plays under: the first after the shipped levels that has no
 // rule of its own (level 1 ends with the spin wheel, level 18 by its sugar counter).
 int LevelFileNumber() {
@@ -719,7 +717,6 @@ int LevelFileNumber() {
     return n;
 }
 
-// The level numbers the options name; an empty list after a message when they name none.
 std::vector<int> LevelsToPlay(const SimulateOptions& options, std::ostream& err) {
     if (options.all) {
         std::vector<int> numbers;
@@ -748,6 +745,8 @@ std::vector<int> LevelsToPlay(const SimulateOptions& options, std::ostream& err)
     err << "dewdrop simulate: name a level: --level N, --level-file FILE or --all\n";
     return {};
 }
+
+namespace {
 
 // The last line of the text summary: every run, and the time the whole command took.
 std::string TotalsText(const std::vector<RunResult>& results, int jobs, double wall) {

@@ -136,6 +136,11 @@ nlohmann::ordered_json SummaryJson(const SimulateOptions& options,
 // The text summary: one block per level, with the speed.
 std::string SummaryText(const SimulateOptions& options, const std::vector<LevelSummary>& levels);
 
+// The level numbers the options name, registering a level file under the first free
+// number (LevelFileNumber); an empty list after a message when they name none.
+int LevelFileNumber();
+std::vector<int> LevelsToPlay(const SimulateOptions& options, std::ostream& err);
+
 // The whole command. Exit code 0 when every run was played to a win or a loss; 1 when a
 // run timed out or could not be played (each a bug), or the options name nothing to play.
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err);

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Calibrates the shipped levels with the greedy bot and writes their table.
 
-Three steps, each a run of `dewdrop simulate --all` over measuring versions of the levels
-(written by make.py), in the release build:
+Three steps, each a run of `dewdrop calibrate --all` over measuring versions of the levels
+(written by make.py), in the release build. `dewdrop calibrate` plays the runs of
+`dewdrop simulate` (its figures are the same for the same seeds) and proposes each level's
+limit and star scores for its target win rate; this script gives it the ramp of target
+rates, keeps what it proposes and writes the levels and the table:
 
   limits  Goal levels get a generous limit and a first star of 0, so a run is won by the
           goal alone; the moves the bot needs give each goal level the limit
@@ -26,7 +29,6 @@ calibration.json keeps what the steps found; make.py writes the levels from it.
 """
 import argparse
 import json
-import math
 import os
 import subprocess
 import sys
@@ -45,17 +47,25 @@ def target_rate(number):
     return make.target_rate(number)
 
 
-def simulate(runs, jobs, seed, level_file=None):
+def simulate(runs, jobs, seed, level_file=None, targets=None):
+    """The levels measured by `dewdrop calibrate`: `dewdrop simulate --json`'s own figures
+    for the same seeds, with each level's proposal for its target win rate added."""
     which = ["--level-file", level_file] if level_file else ["--all"]
-    command = [BINARY, "simulate", *which, "--runs", str(runs), "--jobs", str(jobs),
+    command = [BINARY, "calibrate", *which, "--runs", str(runs), "--jobs", str(jobs),
                "--seed", str(seed), "--json"]
+    if targets:
+        command += ["--targets", ",".join(f"{t:.6f}" for t in targets)]
     print("$", " ".join(os.path.relpath(c, make.ROOT) if c in (BINARY, level_file) else c
                         for c in command),
           file=sys.stderr, flush=True)
     out = subprocess.run(command, capture_output=True, text=True, cwd=make.ROOT)
     if out.returncode not in (0, 1) or not out.stdout.strip():
-        sys.exit(f"simulate failed ({out.returncode}):\n{out.stderr}")
+        sys.exit(f"calibrate failed ({out.returncode}):\n{out.stderr}")
     return json.loads(out.stdout)
+
+
+def ramp():
+    return [target_rate(number) for number in range(1, len(make.LEVELS) + 1)]
 
 
 def write_levels(calibration, measure=None):
@@ -66,15 +76,6 @@ def write_levels(calibration, measure=None):
         numbers = make.numbers_for(number, entry, calibration, measure)
         make.write_level(os.path.join(make.LEVELS_DIR, f"{number:03d}.json"),
                          make.build(number, entry, numbers))
-
-
-def quantile(values, q):
-    """The value below which a share q of the sorted values lie (nearest rank)."""
-    values = sorted(values)
-    if not values:
-        return 0
-    i = min(len(values) - 1, max(0, math.ceil(q * len(values)) - 1))
-    return values[i]
 
 
 def by_level(result):
@@ -98,7 +99,7 @@ def keep(result, step):
 def measure(calibration, step, runs, jobs, seed):
     """The measuring versions of the levels for a step, played; the runs by level number."""
     write_levels(calibration, step)
-    result = simulate(runs, jobs, seed)
+    result = simulate(runs, jobs, seed, targets=ramp())
     keep(result, step)
     check_timeouts(result)
     return by_level(result)
@@ -110,7 +111,7 @@ def timed_win_rate(number, level, limit, runs, jobs, seed):
     path = os.path.join(make.ROOT, "build", f"level_calibration_timed_{number:03d}.json")
     numbers = {"limit": limit, "stars": [0, 1000000, 1000001]}
     make.write_level(path, make.build(number, level, numbers))
-    result = simulate(runs, jobs, seed, path)
+    result = simulate(runs, jobs, seed, path, targets=[target_rate(number)])
     check_timeouts(result)
     return result["levels"][0]["winRate"]
 
@@ -149,42 +150,22 @@ def step_limits(calibration, runs, jobs, seed):
             limit = timed_limit(number, level, probe_limit, runs, jobs, seed)
             calibration.setdefault(str(number), {})["limit"] = limit
             continue
-        # The moves each run needed; a lost run never got there.
-        needed = [r["moves"] if r["result"] == "win" else math.inf for r in measured["results"]]
-        budget = quantile(needed, rate)
-        if math.isinf(budget):
+        # The moves the runs needed for the ramp's win rate, less the extra moves every
+        # level starts with (the calibration's proposal).
+        limit = measured["calibration"]["proposal"]["limit"]
+        if limit is None:
             print(f"level {number}: won only {measured['winRate']:.0%} with the generous limit "
                   f"{probe_limit}; it keeps that limit", file=sys.stderr)
             limit = probe_limit
-        else:
-            limit = max(1, int(budget) - EXTRA_MOVES)
         calibration.setdefault(str(number), {})["limit"] = limit
 
 
-def round10(value, down=False):
-    return int(math.floor(value / 10) * 10) if down else int(round(value / 10) * 10)
-
-
-def rising(first, second, third):
-    second = max(second, first + 10)
-    third = max(third, second + 10)
-    return [first, second, third]
-
-
 def step_stars(calibration, runs, jobs, seed):
+    # A score-only level: the first star is the score the bot reaches in the ramp's share of
+    # runs. A goal level: the stars spread over the scores of its won runs, the first well
+    # below nearly all of them. Both are the calibration's proposal.
     for number, measured in measure(calibration, "stars", runs, jobs, seed).items():
-        level = make.LEVELS[number - 1]
-        rate = target_rate(number)
-        scores = [r["score"] for r in measured["results"]]
-        if level["target"] == "None":
-            # Won when the limit runs out with the first star; the third ends it early.
-            stars = rising(max(10, round10(quantile(scores, 1 - rate), down=True)),
-                           round10(quantile(scores, 1 - rate / 2)),
-                           round10(quantile(scores, 1 - rate / 6)))
-        else:
-            won = [r["score"] for r in measured["results"] if r["result"] == "win"] or scores
-            stars = rising(max(10, round10(quantile(won, 0.10) / 2, down=True)),
-                           round10(quantile(won, 0.50)), round10(quantile(won, 0.85)))
+        stars = measured["calibration"]["proposal"]["stars"]
         calibration.setdefault(str(number), {})["stars"] = stars
 
 
@@ -257,7 +238,7 @@ def write_table(text):
 
 
 def table_command(runs, jobs, seed):
-    return f"dewdrop simulate --all --runs {runs} --jobs {jobs} --seed {seed} --json"
+    return f"dewdrop calibrate --all --runs {runs} --jobs {jobs} --seed {seed} --json"
 
 
 def main():
@@ -280,7 +261,7 @@ def main():
         with open(os.path.join(make.ROOT, "build", "level_calibration_table.json")) as f:
             result = json.load(f)
         write_levels(calibration)
-        check = simulate(args.check_runs, args.jobs, args.seed)
+        check = simulate(args.check_runs, args.jobs, args.seed, targets=ramp())
         check_timeouts(check)
         keep(check, "recheck")
         # A fresh seed range, so the re-run is a second sample and not a part of the first.
@@ -299,7 +280,7 @@ def main():
             f.write(json.dumps(ordered, indent=1) + "\n")
     write_levels(calibration)
     if args.step in ("all", "table"):
-        result = simulate(args.runs, args.jobs, args.seed)
+        result = simulate(args.runs, args.jobs, args.seed, targets=ramp())
         check_timeouts(result)
         text = table(calibration, result, table_command(args.runs, args.jobs, args.seed))
         if args.no_readme:
