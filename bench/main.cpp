@@ -82,6 +82,14 @@ const Budget kBudgets[] = {
     WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:1/changes:1", "cascades", "changes", 6),
     WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:1/changes:0", "cascades", "whole", 0),
 #undef WINDOW_PAINT
+    {"window: play to board on screen, level 24", "BM_WindowLevel/level:24/w:540/h:960",
+     Figure::Counter, "play_to_board_s", 1, "s", 6, false},
+    {"window: play to board on screen, level 1", "BM_WindowLevel/level:1/w:540/h:960",
+     Figure::Counter, "play_to_board_s", 1, "s", 3.6, false},
+    {"window: board at rest, level 24, 540 x 960", "BM_WindowLevel/level:24/w:540/h:960",
+     Figure::Counter, "rest_cpu_percent", 1, "% of a core", 2, false},
+    {"window: board at rest, level 24, 1080 x 1920", "BM_WindowLevel/level:24/w:1080/h:1920",
+     Figure::Counter, "rest_cpu_percent", 1, "% of a core", 4, false},
     {"window paint: frames unlike a whole paint", "BM_WindowPaint/w:1080/h:1920/cascades:1/changes:1",
      Figure::Counter, "mismatched_frames", 1, "frames", 0.5, false},
 };
