@@ -92,6 +92,8 @@ public:
     // Moves whenever the game does work that may not show on the screen yet: an object
     // made, destroyed, switched on or off, a routine started or ended. The window keeps its
     // full frame rate while it moves (a board being built behind the loading page).
+    // Moves whenever an object is made or destroyed (and the list of objects reordered).
+    uint64_t objectsVersion() const { return nextCreationId_ + objectsDestroyed_; }
     uint64_t workCount() const {
         return nextCreationId_ + objectsDestroyed_ + activations_ + scheduler_.changes();
     }
