@@ -121,6 +121,7 @@ class WindowLoop {
     double freq_ = 1;
     Uint64 start_ = 0, last_ = 0;
     Uint64 quietSince_ = 0;   // the last frame with input or work
+    Uint64 nextFrameAt_ = 0;  // when the next frame is due (0: no beat, the loop idles)
     uint64_t shownWork_ = 0;  // the scene's work count after the last frame
     int stillFrames_ = 0;     // frames in a row with nothing changed, no input, no work
     DrawList list_;
@@ -413,10 +414,19 @@ bool WindowLoop::Step() {
     stillFrames_ = changed || input || working ? 0 : stillFrames_ + 1;
     if (options_.maxSeconds > 0 && (now - start_) / freq_ >= options_.maxSeconds) return false;
 
-    // Hold 60 frames per second while anything moves or works.
+    // Hold 60 frames per second while anything moves or works. The frames keep to a beat
+    // of their own rather than to a sixtieth after each start, so that a sleep that
+    // overshoots (a busy machine) is made up by the next frames instead of slowing them
+    // all; a loop that fell far behind starts a new beat.
     if (!Idle()) {
-        double spent = (SDL_GetPerformanceCounter() - frameStart) / freq_;
-        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        const Uint64 beat = static_cast<Uint64>(kFrameSeconds * freq_);
+        nextFrameAt_ = nextFrameAt_ == 0 ? frameStart + beat : nextFrameAt_ + beat;
+        Uint64 after = SDL_GetPerformanceCounter();
+        if (after > nextFrameAt_ + 2 * beat) nextFrameAt_ = after;
+        if (after < nextFrameAt_)
+            SDL_Delay(static_cast<Uint32>((nextFrameAt_ - after) * 1000 / static_cast<Uint64>(freq_)));
+    } else {
+        nextFrameAt_ = 0;
     }
     return running_ && !g_closeRequested;
 }
