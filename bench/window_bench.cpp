@@ -14,10 +14,10 @@
 #include "app/game_scene.h"
 #include "app/play.h"
 #include "engine/component.h"
-#include "game_setup.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_window.h"
+#include "game_setup.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/game_camera.h"
@@ -63,8 +63,8 @@ class WindowWatch : public engine::Component {
             engine::Vector3 at = camera ? camera->transform()->position() : engine::Vector3{};
             bool still = camera && at.x == cameraAt_.x && at.y == cameraAt_.y;
             cameraAt_ = at;
-            if (page == "Field" && session && session->isPlaying && session->CanIWait() &&
-                camera && camera->playing && still && CPanel::uiAnimation == 0) {
+            if (page == "Field" && session && session->isPlaying && session->CanIWait() && camera &&
+                camera->playing && still && CPanel::uiAnimation == 0) {
                 settled_ = true;
                 settledAt_ = now;
                 out->toBoardSeconds = std::chrono::duration<double>(now - loadingAt_).count();
@@ -94,7 +94,8 @@ class WindowWatch : public engine::Component {
 
 WindowFigures RunLevelInWindow(int level, int width, int height) {
     WindowFigures figures;
-    fs::path data = fs::temp_directory_path() / ("dewdrop-window-bench-" + std::to_string(getpid()));
+    fs::path data =
+        fs::temp_directory_path() / ("dewdrop-window-bench-" + std::to_string(getpid()));
     fs::remove_all(data);
     app::UseGameScenes();
     app::PlaySettings settings;
@@ -112,9 +113,12 @@ WindowFigures RunLevelInWindow(int level, int width, int height) {
         scene.CreateGameObject("WindowWatch")->AddComponent<WindowWatch>()->out = &figures;
     });
     fs::remove_all(data);
-    if (code != 0) figures.failure = "the window did not open";
-    else if (figures.toBoardSeconds < 0) figures.failure = "the board never settled on the screen";
-    else if (figures.restCpuShare < 0) figures.failure = "the window closed before the rest was measured";
+    if (code != 0)
+        figures.failure = "the window did not open";
+    else if (figures.toBoardSeconds < 0)
+        figures.failure = "the board never settled on the screen";
+    else if (figures.restCpuShare < 0)
+        figures.failure = "the window closed before the rest was measured";
     return figures;
 }
 
@@ -128,8 +132,9 @@ void BM_WindowLevel(benchmark::State& state) {
     bench::EndCurrentGame();
     WindowFigures figures;
     for (auto _ : state) {
-        figures = RunLevelInWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                                   static_cast<int>(state.range(2)));
+        figures =
+            RunLevelInWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                             static_cast<int>(state.range(2)));
         if (!figures.failure.empty()) {
             state.SkipWithError(figures.failure.c_str());
             return;

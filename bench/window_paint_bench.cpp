@@ -21,7 +21,9 @@
 
 namespace {
 
-bench::LevelInPlay* Level24() { return bench::CurrentShippedGame(24); }
+bench::LevelInPlay* Level24() {
+    return bench::CurrentShippedGame(24);
+}
 
 void KnockOutBottomHalf() {
     for (const auto& [coord, ref] : Slot::all)
@@ -55,7 +57,8 @@ void BM_WindowPaint(benchmark::State& state) {
     game->StepUntilQuiet();
     // Resting: more than five still seconds, so that the hint flashes as it does then.
     if (!cascades)
-        for (int i = 0; i < 400; ++i) game->Step();
+        for (int i = 0; i < 400; ++i)
+            game->Step();
     engine::SceneRenderer::BuildDrawList(scene, list, w, h);
     canvas.Paint(list, true);  // the sprites are made at this size first: start-up work
     int64_t mismatches = 0, painted = 0;
@@ -78,7 +81,8 @@ void BM_WindowPaint(benchmark::State& state) {
         }
         if (drew) {
             ++painted;
-            for (const auto& box : canvas.Painted()) area += double(box[2]) * box[3];
+            for (const auto& box : canvas.Painted())
+                area += double(box[2]) * box[3];
         }
         state.ResumeTiming();
     }
