@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 # The window tests need a display; without one the tests run on a virtual one.
 VIRTUAL_DISPLAY := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+# The window benchmarks open windows up to 1080 x 1920.
+BENCH_DISPLAY := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x2048x24")
 
 .PHONY: play test bench bootstrap clean format
 
@@ -24,7 +26,7 @@ test: bootstrap
 bench: bootstrap
 	cmake --preset bench
 	cmake --build --preset bench
-	status=0; ./build/bench/dewdrop_bench || status=1; bench/peak_memory || status=1; exit $$status
+	status=0; $(BENCH_DISPLAY) ./build/bench/dewdrop_bench || status=1; bench/peak_memory || status=1; exit $$status
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

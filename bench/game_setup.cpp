@@ -164,6 +164,21 @@ LevelInPlay* CurrentGame(const std::string& file) {
     return c.game.get();
 }
 
+LevelInPlay* CurrentShippedGame(int level) {
+    Current& c = current();
+    const std::string key = "shipped level " + std::to_string(level);
+    if (c.game && c.file == key) return c.game->error().empty() ? c.game.get() : nullptr;
+    c.game.reset();
+    LoadContentOnce();
+    c.game = std::make_unique<LevelInPlay>(level, /*seed=*/1);
+    c.file = key;
+    if (!c.game->error().empty()) {
+        std::fprintf(stderr, "bench: %s: %s\n", key.c_str(), c.game->error().c_str());
+        return nullptr;
+    }
+    return c.game.get();
+}
+
 void EndCurrentGame() {
     current().game.reset();
     current().file.clear();

@@ -55,6 +55,8 @@ class LevelInPlay {
 // registries hold one game per thread; none (after a line on standard error) when the
 // level cannot be played.
 LevelInPlay* CurrentGame(const std::string& file);
+// The same for a level of the game as shipped.
+LevelInPlay* CurrentShippedGame(int level);
 // Ends that game, so that a simulated run may start from a process without one.
 void EndCurrentGame();
 

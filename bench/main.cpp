@@ -71,6 +71,27 @@ const Budget kBudgets[] = {
      false},
     {"drawing the field page, 720 x 1280", "BM_RenderFieldPage/min_time:1.000", Figure::Cpu,
      nullptr, 1e3, "ms", 0, false},
+#define WINDOW_PAINT(size, args, cascades, changes, limit)                                      \
+    {"window paint, level 24, " size ", " cascades ", " changes,                                \
+     "BM_WindowPaint/" args "/iterations:300", Figure::Cpu, nullptr, 1e3, "ms", limit, false}
+    WINDOW_PAINT("540 x 960", "w:540/h:960/cascades:0/changes:1", "at rest", "changes", 0),
+    WINDOW_PAINT("720 x 1280", "w:720/h:1280/cascades:0/changes:1", "at rest", "changes", 0),
+    WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:0/changes:1", "at rest", "changes", 0),
+    WINDOW_PAINT("540 x 960", "w:540/h:960/cascades:1/changes:1", "cascades", "changes", 0),
+    WINDOW_PAINT("720 x 1280", "w:720/h:1280/cascades:1/changes:1", "cascades", "changes", 0),
+    WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:1/changes:1", "cascades", "changes", 6),
+    WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:1/changes:0", "cascades", "whole", 0),
+#undef WINDOW_PAINT
+    {"window: play to board on screen, level 24", "BM_WindowLevel/level:24/w:540/h:960",
+     Figure::Counter, "play_to_board_s", 1, "s", 6, false},
+    {"window: play to board on screen, level 1", "BM_WindowLevel/level:1/w:540/h:960",
+     Figure::Counter, "play_to_board_s", 1, "s", 3.6, false},
+    {"window: board at rest, level 24, 540 x 960", "BM_WindowLevel/level:24/w:540/h:960",
+     Figure::Counter, "rest_cpu_percent", 1, "% of a core", 2, false},
+    {"window: board at rest, level 24, 1080 x 1920", "BM_WindowLevel/level:24/w:1080/h:1920",
+     Figure::Counter, "rest_cpu_percent", 1, "% of a core", 4, false},
+    {"window paint: frames unlike a whole paint", "BM_WindowPaint/w:1080/h:1920/cascades:1/changes:1",
+     Figure::Counter, "mismatched_frames", 1, "frames", 0.5, false},
 };
 
 // The result of a benchmark by the start of its name, so that the line survives a change
@@ -103,7 +124,7 @@ int main(int argc, char** argv) {
     for (const Budget& b : kBudgets) {
         const Measured* m = Find(reporter.results, b.benchmark);
         if (!m) {
-            std::printf("  %-44s not run\n", b.what);
+            std::printf("  %-58s not run\n", b.what);
             continue;
         }
         double figure = 0;
@@ -119,12 +140,12 @@ int main(int argc, char** argv) {
                 break;
         }
         if (b.limit <= 0) {
-            std::printf("  %-44s %10.2f %-14s (no budget)\n", b.what, figure, b.unit);
+            std::printf("  %-58s %10.2f %-14s (no budget)\n", b.what, figure, b.unit);
             continue;
         }
         bool ok = b.atLeast ? figure >= b.limit : figure <= b.limit;
         missed = missed || !ok;
-        std::printf("  %-44s %10.2f %-14s budget %s %g  %s\n", b.what, figure, b.unit,
+        std::printf("  %-58s %10.2f %-14s budget %s %g  %s\n", b.what, figure, b.unit,
                     b.atLeast ? ">=" : "<=", b.limit, ok ? "ok" : "MISSED");
     }
     return missed ? 1 : 0;

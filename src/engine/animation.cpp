@@ -393,7 +393,7 @@ void Animation::Advance(float dt) {
                 }
             }
             float t0 = s.time;
-            float t1 = t0 + dt * s.speed;
+            float t1 = resting_ && s.clip_->decorative ? t0 : t0 + dt * s.speed;
             bool fromStart = s.fromStart_;
             s.fromStart_ = false;
             float length = s.length();

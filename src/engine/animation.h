@@ -117,6 +117,12 @@ class Animation : public Component {
     // Poses the objects from every enabled state at its current time; fires no events.
     void Sample();
 
+    // While set, decorative clips (AnimationClip::decorative) hold their pose instead of
+    // running on; the window sets it after a few still seconds and clears it on input.
+    // Headless runs never set it.
+    static void Rest(bool resting) { resting_ = resting; }
+    static bool resting() { return resting_; }
+
     // Adds a clip under a name (a chip adds its own clips); replaces a clip of that name.
     void AddClip(const AnimationClip* clip, const std::string& name);
     int GetClipCount() const;
@@ -170,6 +176,7 @@ class Animation : public Component {
     // Sample takes it out while it works, so a Sample reached from inside one (a handler
     // of a deactivation it caused) gets a list of its own.
     std::vector<Channel> channels_;
+    static inline thread_local bool resting_ = false;
     bool statesMade_ = false;
     bool awake_ = false;  // registered for advancing only once awake
     AnimationSystem* system_ = nullptr;

@@ -93,6 +93,12 @@ class ClipReader {
             } else if (key == "wrap") {
                 if (!value.is_string() || !Named(kWraps, value.get<std::string>(), clip.wrapMode))
                     Bad(at, "unknown wrap mode " + value.dump() + " (" + Choices(kWraps) + ")");
+            } else if (key == "decorative") {
+                if (!value.is_boolean()) {
+                    Bad(at, "expected true or false");
+                    continue;
+                }
+                clip.decorative = value.get<bool>();
             } else if (key == "curves") {
                 if (!value.is_array()) {
                     Bad(at, "expected a list of curves");
@@ -116,7 +122,7 @@ class ClipReader {
                     }
                 }
             } else {
-                Bad(at, "unknown key of a clip (name, length, wrap, curves, events)");
+                Bad(at, "unknown key of a clip (name, length, wrap, decorative, curves, events)");
             }
         }
         if (clip.name.empty()) return Bad(Join(where, "name"), "a clip needs a name");

@@ -117,6 +117,9 @@ struct AnimationClip {
     std::string name;
     float length = 0;
     WrapMode wrapMode = WrapMode::Once;
+    // Ornament that no rule waits on (a sprout swaying, a glow): it may rest while nothing
+    // else moves on the screen, so that a still window costs nothing (Animation::Rest).
+    bool decorative = false;
     std::vector<AnimationCurve> curves;
     std::vector<AnimationEvent> events;  // in time order
     std::string file;

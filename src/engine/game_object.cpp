@@ -63,6 +63,7 @@ void GameObject::AwakenAttached() {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value || destroying_) return;
     activeSelf_ = value;
+    ++scene_->activations_;
     RefreshActive();
 }
 

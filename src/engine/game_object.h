@@ -43,6 +43,8 @@ public:
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
     Scene* scene() const { return scene_; }
+    // Its place in the scene's list of objects (changes as others are destroyed).
+    size_t sceneIndex() const { return sceneIndex_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

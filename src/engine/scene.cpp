@@ -201,6 +201,7 @@ void Scene::DestroyNow(GameObject* object) {
         }
     }
     object->transform()->Detach();
+    objectsDestroyed_ += subtree.size();
     for (GameObject* o : subtree) {
         o->MarkDead();
         GameObject* last = objects_.back();

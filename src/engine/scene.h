@@ -89,6 +89,15 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
 
+    // Moves whenever the game does work that may not show on the screen yet: an object
+    // made, destroyed, switched on or off, a routine started or ended. The window keeps its
+    // full frame rate while it moves (a board being built behind the loading page).
+    // Moves whenever an object is made or destroyed (and the list of objects reordered).
+    uint64_t objectsVersion() const { return nextCreationId_ + objectsDestroyed_; }
+    uint64_t workCount() const {
+        return nextCreationId_ + objectsDestroyed_ + activations_ + scheduler_.changes();
+    }
+
     // Per-scene state of an engine module (the animation player keeps its list of playing
     // animations here): made with T(Scene&) on first use, kept until the scene is gone.
     template <typename T>
@@ -185,6 +194,8 @@ private:
     Scheduler scheduler_;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> extensions_;
     uint64_t nextCreationId_ = 0;
+    uint64_t objectsDestroyed_ = 0;
+    uint64_t activations_ = 0;
     bool componentsDirty_ = false;
     mutable std::vector<std::pair<const void*, TypeList>> typeLists_;
     bool tearingDown_ = false;

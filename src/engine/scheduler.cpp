@@ -96,6 +96,7 @@ std::shared_ptr<RoutineTask> Scheduler::Start(Component* owner, Routine routine)
     if (owner) task->ownerLife = LifeHandle(owner->lifeToken());
     task->root = routine.release();
     task->resumePoint = task->root;
+    ++changes_;
     tasks_.push_back(task);
     Resume(*task);
     return task;
@@ -140,6 +141,7 @@ void Scheduler::Finish(RoutineTask& task) {
     if (task.finished) return;
     task.finished = true;
     ++unswept_;
+    ++changes_;
     task.condition = nullptr;
     task.awaited.reset();
     if (task.root) {

@@ -45,6 +45,8 @@ public:
     void StopAll(const Component* owner);
     void StopAll();
     size_t count() const { return tasks_.size(); }
+    // Routines started plus routines ended so far: it moves while the game works.
+    uint64_t changes() const { return changes_; }
 
     // The task whose code is executing right now; waits record themselves on it.
     static RoutineTask* current();
@@ -59,6 +61,7 @@ private:
     std::vector<std::shared_ptr<RoutineTask>> tasks_;
     bool ticking_ = false;  // inside Tick: tasks are only appended or marked finished
     size_t unswept_ = 0;    // tasks finished since the last sweep (Finish counts them)
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
 #include "ui/gdpr_consent.h"
+#include "ui/game_camera.h"
 #include "ui/ui_assistant.h"
 
 extern char** environ;
@@ -90,7 +92,11 @@ class PrivateDisplay {
 };
 
 // Looks at the settled board, picks the best move and swipes it with the system pointer;
-// closes the window once the level has ended.
+// closes the window once the level has ended. It waits for what the game shows, never for
+// a fixed time: a swipe is made only on a board at rest under a camera that has ended its
+// slide, and when the game stops answering (a page the test does not know, swipes that do
+// not reach the board, nothing happening for a long while) the window closes at once with
+// the reason.
 struct Outcome {
     std::vector<std::string> pagesSeen;
     int swipes = 0;
@@ -99,6 +105,7 @@ struct Outcome {
     std::string endPage;
     bool bonusSeen = false;      // the end-of-level bonus ran
     bool fastForwarded = false;  // and a click on the board sped it up
+    std::string failure;  // why the test stopped the game early
 };
 
 class PointerPlayer : public engine::Component {
@@ -106,21 +113,45 @@ class PointerPlayer : public engine::Component {
     Outcome* out = nullptr;
 
     void Update() override {
-        if (SessionAssistant::main) out->movesMade = SessionAssistant::main->swapEvent;
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (lastProgress_ < 0) lastProgress_ = now;
+        if (SessionAssistant::main) {
+            // Any change of the board's events (a swap, a match, a failed swap) is progress.
+            int events = SessionAssistant::main->eventCount;
+            if (events != lastEvents_) {
+                lastEvents_ = events;
+                lastProgress_ = now;
+                unansweredSwipes_ = 0;
+            }
+            if (SessionAssistant::main->swapEvent != out->movesMade) {
+                out->movesMade = SessionAssistant::main->swapEvent;
+                lastProgress_ = now;
+                unansweredSwipes_ = 0;
+            }
+        }
         auto& pagesSeen = out->pagesSeen;
         auto& endPage = out->endPage;
         if (UIAssistant::main) {
             const std::string& page = UIAssistant::main->GetCurrentPage();
-            if (pagesSeen.empty() || pagesSeen.back() != page) pagesSeen.push_back(page);
+            if (pagesSeen.empty() || pagesSeen.back() != page) {
+                pagesSeen.push_back(page);
+                lastProgress_ = now;
+                if (!Known(page)) return Fail("the page \"" + page + "\" came up");
+            }
             if (page == "YouWin" || page == "YouWinBestScore" || page == "YouLose" ||
                 page == "SpinWheel") {
                 if (endPage.empty()) endPage = page;
-                // The end page is left on screen a moment for the captured picture.
+                // The end page is left on screen until its panels stand, for the picture.
                 if (CPanel::uiAnimation == 0 && ++framesOnEnd_ > 30) engine::RequestWindowClose();
                 return;
             }
         }
         if (Busy()) return;
+        if (unansweredSwipes_ >= 4)
+            return Fail(std::to_string(unansweredSwipes_) +
+                        " swipes in a row changed nothing on the board");
+        if (now - lastProgress_ > 90) return Fail("nothing happened for 90 seconds");
         // The end-of-level bonus: the player clicks the board to speed it up (again, should
         // a click not reach the game).
         if (SessionAssistant* session = SessionAssistant::main.get();
@@ -143,22 +174,50 @@ class PointerPlayer : public engine::Component {
             }
         }
         framesOnPage_ = 0;
-        SessionAssistant* session = SessionAssistant::main.get();
-        if (!session || !session->isPlaying || !session->CanIWait() || session->swaping ||
-            CPanel::uiAnimation > 0 || UIAssistant::main->GetCurrentPage() != "Field")
+        if (!BoardSettled()) {
+            quietFrames_ = 0;
             return;
+        }
         // Let the board rest a few frames, as a person would look before swiping.
         if (++quietFrames_ < 10) return;
         quietFrames_ = 0;
-        std::vector<SessionAssistant::Move> moves = session->FindMoves();
+        std::vector<SessionAssistant::Move> moves = SessionAssistant::main->FindMoves();
         if (moves.empty()) return;
         const SessionAssistant::Move* best = &moves.front();
         for (const auto& m : moves)
             if (m.potencial > best->potencial) best = &m;
         Swipe(best->from, best->to);
+        ++unansweredSwipes_;
     }
 
   private:
+    static bool Known(const std::string& page) {
+        for (const char* p : {"", "LevelList", "LevelSelectedPopup", "Loading", "Field", "Pause",
+                              "NoMoreMoves", "TargetIsReached", "YouWin", "YouWinBestScore",
+                              "YouLose", "SpinWheel", "SpinWheelReward"})
+            if (page == p) return true;
+        return false;
+    }
+
+    void Fail(const std::string& why) {
+        if (out->failure.empty()) out->failure = why;
+        engine::RequestWindowClose();
+    }
+
+    // The session plays, no chip moves, no panel is animating, the field page is up and
+    // the camera stands still where the board is: a swipe then lands on the chip it aims at.
+    bool BoardSettled() {
+        SessionAssistant* session = SessionAssistant::main.get();
+        GameCamera* camera = GameCamera::main.get();
+        if (!camera) return false;
+        engine::Vector3 at = camera->transform()->position();
+        const bool still = at.x == cameraAt_.x && at.y == cameraAt_.y;
+        cameraAt_ = at;
+        return still && camera->playing && session && session->isPlaying &&
+               session->CanIWait() && !session->swaping && CPanel::uiAnimation == 0 &&
+               UIAssistant::main->GetCurrentPage() == "Field";
+    }
+
     bool Busy() {
         if (pid_ <= 0) return false;
         int status = 0;
@@ -252,6 +311,10 @@ class PointerPlayer : public engine::Component {
     }
 
     pid_t pid_ = -1;
+    engine::Vector3 cameraAt_{1e9f, 1e9f, 0};
+    double lastProgress_ = -1;
+    int lastEvents_ = -1;
+    int unansweredSwipes_ = 0;
     int framesOnPage_ = 0;
     int quietFrames_ = 0;
     int framesOnEnd_ = 0;
@@ -274,8 +337,8 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
     settings.dataDir = data.string();
     settings.mute = true;
     settings.seed = 7;
-    // Level 1 takes up to 30 moves of a few seconds each; a loaded machine is slower.
-    settings.maxSeconds = 480;
+    // A last guard only: the player closes the window as soon as the game stops answering.
+    settings.maxSeconds = 600;
     settings.capturePath = picture.string();
     Outcome outcome;
     app::PlaySceneBuilder game = app::GetPlaySceneBuilder();
@@ -284,6 +347,8 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
         scene.CreateGameObject("PointerPlayer")->AddComponent<PointerPlayer>()->out = &outcome;
     });
     ASSERT_EQ(code, 0);
+    EXPECT_EQ(outcome.failure, "") << "after " << outcome.swipes << " swipes, "
+                                   << outcome.movesMade << " moves";
     std::string pages;
     for (const auto& p : outcome.pagesSeen)
         pages += p + " ";

@@ -460,3 +460,45 @@ TEST(AnimationStage, TheFirstAnimationOfASceneMayBeMadeInsideAFrameEndStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the window lets ornaments rest, a decorative clip holds its pose and the others
+// run on; when the rest ends the ornament goes on from where it stood.
+TEST(AnimationRest, OrnamentsHoldTheirPoseWhileRestingAndOthersRunOn) {
+    AnimationClips::Clear();
+    ContentErrors errors;
+    AnimationClips::LoadText(
+        R"({"clips": [
+          {"name": "Sway", "length": 2, "wrap": "loop", "decorative": true,
+           "curves": [{"property": "localScale.x", "keys": [[0, 0], [2, 2]]}]},
+          {"name": "Flash", "length": 2, "wrap": "loop",
+           "curves": [{"property": "localScale.x", "keys": [[0, 0], [2, 2]]}]}]})",
+        "c.json", errors);
+    ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
+    {
+        headless::Driver driver;
+        auto make = [&](const char* clip) {
+            Animation* a = driver.scene().CreateGameObject(clip)->AddComponent<Animation>();
+            a->AddClip(AnimationClips::Find(clip), clip);
+            a->Play(clip);
+            return a;
+        };
+        Animation* sway = make("Sway");
+        Animation* flash = make("Flash");
+        driver.StepFrames(30);
+        const float swayAt = sway->transform()->localScale.x;
+        const float flashAt = flash->transform()->localScale.x;
+        EXPECT_GT(swayAt, 0.0f);
+        Animation::Rest(true);
+        driver.StepFrames(30);
+        EXPECT_EQ(sway->transform()->localScale.x, swayAt);
+        EXPECT_GT(flash->transform()->localScale.x, flashAt);
+        Animation::Rest(false);
+        driver.StepFrames(10);
+        EXPECT_GT(sway->transform()->localScale.x, swayAt);
+    }
+    AnimationClips::Clear();
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "engine/sdl/memory_canvas.h"
@@ -92,6 +93,77 @@ TEST_F(SoftwarePainter, RectanglesTakeTheirColourAndMeetWithoutASeam) {
     EXPECT_NEAR(fill[0], 128, 2);
     EXPECT_EQ(fill[1], 0);
     EXPECT_EQ(At(13, 2), (std::array<int, 3>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+ImageRef Checker(int w, int h, uint8_t alpha) {
+    auto image = std::make_shared<SpriteImage>();
+    image->width = w;
+    image->height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (uint8_t c : {uint8_t((x * 70 + y * 30) % 256), uint8_t((x ^ y) * 40 % 256),
+                              uint8_t(200 - x * 10), alpha})
+                image->rgba.push_back(c);
+    return image;
+}
+
+// A frame that moves one piece paints little more than the piece's old and new places, and
+// the picture is the same, pixel for pixel, as painting the whole frame: over a stretched
+// background that hangs past the edges, tiles drawn at their own size, and pieces drawn
+// larger than their pictures (which are never cut).
+TEST(PartialPaint, AFrameThatMovesOnePiecePaintsAroundItAndLooksAsIfPaintedWhole) {
+    constexpr int kW = 64, kH = 40;
+    MemoryCanvas partial(kW, kH), whole(kW, kH);
+    ASSERT_TRUE(partial.ready() && whole.ready());
+    ImageRef background = Checker(8, 5, 255), tile = Checker(4, 4, 160), piece = Checker(5, 5, 220);
+    auto quad = [](DrawList& list, float x0, float y0, float x1, float y1, ImageRef image) {
+        DrawItem item;
+        item.image = std::move(image);
+        item.v[0] = {{x0, y1}, {0, 1}, {1, 1, 1, 1}};
+        item.v[1] = {{x0, y0}, {0, 0}, {1, 1, 1, 1}};
+        item.v[2] = {{x1, y0}, {1, 0}, {1, 1, 1, 1}};
+        item.v[3] = {{x1, y1}, {1, 1}, {1, 1, 1, 1}};
+        list.items.push_back(item);
+    };
+    auto frame = [&](float pieceX) {
+        DrawList list;
+        list.Reset(kW, kH);
+        list.AddClear({0.2f, 0.3f, 0.4f, 1});
+        quad(list, -10, -7, kW + 10, kH + 7, background);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                quad(list, 2 + x * 6.0f, 2 + y * 6.0f, 6 + x * 6.0f, 6 + y * 6.0f, tile);
+        quad(list, 4, 30, 11.3f, 37.3f, piece);
+        quad(list, pieceX, 28, pieceX + 7.3f, 35.3f, piece);
+        quad(list, 40, 30, 47.3f, 37.3f, piece);
+        quad(list, 29.4f, 31.6f, 37.1f, 39.3f, piece);  // partly under the moving one's path
+        return list;
+    };
+    int frames = 0;
+    for (float x : {20.0f, 20.0f, 21.5f, 23.25f, 26.0f, 26.0f}) {
+        SCOPED_TRACE(x);
+        DrawList list = frame(x);
+        bool painted = partial.Paint(list);
+        whole.Paint(list, true);
+        ASSERT_EQ(0, std::memcmp(partial.pixels(), whole.pixels(), partial.bytes()));
+        if (frames++ == 0) continue;
+        int area = 0;
+        for (const auto& box : partial.Painted()) area += box[2] * box[3];
+        if (!painted) {
+            EXPECT_EQ(area, 0);
+            continue;
+        }
+        // Two places of a piece of 8 x 8 pixels and the piece it overlaps.
+        EXPECT_LT(area, 24 * 14) << "painted " << area << " of " << kW * kH;
+    }
+    // Nothing changed: nothing painted.
+    EXPECT_FALSE(partial.Paint(frame(26.0f)));
 }
 
 }  // namespace

@@ -13,25 +13,57 @@
 namespace engine {
 
 namespace {
-using HierarchyOrder = std::unordered_map<const GameObject*, int>;
+// Every object's place in a walk of the hierarchy (parents before children, children in
+// order), by the object's place in the scene's list.
+class HierarchyOrder {
+  public:
+    explicit HierarchyOrder(const std::vector<int>& order) : order_(&order) {}
+    int at(const GameObject* o) const { return (*order_)[o->sceneIndex()]; }
+
+  private:
+    const std::vector<int>* order_;
+};
+
+// The walk is made again only when the hierarchy may have changed: an object made or
+// destroyed, or a change of shape below a root (each root's tree version counts every
+// change under it).
+struct HierarchyCache {
+    explicit HierarchyCache(Scene&) {}
+    std::vector<int> order;
+    std::vector<const Transform*> stack;
+    uint64_t objectsVersion = ~uint64_t{0};
+    uint64_t treeSum = 0;
+    size_t rootCount = 0;
+};
 
 HierarchyOrder ComputeHierarchyOrder(Scene& scene) {
-    HierarchyOrder order;
-    order.reserve(scene.objects().size());
-    int next = 0;
-    std::vector<const Transform*> stack;
+    HierarchyCache& cache = scene.Extension<HierarchyCache>();
     auto roots = scene.roots();
+    uint64_t treeSum = 0;
+    for (const GameObject* r : roots)
+        treeSum += r->transform()->treeVersion() * 0x9E3779B97F4A7C15ull + r->sceneIndex();
+    if (cache.objectsVersion == scene.objectsVersion() && cache.treeSum == treeSum &&
+        cache.rootCount == roots.size() && cache.order.size() == scene.objects().size())
+        return HierarchyOrder(cache.order);
+    cache.objectsVersion = scene.objectsVersion();
+    cache.treeSum = treeSum;
+    cache.rootCount = roots.size();
+    std::vector<int>& order = cache.order;
+    std::vector<const Transform*>& stack = cache.stack;
+    order.assign(scene.objects().size(), -1);
+    stack.clear();
+    int next = 0;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         stack.push_back((*it)->transform());
     while (!stack.empty()) {
         const Transform* t = stack.back();
         stack.pop_back();
-        order[t->gameObject()] = next++;
+        order[t->gameObject()->sceneIndex()] = next++;
         auto& children = t->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(*it);
     }
-    return order;
+    return HierarchyOrder(order);
 }
 
 // One thing a camera sorts: a world renderer or a whole canvas.
@@ -107,14 +139,19 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
     if (cameras.empty() || cameras.front()->clearFlags != CameraClearFlags::SolidColor)
         out.AddClear({0, 0, 0, 1});
 
-    std::vector<Renderer*> renderers;
-    for (Renderer* r : scene.FindObjectsOfType<Renderer>())
+    // Lists kept from frame to frame: a frame allocates nothing for them.
+    static thread_local std::vector<Renderer*> renderers;
+    static thread_local std::vector<Sortable> items;
+    renderers.clear();
+    scene.FindObjectOfType<Renderer>([](Renderer* r) {
         if (r->enabled()) renderers.push_back(r);
+        return false;
+    });
 
     for (Camera* cam : cameras) {
         if (cam->clearFlags == CameraClearFlags::SolidColor)
             out.AddClear(cam->backgroundColor, cam);
-        std::vector<Sortable> items;
+        items.clear();
         for (Renderer* r : renderers)
             if (cam->CanSee(r->gameObject()->layer))
                 items.push_back(

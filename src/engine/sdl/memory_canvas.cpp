@@ -16,8 +16,10 @@ MemoryCanvas::MemoryCanvas(int width, int height) : parts_(std::make_unique<Part
     parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!parts_->surface) return;
     parts_->renderer = SDL_CreateSoftwareRenderer(parts_->surface);
-    if (parts_->renderer)
+    if (parts_->renderer) {
         parts_->painter = std::make_unique<SdlPainter>(parts_->renderer, /*software=*/true);
+        parts_->painter->SetTargetFormat(SDL_PIXELFORMAT_RGBA32);
+    }
 }
 
 MemoryCanvas::~MemoryCanvas() {
@@ -28,8 +30,27 @@ MemoryCanvas::~MemoryCanvas() {
 
 bool MemoryCanvas::ready() const { return parts_->painter != nullptr; }
 
-void MemoryCanvas::Paint(const DrawList& list) {
-    if (parts_->painter) parts_->painter->Paint(list);
+bool MemoryCanvas::Paint(const DrawList& list, bool full) {
+    if (!parts_->painter) return false;
+    bool painted = parts_->painter->Paint(list, full);
+    SDL_RenderFlush(parts_->renderer);
+    return painted;
+}
+
+std::vector<std::array<int, 4>> MemoryCanvas::Painted() const {
+    std::vector<std::array<int, 4>> out;
+    if (parts_->painter)
+        for (const SDL_Rect& r : parts_->painter->dirty()) out.push_back({r.x, r.y, r.w, r.h});
+    return out;
+}
+
+const uint8_t* MemoryCanvas::pixels() const {
+    return parts_->surface ? static_cast<const uint8_t*>(parts_->surface->pixels) : nullptr;
+}
+
+size_t MemoryCanvas::bytes() const {
+    const SDL_Surface* s = parts_->surface;
+    return s ? static_cast<size_t>(s->pitch) * s->h : 0;
 }
 
 std::array<int, 3> MemoryCanvas::At(int x, int y) const {

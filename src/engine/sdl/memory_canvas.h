@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -20,7 +21,14 @@ class MemoryCanvas {
 
     // False when SDL could not make the surface or its renderer.
     bool ready() const;
-    void Paint(const DrawList& list);
+    // Paints what changed since the last list, as the window does (everything when
+    // `full`); false when nothing had to be painted.
+    bool Paint(const DrawList& list, bool full = false);
+    // The boxes the last Paint painted (x, y, w, h).
+    std::vector<std::array<int, 4>> Painted() const;
+    // Every pixel of the picture, rows from the top, four bytes each.
+    const uint8_t* pixels() const;
+    size_t bytes() const;
     // Red, green and blue of a pixel of the last painting (x right, y down).
     std::array<int, 3> At(int x, int y) const;
 

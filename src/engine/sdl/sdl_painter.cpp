@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -64,6 +65,7 @@ std::vector<uint8_t> BleedColour(const SpriteImage& img) {
 }  // namespace
 
 SdlPainter::~SdlPainter() {
+    DropStillLayers();
     for (auto& [key, e] : textures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
@@ -191,42 +193,342 @@ bool OnTheGrid(const DrawItem& item) {
             return false;
     return true;
 }
+
+// A picture turned by a quarter: corners in one screen column read different columns of it.
+bool SwapsAxes(const DrawItem& item) {
+    for (const DrawVertex& a : item.v)
+        for (const DrawVertex& b : item.v)
+            if (a.position.x == b.position.x && a.uv.x != b.uv.x) return true;
+    return false;
+}
+
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != b.kind || a.image != b.image) return false;
+    if (a.kind == DrawKind::Clear) {
+        const Color &x = a.clearColor, &y = b.clearColor;
+        return x.r == y.r && x.g == y.g && x.b == y.b;
+    }
+    if (a.clipped != b.clipped) return false;
+    if (a.clipped && std::memcmp(a.clip, b.clip, sizeof a.clip) != 0) return false;
+    for (size_t i = 0; i < a.v.size(); ++i) {
+        const DrawVertex &p = a.v[i], &q = b.v[i];
+        if (p.position.x != q.position.x || p.position.y != q.position.y || p.uv.x != q.uv.x ||
+            p.uv.y != q.uv.y || p.color.r != q.color.r || p.color.g != q.color.g ||
+            p.color.b != q.color.b || p.color.a != q.color.a)
+            return false;
+    }
+    return true;
+}
+
+bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out = nullptr) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return false;
+    if (out) *out = r;
+    return true;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+// Every pixel the item may touch, with a pixel to spare for rounding and filtering; empty
+// (w = 0) when it touches none of the target.
+SDL_Rect ItemBox(const DrawItem& item, const SDL_Rect& target, bool software) {
+    if (item.kind == DrawKind::Clear) return target;
+    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
+    for (const DrawVertex& v : item.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    // A quarter-turned picture is drawn as two triangles, not copied.
+    bool upright = software && !(item.image && SwapsAxes(item));
+    for (const DrawVertex& v : item.v)
+        if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1))
+            upright = false;
+    auto clampi = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    SDL_Rect box{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, 0, 0};
+    box.w = clampi(std::ceil(x1)) + 1 - box.x;
+    box.h = clampi(std::ceil(y1)) + 1 - box.y;
+    if (upright) {
+        // Copied as a rectangle with its edges rounded: exactly these pixels.
+        box.x = clampi(std::round(x0));
+        box.y = clampi(std::round(y0));
+        box.w = clampi(std::round(x1)) - box.x;
+        box.h = clampi(std::round(y1)) - box.y;
+    }
+    if (item.clipped) {
+        SDL_Rect clip{clampi(std::floor(item.clip[0])) - 1, clampi(std::floor(item.clip[1])) - 1,
+                      0, 0};
+        clip.w = clampi(std::ceil(item.clip[2])) + 1 - clip.x;
+        clip.h = clampi(std::ceil(item.clip[3])) + 1 - clip.y;
+        if (!Intersect(box, clip, &box)) return {0, 0, 0, 0};
+    }
+    SDL_Rect out{0, 0, 0, 0};
+    Intersect(box, target, &out);
+    return out;
+}
+
+// Boxes closer than this many pixels of overhead are painted as one.
+constexpr int kMergeSlack = 4096;
+constexpr size_t kMaxBoxes = 8;
+
+void AddBox(std::vector<SDL_Rect>& boxes, SDL_Rect box) {
+    if (box.w <= 0 || box.h <= 0) return;
+    // Boxes that overlap, or would cost little more as one, are merged (again and again,
+    // since a grown box may reach others).
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            SDL_Rect u = Union(boxes[i], box);
+            long joined = long(u.w) * u.h;
+            long apart = long(boxes[i].w) * boxes[i].h + long(box.w) * box.h;
+            if (Intersect(boxes[i], box) || joined - apart <= kMergeSlack) {
+                box = u;
+                boxes.erase(boxes.begin() + static_cast<long>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    boxes.push_back(box);
+    if (boxes.size() > kMaxBoxes) {
+        SDL_Rect all = boxes[0];
+        for (const SDL_Rect& b : boxes) all = Union(all, b);
+        boxes.assign(1, all);
+    }
+}
 }  // namespace
 
-void SdlPainter::Paint(const DrawList& list) {
+bool SdlPainter::DrawnAtOwnSize(const DrawItem& item) {
+    // A plain rectangle, or a picture copied pixel for pixel, looks the same whether it is
+    // drawn whole or in pieces.
+    if (item.kind == DrawKind::Clear) return true;
+    if (!software_) return false;
+    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
+    for (const DrawVertex& v : item.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    for (const DrawVertex& v : item.v)
+        if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1))
+            return false;
+    if (!item.image) return true;
+    if (SwapsAxes(item)) return false;
+    float u0 = item.v[0].uv.x, u1 = u0, w0 = item.v[0].uv.y, w1 = w0;
+    for (const DrawVertex& v : item.v) {
+        u0 = std::min(u0, v.uv.x);
+        u1 = std::max(u1, v.uv.x);
+        w0 = std::min(w0, v.uv.y);
+        w1 = std::max(w1, v.uv.y);
+    }
+    long dw = std::lround(x1) - std::lround(x0), dh = std::lround(y1) - std::lround(y0);
+    long sw = std::lround(u1 * item.image->width) - std::lround(u0 * item.image->width);
+    long sh = std::lround(w1 * item.image->height) - std::lround(w0 * item.image->height);
+    return dw == sw && dh == sh;
+}
+
+bool SdlPainter::Differences(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t& first) {
+    boxes.clear();
+    first = 0;
+    if (!lastValid_ || list.width != last_.width || list.height != last_.height) return false;
+    const size_t common = std::min(list.items.size(), last_.items.size());
+    while (first < common && SameItem(list.items[first], last_.items[first]))
+        ++first;
+    if (list.items.size() != last_.items.size()) return false;
+    const SDL_Rect target{0, 0, list.width, list.height};
+    for (size_t i = first; i < list.items.size(); ++i) {
+        const DrawItem &now = list.items[i], &was = last_.items[i];
+        if (SameItem(now, was)) continue;
+        if (now.kind == DrawKind::Clear || was.kind == DrawKind::Clear) return false;
+        AddBox(boxes, ItemBox(was, target, software_));
+        AddBox(boxes, ItemBox(now, target, software_));
+    }
+    return true;
+}
+
+void SdlPainter::TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t from) {
+    const SDL_Rect target{0, 0, list.width, list.height};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = from; i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
+            SDL_Rect box = ItemBox(item, target, software_);
+            if (box.w <= 0) continue;
+            for (const SDL_Rect& b : boxes)
+                if (Intersect(b, box) && !Contains(b, box) && !DrawnAtOwnSize(item)) {
+                    AddBox(boxes, box);
+                    grown = true;
+                    break;
+                }
+            if (grown) break;
+        }
+    }
+}
+
+bool SdlPainter::StillLayersHold(const DrawList& list) const {
+    if (!still_ || stillItems_.size() > list.items.size()) return false;
+    for (size_t i = 0; i < stillItems_.size(); ++i)
+        if (!SameItem(stillItems_[i], list.items[i])) return false;
+    return true;
+}
+
+void SdlPainter::DropStillLayers() {
+    if (still_) SDL_DestroyTexture(still_);
+    still_ = nullptr;
+    stillItems_.clear();
+}
+
+void SdlPainter::MakeStillLayers(const DrawList& list, size_t count) {
+    DropStillLayers();
+    Uint32 format = targetFormat_;
+    if (format == 0) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.num_texture_formats == 0) return;
+        format = info.texture_formats[0];
+    }
+    still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+    if (!still_) return;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, still_) != 0) {
+        DropStillLayers();
+        return;
+    }
+    PaintItems(list, nullptr, 0, count);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+    stillItems_.assign(list.items.begin(), list.items.begin() + static_cast<long>(count));
+    stillMadeAt_ = paintCount_;
+}
+
+bool SdlPainter::Paint(const DrawList& list, bool full) {
     ++paintCount_;
+    dirty_.clear();
+    const SDL_Rect target{0, 0, list.width, list.height};
+    std::vector<SDL_Rect> boxes;
+    size_t first = 0;
+    bool partial = !full && Differences(list, boxes, first);
+    if (partial && boxes.empty()) return false;
+    size_t from = 0;
+    if (software_) {
+        if (!StillLayersHold(list) ||
+            (still_ && (still_w_ != list.width || still_h_ != list.height)))
+            DropStillLayers();
+        // The items in front that this frame left as they were become the still layers;
+        // made again at most twice a second while the game keeps changing them.
+        if (first > 16 && first > stillItems_.size() + 16 && first < list.items.size() &&
+            (!still_ || paintCount_ - stillMadeAt_ >= 30)) {
+            MakeStillLayers(list, first);
+            still_w_ = list.width;
+            still_h_ = list.height;
+        }
+        if (still_) from = stillItems_.size();
+    }
+    if (partial && software_) {
+        TakeWhole(list, boxes, from);
+    } else {
+        boxes.assign(1, target);
+    }
+    // Boxes that together cover most of the screen: one paint is cheaper.
+    long area = 0;
+    for (const SDL_Rect& b : boxes) area += long(b.w) * b.h;
+    if (area * 10 >= long(target.w) * target.h * 7) boxes.assign(1, target);
+    for (const SDL_Rect& b : boxes) {
+        bool whole = b.x == 0 && b.y == 0 && b.w == target.w && b.h == target.h;
+        PaintItems(list, whole ? nullptr : &b, from, list.items.size());
+    }
+    dirty_ = boxes;
+    last_ = list;
+    lastValid_ = true;
+    if (paintCount_ % 30 == 0) Evict();
+    return true;
+}
+
+void SdlPainter::Present(SDL_Window* window) {
+    if (software_ && window && !dirty_.empty()) {
+        // The software renderer draws straight onto the window's surface: only the boxes
+        // painted need to reach the screen.
+        SDL_RenderFlush(renderer_);
+        if (SDL_GetWindowSurface(window) &&
+            SDL_UpdateWindowSurfaceRects(window, dirty_.data(), static_cast<int>(dirty_.size())) == 0)
+            return;
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t from, size_t end) {
+    boxed_ = box != nullptr;
+    if (box) box_ = *box;
+    const SDL_Rect target{0, 0, list.width, list.height};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batchTexture_ = nullptr;
-    for (const DrawItem& item : list.items) {
+    batchClipped_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (from > 0 && still_) {
+        // The still layers, pixel for pixel, in place of their items.
+        SDL_RenderCopy(renderer_, still_, box ? box : nullptr, box ? box : nullptr);
+    }
+    if (boxed_) {
+        batchClipped_ = true;
+        batchClip_ = box_;
+        SDL_RenderSetClipRect(renderer_, &box_);
+    }
+    for (size_t index = from; index < end; ++index) {
+        const DrawItem& item = list.items[index];
+        if (boxed_ && !Intersect(ItemBox(item, target, software_), box_)) continue;
         if (item.kind == DrawKind::Clear) {
             Flush();
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            batchClipped_ = false;
             const Color& c = item.clearColor;
             SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), 255);
-            SDL_RenderClear(renderer_);
+            if (boxed_) {
+                // The clear of a box: its pixels replaced, as a clear of the whole would.
+                SDL_RenderSetClipRect(renderer_, &box_);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(renderer_, &box_);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                batchClipped_ = true;
+                batchClip_ = box_;
+            } else {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                batchClipped_ = false;
+                SDL_RenderClear(renderer_);
+            }
             continue;
         }
         SDL_Texture* tex = item.image ? TextureFor(item.image) : nullptr;
         if (item.image && !tex) continue;
+        bool clipped = item.clipped || boxed_;
         SDL_Rect clip{0, 0, 0, 0};
         if (item.clipped) {
             int x0 = static_cast<int>(std::lround(item.clip[0])),
                 y0 = static_cast<int>(std::lround(item.clip[1]));
             clip = {x0, y0, static_cast<int>(std::lround(item.clip[2])) - x0,
                     static_cast<int>(std::lround(item.clip[3])) - y0};
+            if (boxed_ && !Intersect(clip, box_, &clip)) continue;
+        } else if (boxed_) {
+            clip = box_;
         }
-        bool clipChanged = item.clipped != batchClipped_ ||
-                           (item.clipped && (clip.x != batchClip_.x || clip.y != batchClip_.y ||
+        bool clipChanged = clipped != batchClipped_ ||
+                           (clipped && (clip.x != batchClip_.x || clip.y != batchClip_.y ||
                                              clip.w != batchClip_.w || clip.h != batchClip_.h));
         if (tex != batchTexture_ || clipChanged) {
             Flush();
             batchTexture_ = tex;
         }
         if (clipChanged) {
-            batchClipped_ = item.clipped;
+            batchClipped_ = clipped;
             batchClip_ = clip;
-            SDL_RenderSetClipRect(renderer_, item.clipped ? &clip : nullptr);
+            SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
         }
         if (software_) {
             // Rectangles are drawn on their own, in their turn among the triangles.
@@ -234,28 +536,33 @@ void SdlPainter::Paint(const DrawList& list) {
             batchTexture_ = nullptr;
             if (DrawAsRect(item, tex)) continue;
             batchTexture_ = tex;
+            if (OnTheGrid(item)) {
+                // SDL's software renderer takes two triangles of one call that make an upright
+                // rectangle for a plain copy of the picture, read unturned, so a picture turned
+                // by a quarter would come out mirrored: each triangle goes on its own.
+                for (const DrawVertex& v : item.v)
+                    vertices_.push_back(
+                        {{v.position.x, v.position.y},
+                         {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)},
+                         {v.uv.x, v.uv.y}});
+                for (const int* half : {kFirstHalf, kSecondHalf})
+                    SDL_RenderGeometry(renderer_, tex, vertices_.data(), 4, half, 3);
+                vertices_.clear();
+                batchTexture_ = nullptr;
+                continue;
+            }
         }
         int base = static_cast<int>(vertices_.size());
         for (const DrawVertex& v : item.v)
             vertices_.push_back({{v.position.x, v.position.y},
                                  {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)},
                                  {v.uv.x, v.uv.y}});
-        if (software_ && OnTheGrid(item)) {
-            // SDL's software renderer takes two triangles of one call that make an upright
-            // rectangle for a plain copy of the picture, read unturned, so a picture turned by
-            // a quarter came out mirrored: here each triangle goes on its own.
-            for (const int* half : {kFirstHalf, kSecondHalf})
-                SDL_RenderGeometry(renderer_, tex, vertices_.data(), 4, half, 3);
-            vertices_.clear();
-            continue;
-        }
         for (int i : {0, 1, 2, 0, 2, 3})
             indices_.push_back(base + i);
     }
     Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     batchClipped_ = false;
-    if (paintCount_ % 30 == 0) Evict();
 }
 
 }  // namespace engine

@@ -4,6 +4,16 @@
 // one colour (nearly everything the game draws) are copied as rectangles instead: that is
 // its fast path, and its own turning of such triangle pairs into copies breaks on some
 // corner orders.
+//
+// Only what changed is painted again where the picture on the target survives a present
+// (SDL's software renderer keeps it): the new list is compared with the last one item by
+// item, and only the boxes of the items that differ are cleared and painted, each item
+// clipped to them. An item whose pixels depend on where it is cut (a picture drawn at
+// another size than its own) is never cut: the box grows to take it whole. Frames that
+// change nothing paint nothing. The still bottom of the picture (the background, the
+// board's frame and cells: the items in front that no frame has changed for a while) is
+// kept painted in a texture of the target's size and copied pixel for pixel instead of
+// being painted again.
 #pragma once
 
 #include <SDL.h>
@@ -24,7 +34,16 @@ class SdlPainter {
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    void Paint(const DrawList& list);
+    // Paints what differs from the last list (everything when `full`); false when nothing
+    // did, and the target already shows the list.
+    bool Paint(const DrawList& list, bool full = false);
+    // Shows the paint: on a window's own surface only the boxes painted are sent.
+    void Present(SDL_Window* window);
+    // The pixel format of the target, for the texture of the still layers (default: the
+    // renderer's first).
+    void SetTargetFormat(Uint32 format) { targetFormat_ = format; }
+    // The boxes painted by the last Paint (tests, benchmarks).
+    const std::vector<SDL_Rect>& dirty() const { return dirty_; }
 
   private:
     struct Entry {
@@ -37,6 +56,19 @@ class SdlPainter {
     // Draws the item as a rectangle copy or fill, when it is one (software renderer only).
     bool DrawAsRect(const DrawItem& item, SDL_Texture* texture);
     void Evict();
+    // Paints items [from, end) of the list, in the box when there is one; from > 0 starts
+    // with the still layers' copy.
+    void PaintItems(const DrawList& list, const SDL_Rect* box, size_t from, size_t end);
+    // The boxes where `list` differs from the last list; false when it differs everywhere
+    // (another size, another number of items). `first`: the first item that differs.
+    bool Differences(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t& first);
+    // Grows the boxes over the items from `from` on that they cut and must be drawn whole.
+    void TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t from);
+    // The still layers: kept while the list starts with the same items.
+    bool StillLayersHold(const DrawList& list) const;
+    void MakeStillLayers(const DrawList& list, size_t count);
+    void DropStillLayers();
+    bool DrawnAtOwnSize(const DrawItem& item);
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -47,6 +79,16 @@ class SdlPainter {
     bool batchClipped_ = false;
     SDL_Rect batchClip_{0, 0, 0, 0};
     uint64_t paintCount_ = 0;
+    DrawList last_;
+    bool lastValid_ = false;
+    std::vector<SDL_Rect> dirty_;
+    Uint32 targetFormat_ = 0;
+    SDL_Texture* still_ = nullptr;     // the first stillCount_ items, painted
+    std::vector<DrawItem> stillItems_;  // those items
+    uint64_t stillMadeAt_ = 0;          // the paint that made it
+    int still_w_ = 0, still_h_ = 0;
+    SDL_Rect box_{0, 0, 0, 0};  // the box being painted (when not painting everything)
+    bool boxed_ = false;
 };
 
 }  // namespace engine

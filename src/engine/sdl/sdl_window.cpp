@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/animation.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform/services.h"
@@ -25,8 +26,11 @@ namespace {
 thread_local bool g_closeRequested = false;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// Frames that look the same as the one on the screen, in a row, before the loop sleeps.
+// Still frames (nothing changed on the screen, no input, no work), in a row, before the
+// loop sleeps.
 constexpr int kIdleAfterFrames = 10;
+// Seconds without input or work after which ornaments (a swaying sprout, a glow) rest.
+constexpr double kOrnamentRestSeconds = 3.0;
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z)
@@ -79,6 +83,9 @@ class WindowLoop {
     WindowLoop(Scene& scene, const WindowOptions& options) : scene_(&scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
+    // One frame: events, the game's frame, drawing what changed, and the wait that holds
+    // the frame rate (or the idle tick). False once the window is to close.
+    bool Step();
 
   private:
     bool Open(std::string* error);
@@ -109,6 +116,16 @@ class WindowLoop {
     bool forceRedraw_ = true;
     bool screenSleep_ = false;  // SDL keeps the screen awake while a window is open
     std::map<SDL_FingerID, int> fingers_;
+    bool Idle() const;
+
+    double freq_ = 1;
+    Uint64 start_ = 0, last_ = 0;
+    Uint64 quietSince_ = 0;   // the last frame with input or work
+    Uint64 nextFrameAt_ = 0;  // when the next frame is due (0: no beat, the loop idles)
+    uint64_t shownWork_ = 0;  // the scene's work count after the last frame
+    int stillFrames_ = 0;     // frames in a row with nothing changed, no input, no work
+    DrawList list_;
+    WindowStats counts_;
 };
 
 bool WindowLoop::Open(std::string* error) {
@@ -168,6 +185,11 @@ bool WindowLoop::Open(std::string* error) {
         Log::Info(std::string("renderer: ") + info.name + " (" + choice.reason + ")");
     }
     painter_ = std::make_unique<SdlPainter>(renderer_, software);
+    // The software renderer paints on the window's own surface: the still layers are kept
+    // in its format, so that copying them back changes no pixel.
+    if (software)
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_))
+            painter_->SetTargetFormat(surface->format->format);
     UpdateSize();
     Screen::SetSize(pixelW_, pixelH_);
     return true;
@@ -330,59 +352,83 @@ WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
         return noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
     }
     g_closeRequested = false;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 start = SDL_GetPerformanceCounter(), last = start;
-    uint64_t shownHash = 0;
-    int sameFrames = 0;
-    DrawList list;
-    WindowStats counts;
-    while (running_ && !g_closeRequested) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
-        Input::NewFrame();
-        SDL_Event e;
-        if (idle && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
-        while (NextEvent(e, 0))
-            Handle(e);
-        if (!running_) break;
-
-        Uint64 now = SDL_GetPerformanceCounter();
-        RunFrame(*scene_, static_cast<float>((now - last) / freq));
-        last = now;
-        ++counts.frames;
-        FollowDevice();
-        ChangeScene();
-
-        SceneRenderer::BuildDrawList(*scene_, list, pixelW_, pixelH_);
-        uint64_t hash = list.Hash();
-        if (hash != shownHash || forceRedraw_) {
-            {
-                sdl::SystemAllocations systemAllocations;  // the display driver's
-                painter_->Paint(list);
-                if (!options_.capturePath.empty()) Capture();
-                SDL_RenderPresent(renderer_);
-            }
-            ++counts.presented;
-            shownHash = hash;
-            forceRedraw_ = false;
-            sameFrames = 0;
-        } else {
-            ++sameFrames;
-        }
-        if (Input::hadEvents()) sameFrames = 0;
-        if (options_.maxSeconds > 0 && (now - start) / freq >= options_.maxSeconds) break;
-
-        // Hold 60 frames per second while anything moves.
-        bool willIdle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
-        if (!willIdle) {
-            double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent < kFrameSeconds)
-                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
-        }
+    freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    start_ = last_ = quietSince_ = SDL_GetPerformanceCounter();
+    shownWork_ = scene_->workCount();
+    while (Step()) {
     }
-    if (stats) *stats = counts;
+    Animation::Rest(false);
+    if (stats) *stats = counts_;
     Close();
     return WindowResult::Closed;
+}
+
+bool WindowLoop::Idle() const {
+    return options_.lowPower && (stillFrames_ >= kIdleAfterFrames || !focused_);
+}
+
+bool WindowLoop::Step() {
+    if (!running_ || g_closeRequested) return false;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    Input::NewFrame();
+    SDL_Event e;
+    if (Idle() && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
+    while (NextEvent(e, 0))
+        Handle(e);
+    if (!running_) return false;
+    const bool input = Input::hadEvents();
+    // Ornaments move again as soon as the player does something.
+    if (input && Animation::resting()) Animation::Rest(false);
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    RunFrame(*scene_, static_cast<float>((now - last_) / freq_));
+    last_ = now;
+    ++counts_.frames;
+    FollowDevice();
+    ChangeScene();
+
+    // Work the screen may not show yet (the board built cell by cell behind the loading
+    // page) keeps the full frame rate: only a frame with nothing to do may idle.
+    uint64_t work = scene_->workCount();
+    const bool working = work != shownWork_;
+    shownWork_ = work;
+    if (input || working) quietSince_ = now;
+    if (options_.lowPower && !Animation::resting() &&
+        (now - quietSince_) / freq_ >= kOrnamentRestSeconds)
+        Animation::Rest(true);
+
+    SceneRenderer::BuildDrawList(*scene_, list_, pixelW_, pixelH_);
+    bool changed = false;
+    {
+        sdl::SystemAllocations systemAllocations;  // the display driver's
+        changed = painter_->Paint(list_, forceRedraw_);
+        if (changed) {
+            if (!options_.capturePath.empty()) Capture();
+            painter_->Present(window_);
+        }
+    }
+    if (changed) {
+        ++counts_.presented;
+        forceRedraw_ = false;
+    }
+    stillFrames_ = changed || input || working ? 0 : stillFrames_ + 1;
+    if (options_.maxSeconds > 0 && (now - start_) / freq_ >= options_.maxSeconds) return false;
+
+    // Hold 60 frames per second while anything moves or works. The frames keep to a beat
+    // of their own rather than to a sixtieth after each start, so that a sleep that
+    // overshoots (a busy machine) is made up by the next frames instead of slowing them
+    // all; a loop that fell far behind starts a new beat.
+    if (!Idle()) {
+        const Uint64 beat = static_cast<Uint64>(kFrameSeconds * freq_);
+        nextFrameAt_ = nextFrameAt_ == 0 ? frameStart + beat : nextFrameAt_ + beat;
+        Uint64 after = SDL_GetPerformanceCounter();
+        if (after > nextFrameAt_ + 2 * beat) nextFrameAt_ = after;
+        if (after < nextFrameAt_)
+            SDL_Delay(static_cast<Uint32>((nextFrameAt_ - after) * 1000 / static_cast<Uint64>(freq_)));
+    } else {
+        nextFrameAt_ = 0;
+    }
+    return running_ && !g_closeRequested;
 }
 
 void WindowLoop::ChangeScene() {

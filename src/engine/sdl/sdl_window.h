@@ -1,10 +1,14 @@
 // The game in a desktop window: a resizable window (portrait 540 x 960 by default), a
 // frame loop at 60 frames per second on the real clock, input from mouse, touch and
-// keyboard, and a low-power mode: when a frame would look exactly like the one on the
-// screen and no input came, the loop stops drawing and sleeps until an event arrives or
-// a slow tick (10 per second) lets timers run, so an idle screen costs next to nothing.
-// Losing the focus (or being minimised) tells the scene the application is paused and
-// slows the loop to that tick. This header needs no SDL include.
+// keyboard, and a low-power mode. The loop idles only on a truly still frame: nothing
+// changed on the screen (the painter found nothing to paint), no input came, and the game
+// did no work (no object made, destroyed or switched, no routine started or ended), ten
+// frames in a row; it then sleeps until an event arrives or a slow tick (10 per second)
+// lets timers run. Work that does not show yet (the board built cell by cell behind the
+// loading page) thus runs at the full rate. After three seconds without input or work the
+// ornaments (decorative clips) rest, so that a board at rest stops changing; they move
+// again on the next input. Losing the focus (or being minimised) tells the scene the
+// application is paused and slows the loop to that tick. This header needs no SDL include.
 #pragma once
 
 #include <cstdint>
