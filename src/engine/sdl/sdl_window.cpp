@@ -1,6 +1,9 @@
 #include "engine/sdl/sdl_window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -79,6 +82,12 @@ class WindowLoop {
     WindowLoop(Scene& scene, const WindowOptions& options) : scene_(&scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
+    // One turn of the loop: events, a game frame, drawing when the picture changed, and
+    // (where `wait`) the pause that holds 60 frames per second. False once the loop ends.
+    bool Step(bool wait);
+    // Opens the window and readies the loop; false (with `result`) when it cannot open.
+    bool Begin(std::string* error, WindowResult& result);
+    void End(WindowStats* stats);
 
   private:
     bool Open(std::string* error);
@@ -109,6 +118,13 @@ class WindowLoop {
     bool forceRedraw_ = true;
     bool screenSleep_ = false;  // SDL keeps the screen awake while a window is open
     std::map<SDL_FingerID, int> fingers_;
+    // The loop's clock and what is on the screen.
+    double freq_ = 1;
+    Uint64 start_ = 0, last_ = 0;
+    uint64_t shownHash_ = 0;
+    int sameFrames_ = 0;
+    DrawList list_;
+    WindowStats counts_;
 };
 
 bool WindowLoop::Open(std::string* error) {
@@ -323,65 +339,77 @@ void WindowLoop::Handle(const SDL_Event& e) {
     }
 }
 
-WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
+bool WindowLoop::Begin(std::string* error, WindowResult& result) {
     if (!Open(error)) {
         bool noDisplay = !window_;
         Close();
-        return noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
+        result = noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
+        return false;
     }
     g_closeRequested = false;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 start = SDL_GetPerformanceCounter(), last = start;
-    uint64_t shownHash = 0;
-    int sameFrames = 0;
-    DrawList list;
-    WindowStats counts;
-    while (running_ && !g_closeRequested) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        bool idle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
-        Input::NewFrame();
-        SDL_Event e;
-        if (idle && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
-        while (NextEvent(e, 0))
-            Handle(e);
-        if (!running_) break;
+    freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    start_ = last_ = SDL_GetPerformanceCounter();
+    return true;
+}
 
-        Uint64 now = SDL_GetPerformanceCounter();
-        RunFrame(*scene_, static_cast<float>((now - last) / freq));
-        last = now;
-        ++counts.frames;
-        FollowDevice();
-        ChangeScene();
+bool WindowLoop::Step(bool wait) {
+    if (!running_ || g_closeRequested) return false;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    bool idle = options_.lowPower && (sameFrames_ >= kIdleAfterFrames || !focused_);
+    Input::NewFrame();
+    SDL_Event e;
+    if (wait && idle && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
+    while (NextEvent(e, 0))
+        Handle(e);
+    if (!running_) return false;
 
-        SceneRenderer::BuildDrawList(*scene_, list, pixelW_, pixelH_);
-        uint64_t hash = list.Hash();
-        if (hash != shownHash || forceRedraw_) {
-            {
-                sdl::SystemAllocations systemAllocations;  // the display driver's
-                painter_->Paint(list);
-                if (!options_.capturePath.empty()) Capture();
-                SDL_RenderPresent(renderer_);
-            }
-            ++counts.presented;
-            shownHash = hash;
-            forceRedraw_ = false;
-            sameFrames = 0;
-        } else {
-            ++sameFrames;
+    Uint64 now = SDL_GetPerformanceCounter();
+    RunFrame(*scene_, static_cast<float>((now - last_) / freq_));
+    last_ = now;
+    ++counts_.frames;
+    FollowDevice();
+    ChangeScene();
+
+    SceneRenderer::BuildDrawList(*scene_, list_, pixelW_, pixelH_);
+    uint64_t hash = list_.Hash();
+    if (hash != shownHash_ || forceRedraw_) {
+        {
+            sdl::SystemAllocations systemAllocations;  // the display driver's
+            painter_->Paint(list_);
+            if (!options_.capturePath.empty()) Capture();
+            SDL_RenderPresent(renderer_);
         }
-        if (Input::hadEvents()) sameFrames = 0;
-        if (options_.maxSeconds > 0 && (now - start) / freq >= options_.maxSeconds) break;
-
-        // Hold 60 frames per second while anything moves.
-        bool willIdle = options_.lowPower && (sameFrames >= kIdleAfterFrames || !focused_);
-        if (!willIdle) {
-            double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent < kFrameSeconds)
-                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
-        }
+        ++counts_.presented;
+        shownHash_ = hash;
+        forceRedraw_ = false;
+        sameFrames_ = 0;
+    } else {
+        ++sameFrames_;
     }
-    if (stats) *stats = counts;
+    if (Input::hadEvents()) sameFrames_ = 0;
+    if (options_.maxSeconds > 0 && (now - start_) / freq_ >= options_.maxSeconds) return false;
+
+    // Hold 60 frames per second while anything moves.
+    bool willIdle = options_.lowPower && (sameFrames_ >= kIdleAfterFrames || !focused_);
+    if (wait && !willIdle) {
+        double spent = (SDL_GetPerformanceCounter() - frameStart) / freq_;
+        if (spent < kFrameSeconds)
+            SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+    }
+    return true;
+}
+
+void WindowLoop::End(WindowStats* stats) {
+    if (stats) *stats = counts_;
     Close();
+}
+
+WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
+    WindowResult result = WindowResult::Closed;
+    if (!Begin(error, result)) return result;
+    while (Step(true)) {
+    }
+    End(stats);
     return WindowResult::Closed;
 }
 
@@ -424,6 +452,29 @@ WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* 
     WindowLoop loop(scene, options);
     return loop.Run(error, stats);
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser calls the loop once per animation frame, which sets the pace; the loop
+// itself never waits. The loop lives until the page goes away.
+WindowResult StartWindow(Scene& scene, const WindowOptions& options, std::string* error) {
+    auto* loop = new WindowLoop(scene, options);
+    WindowResult result = WindowResult::Closed;
+    if (!loop->Begin(error, result)) {
+        delete loop;
+        return result;
+    }
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* l = static_cast<WindowLoop*>(self);
+            if (!l->Step(false)) {
+                emscripten_cancel_main_loop();
+                l->End(nullptr);
+            }
+        },
+        loop, 0, 0);
+    return WindowResult::Closed;
+}
+#endif
 
 void RequestWindowClose() {
     g_closeRequested = true;

@@ -1,0 +1,181 @@
+// The game in a browser tab: the same scenes as the desktop window, started without a
+// command line. The player's data lives in /save, a folder the page keeps in the
+// browser's IndexedDB; it is read before the game starts and written back after every
+// save of the preference store. window.dewdrop (web/shell.html) reads what the player
+// sees through dewdrop_state_json and, for test drivers, dewdrop_moves_json.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_scene.h"
+#include "app/play.h"
+#include "board/slot.h"
+#include "chips/chip.h"
+#include "engine/camera.h"
+#include "engine/content_error.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "engine/sdl/sdl_window.h"
+#include "engine/time.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/input.h"
+#include "engine/sprite_library.h"
+#include "engine/transform.h"
+#include "level/level.h"
+#include "level/level_profile.h"
+#include "progression/profile_assistant.h"
+#include "session/session_assistant.h"
+#include "ui/ui_assistant.h"
+
+namespace {
+
+// Mounts /save on IndexedDB, reads it in, then starts the game. A store the browser
+// cannot read is left aside with a warning: the player starts afresh rather than on a
+// blank page.
+EM_JS(void, MountSavesThenStart, (), {
+    var start = function() { Module.ccall('dewdrop_start', null, [], []); };
+    try {
+        FS.mkdir('/save');
+        FS.mount(IDBFS, {}, '/save');
+    } catch (e) {
+        console.warn('dewdrop: the save folder cannot be mounted: ' + e);
+        start();
+        return;
+    }
+    FS.syncfs(true, function(err) {
+        if (err) console.warn('dewdrop: the saved game cannot be read, a new player starts: ' + err);
+        start();
+    });
+});
+// Writes /save back to IndexedDB. Saves that come while one is being written are folded
+// into one more write after it, so the last state always reaches the store.
+EM_JS(void, FlushSaves, (), {
+    if (Module.flushing) { Module.flushAgain = true; return; }
+    Module.flushing = true;
+    var done = function(err) {
+        if (err) console.warn('dewdrop: the game could not be stored in the browser: ' + err);
+        Module.flushing = false;
+        Module.flushCount = (Module.flushCount || 0) + 1;
+        if (Module.flushAgain) { Module.flushAgain = false; FlushSaves(); }
+    };
+    FS.syncfs(false, done);
+});
+
+// The browser's window size in CSS pixels, which the game's window takes at start.
+EM_JS(int, WindowWidth, (), { return window.innerWidth | 0; });
+EM_JS(int, WindowHeight, (), { return window.innerHeight | 0; });
+
+std::string g_json;
+
+}  // namespace
+
+extern "C" {
+
+// {page, level, movesCount, timeLeft, score, stars, seeds, lives, best}: what the player sees;
+// best[n] is the best score of level n (0: not won yet).
+EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
+    nlohmann::json j;
+    j["page"] = UIAssistant::main ? UIAssistant::main->GetCurrentPage() : "";
+    const LevelProfile* level = LevelProfile::main.get();
+    j["level"] = level ? level->level : 0;
+    const SessionAssistant* session = SessionAssistant::main.get();
+    j["movesCount"] = session ? session->movesCount : 0;
+    j["timeLeft"] = session ? session->timeLeft : 0.0f;
+    j["score"] = session ? session->score : 0;
+    j["stars"] = session ? session->stars : 0;
+    j["playing"] = session ? session->isPlaying : false;
+    const ProfileAssistant* profiles = ProfileAssistant::main.get();
+    const UserProfile* profile =
+        profiles && profiles->local_profile ? &*profiles->local_profile : nullptr;
+    j["seeds"] = profile ? profile->GetItemCount("seed") : 0;
+    j["lives"] = profile ? profile->GetItemCount("life") : 0;
+    nlohmann::json best = nlohmann::json::object();
+    if (profile)
+        for (auto& [number, p] : Level::all)
+            if (int score = profile->GetScore(number); score > 0) best[std::to_string(number)] = score;
+    j["best"] = best;
+    g_json = j.dump();
+    return g_json.c_str();
+}
+
+// The moves the board has now, for a test driver that plays as the bot does: each with its
+// two cells' centres in canvas pixels from the top-left, and its potential. Empty while the
+// board may not be touched.
+EMSCRIPTEN_KEEPALIVE const char* dewdrop_moves_json() {
+    nlohmann::json moves = nlohmann::json::array();
+    SessionAssistant* session = SessionAssistant::main.get();
+    engine::Camera* camera = engine::Camera::main();
+    if (session && camera && session->CanIWait() && session->iteraction && !session->swaping &&
+        !session->wait) {
+        const float height = static_cast<float>(engine::Screen::height());
+        auto point = [&](Tamsel::Utils::int2 cell) -> nlohmann::json {
+            Slot* slot = Slot::GetSlot(cell);
+            if (!slot) return nullptr;
+            engine::Vector3 p = camera->WorldToScreenPoint(slot->transform()->position());
+            return {p.x, height - p.y};
+        };
+        for (const SessionAssistant::Move& m : session->FindMoves())
+            moves.push_back({{"from", point(m.from)}, {"to", point(m.to)},
+                             {"potencial", m.potencial}, {"matches", m.solution.has_value()}});
+    }
+    g_json = moves.dump();
+    return g_json.c_str();
+}
+
+// The scene the window runs; it lives as long as the page.
+std::unique_ptr<engine::Scene> g_scene;
+
+EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
+    using namespace engine;
+    // The window draws through WebGL; the page says so plainly where there is none.
+    setenv("SDL_VIDEODRIVER", "emscripten", 1);
+    setenv("DEWDROP_RENDERER", "gpu", 1);
+    Preferences::SetSavedHook(FlushSaves);
+    app::UseGameScenes();
+    app::PlaySettings settings;
+    // One pixel off the page's size, so the window knows its size comes from the page and
+    // follows it when the page is resized.
+    settings.width = std::max(1, WindowWidth() - 1);
+    settings.height = std::max(1, WindowHeight());
+    settings.dataDir = "/save";
+    // As the desktop window starts a game (app/play.cpp), with the browser's frame loop.
+    Time::Reset();
+    Input::Reset();
+    Random::InitState(static_cast<uint64_t>(emscripten_get_now() * 1000));
+    Screen::SetSize(settings.width, settings.height);
+    g_scene = std::make_unique<Scene>();
+    app::GetPlaySceneBuilder()(*g_scene, settings);
+    WindowOptions options;
+    options.width = settings.width;
+    options.height = settings.height;
+    options.changeScene = [](int buildIndex) {
+        g_scene.reset();
+        g_scene = std::make_unique<Scene>();
+        ContentErrors errors;
+        SceneLoader::Load(buildIndex, *g_scene, errors);
+        if (!errors.list().empty()) Log::Warning(errors.ToString());
+        return g_scene.get();
+    };
+    std::string error;
+    if (StartWindow(*g_scene, options, &error) != WindowResult::Closed) {
+        EM_ASM({ if (Module.onAbort) Module.onAbort('the game cannot draw here: ' + UTF8ToString($0)); },
+               error.c_str());
+        return;
+    }
+    EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
+}
+
+// The page is being hidden or closed: what the player has is written now.
+EMSCRIPTEN_KEEPALIVE void dewdrop_save() { engine::Preferences::Save(); }
+}
+
+int main() {
+    MountSavesThenStart();
+    return 0;
+}
