@@ -4,6 +4,7 @@
 //   dewdrop.ready          a promise, settled once the game shows its first page
 //   dewdrop.state()        {page, level, movesCount, timeLeft, score, stars, seeds, lives, ...}
 //   dewdrop.moves()        the board's possible swaps with their cells in CSS pixels
+//   dewdrop.targets()      the buttons a player can press now, with their centres
 //   dewdrop.firstFrameMs   milliseconds from navigation to the first page drawn
 (function () {
   'use strict';
@@ -39,6 +40,14 @@
       }).map(function (m) {
         return { from: [m.from[0] / ratio, m.from[1] / ratio], to: [m.to[0] / ratio, m.to[1] / ratio],
                  potencial: m.potencial, matches: m.matches };
+      });
+    },
+    // Buttons and map level buttons a player can press now, with their centres in CSS pixels.
+    targets: function () {
+      var ratio = canvas.width / canvas.getBoundingClientRect().width || 1;
+      return JSON.parse(Module.ccall('dewdrop_targets_json', 'string', [], [])).map(function (t) {
+        t.at = [t.at[0] / ratio, t.at[1] / ratio];
+        return t;
       });
     },
     saves: function () { return Module.flushCount || 0; }
@@ -104,6 +113,11 @@
     }
     setTimeout(waitForFirstPage, 16);
   }
+
+  // Hidden or closed: what the player has is written now (the store is flushed after it).
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && started) Module.ccall('dewdrop_save', null, [], []);
+  });
 
   window.addEventListener('error', function (e) {
     if (!started) fail('Dewdrop Meadow could not start: ' + (e.message || 'an error') + '.');

@@ -16,6 +16,10 @@
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "engine/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "map/level_button.h"
+#include "map/level_map.h"
 #include "engine/content_error.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -62,7 +66,7 @@ EM_JS(void, FlushSaves, (), {
         if (err) console.warn('dewdrop: the game could not be stored in the browser: ' + err);
         Module.flushing = false;
         Module.flushCount = (Module.flushCount || 0) + 1;
-        if (Module.flushAgain) { Module.flushAgain = false; FlushSaves(); }
+        if (Module.flushAgain) { Module.flushAgain = false; FS.syncfs(false, done); Module.flushing = true; }
     };
     FS.syncfs(false, done);
 });
@@ -72,6 +76,10 @@ EM_JS(int, WindowWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, WindowHeight, (), { return window.innerHeight | 0; });
 
 std::string g_json;
+// The scene the window runs; it lives as long as the page.
+std::unique_ptr<engine::Scene> g_scene;
+// The scene the window shows: 0 is the consent screen, which has no page system.
+int g_sceneIndex = 0;
 
 }  // namespace
 
@@ -81,7 +89,9 @@ extern "C" {
 // best[n] is the best score of level n (0: not won yet).
 EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
     nlohmann::json j;
-    j["page"] = UIAssistant::main ? UIAssistant::main->GetCurrentPage() : "";
+    j["page"] = UIAssistant::main ? UIAssistant::main->GetCurrentPage()
+                : g_sceneIndex == 0  ? "Consent"
+                                     : "";
     const LevelProfile* level = LevelProfile::main.get();
     j["level"] = level ? level->level : 0;
     const SessionAssistant* session = SessionAssistant::main.get();
@@ -128,8 +138,40 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_moves_json() {
     return g_json.c_str();
 }
 
-// The scene the window runs; it lives as long as the page.
-std::unique_ptr<engine::Scene> g_scene;
+// What a player can press now, for test drivers: every active, interactable button with
+// its object's name and its parent's, and every level button of the map with its level,
+// each with its centre in canvas pixels from the top-left.
+EMSCRIPTEN_KEEPALIVE const char* dewdrop_targets_json() {
+    nlohmann::json targets = nlohmann::json::array();
+    engine::Camera* camera = engine::Camera::main();
+    if (g_scene) {
+        const float height = static_cast<float>(engine::Screen::height());
+        // Without a camera the interface is laid out in screen pixels.
+        auto screen = [camera](engine::Vector3 p) { return camera ? camera->WorldToScreenPoint(p) : p; };
+        for (engine::Button* button : g_scene->FindObjectsOfType<engine::Button>()) {
+            engine::GameObject* o = button->gameObject();
+            auto* rt = o->GetComponent<engine::RectTransform>();
+            if (!o->activeInHierarchy() || !button->IsInteractable() || !rt) continue;
+            auto corners = rt->GetWorldCorners();
+            engine::Vector3 a = screen(corners[0]);
+            engine::Vector3 b = screen(corners[2]);
+            const engine::Transform* parent = o->transform()->parent();
+            targets.push_back({{"name", o->name},
+                               {"parent", parent ? parent->gameObject()->name : ""},
+                               {"at", {(a.x + b.x) / 2, height - (a.y + b.y) / 2}}});
+        }
+        // Level buttons stand on the map, seen through the map's own camera.
+        engine::Camera* mapCamera = LevelMap::main ? LevelMap::main->mapCamera.get() : nullptr;
+        for (LevelButton* button : g_scene->FindObjectsOfType<LevelButton>()) {
+            engine::GameObject* o = button->gameObject();
+            if (!o->activeInHierarchy() || !mapCamera) continue;
+            engine::Vector3 p = mapCamera->WorldToScreenPoint(o->transform()->position());
+            targets.push_back({{"name", "Level"}, {"level", button->level}, {"at", {p.x, height - p.y}}});
+        }
+    }
+    g_json = targets.dump();
+    return g_json.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     using namespace engine;
@@ -155,6 +197,7 @@ EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     options.width = settings.width;
     options.height = settings.height;
     options.changeScene = [](int buildIndex) {
+        g_sceneIndex = buildIndex;
         g_scene.reset();
         g_scene = std::make_unique<Scene>();
         ContentErrors errors;

@@ -52,7 +52,7 @@ set(web_link
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   # SDL of this version asks for these of the runtime (opening audio fails without them).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
-  -sEXPORTED_FUNCTIONS=_main,_dewdrop_state_json,_dewdrop_moves_json,_dewdrop_start,_dewdrop_save
+  -sEXPORTED_FUNCTIONS=_main,_dewdrop_state_json,_dewdrop_moves_json,_dewdrop_targets_json,_dewdrop_start,_dewdrop_save
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
