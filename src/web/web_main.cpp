@@ -27,6 +27,8 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
 #include "engine/log.h"
+#include "engine/platform/desktop.h"
+#include "engine/platform/services.h"
 #include "engine/preferences.h"
 #include "engine/input.h"
 #include "engine/sprite_library.h"
@@ -76,6 +78,29 @@ EM_JS(int, WindowWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, WindowHeight, (), { return window.innerHeight | 0; });
 
 std::string g_json;
+
+// ?level=N in the page's address goes straight into level N, as `dewdrop --level N` does.
+EM_JS(int, AskedLevel, (), {
+    var n = parseInt(new URLSearchParams(window.location.search).get('level') || '0', 10);
+    return n > 0 && n < 100000 ? n : 0;
+});
+
+// Whether the page is on a touch screen (a phone or a tablet): a coarse pointer.
+EM_JS(int, TouchScreen, (), {
+    return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+});
+
+// The device of the browser build: the desktop one, except that on a touch screen it says
+// so, and the board and the map then follow fingers (swipes, drags, two-finger zoom) rather
+// than the mouse the browser makes of them.
+class WebDevice : public engine::DesktopDevice {
+  public:
+    explicit WebDevice(bool touch) : touch_(touch) {}
+    std::string PlatformName() override { return touch_ ? "Web" : "Desktop"; }
+
+  private:
+    bool touch_;
+};
 // The scene the window runs; it lives as long as the page.
 std::unique_ptr<engine::Scene> g_scene;
 // The scene the window shows: 0 is the consent screen, which has no page system.
@@ -179,6 +204,7 @@ EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
     setenv("DEWDROP_RENDERER", "gpu", 1);
     Preferences::SetSavedHook(FlushSaves);
+    Platform::Install(std::make_unique<WebDevice>(TouchScreen() != 0));
     app::UseGameScenes();
     app::PlaySettings settings;
     // One pixel off the page's size, so the window knows its size comes from the page and
@@ -186,11 +212,13 @@ EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     settings.width = std::max(1, WindowWidth() - 1);
     settings.height = std::max(1, WindowHeight());
     settings.dataDir = "/save";
+    settings.level = AskedLevel();
     // As the desktop window starts a game (app/play.cpp), with the browser's frame loop.
     Time::Reset();
     Input::Reset();
     Random::InitState(static_cast<uint64_t>(emscripten_get_now() * 1000));
     Screen::SetSize(settings.width, settings.height);
+    g_sceneIndex = settings.level > 0 ? 1 : 0;
     g_scene = std::make_unique<Scene>();
     app::GetPlaySceneBuilder()(*g_scene, settings);
     WindowOptions options;

@@ -1,7 +1,8 @@
 // The browser test of the web build: Debian's chromium, headless, driven by puppeteer-core.
-// A new player passes the consent screen, opens level 1 from the map, swaps a matching
-// pair by touch and one by mouse (each spends a move and raises the score), plays the level
-// to its end as the bot does, reloads the page and finds the level won on the map.
+// On a phone-sized touch page a new player passes the consent screen, opens level 1 from
+// the map, swaps a matching pair by touch (a move is spent, the score rises), plays the
+// level to its end as the greedy bot does, reloads the page and finds the level won on the
+// map; then a desktop page opened on level 2 swaps a pair by mouse.
 // Screenshots of each stage go to build/web-test/ (DEWDROP_WEB_SHOTS overrides).
 //   node tests/web/play.test.mjs [--keep-open]
 import { spawn } from 'node:child_process';
@@ -152,9 +153,10 @@ async function main() {
     if (play) await tap(page, play);
     s = await waitFor(page, (x) => x.playing && x.level === 1);
     check(s.playing && s.level === 1, `level 1 is being played (level ${s.level}, moves ${s.movesCount})`);
+    await sleep(2500);  // the goal banner passes before the board takes swaps
 
-    // One swap by touch, one by mouse: each spends a move and scores.
-    for (const [how, swipe] of [['touch', swipeByTouch], ['mouse', swipeByMouse]]) {
+    // A swap by touch spends a move and scores (a swap by mouse follows on a desktop page).
+    for (const [how, swipe] of [['touch', swipeByTouch]]) {
       const move = await nextMove(page);
       if (!check(!!move, `the board offers a matching swap for the ${how}`)) break;
       const before = await state(page);
@@ -170,10 +172,21 @@ async function main() {
     let swipes = 0;
     while (Date.now() - started < 240000) {
       s = await state(page);
-      if (!s.playing) break;
+      if (!s.playing) {
+        await page.screenshot({ path: path.join(shots, '5-level-over.png') });
+        console.log('the level is over: ' + JSON.stringify(s));
+        break;
+      }
       const move = await nextMove(page, 5000);
-      if (!move) continue;
-      await (swipes++ % 2 ? swipeByMouse : swipeByTouch)(page, move.from, move.to);
+      if (!move) {
+        // Out of moves the game offers more; the player declines, as the bot does without any.
+        const names = (await page.evaluate(() => window.dewdrop.targets())).filter((t) => t.name !== 'Level');
+        console.log(`no move: ${JSON.stringify(await state(page))} ${JSON.stringify(names.map((t) => t.parent + '/' + t.name))}`);
+        await page.screenshot({ path: path.join(shots, '5-no-move.png') });
+        continue;
+      }
+      await swipeByTouch(page, move.from, move.to);
+      swipes++;
       await sleep(300);
     }
     s = await waitFor(page, (x) => x.best['1'] > 0, 30000);
@@ -192,6 +205,27 @@ async function main() {
     check(wonScore > 0 && s.best['1'] === wonScore, `after a reload level 1 is still won on the map (best ${s.best['1']})`);
     const level2 = await target(page, (t) => t.name === 'Level' && t.level === 2);
     check(!!level2, 'the map shows level 2');
+    await page.close();
+
+    // On a desktop page (a fine pointer, no touch screen) the mouse swaps.
+    const desk = await browser.newPage();
+    await desk.setViewport({ width: 540, height: 960 });
+    desk.on('console', (m) => log.push(m.text()));
+    desk.on('pageerror', (e) => log.push('page error: ' + e.message));
+    await desk.goto(server.url + '?level=2');
+    await desk.evaluate(() => window.dewdrop.ready);
+    s = await waitFor(desk, (x) => x.playing && x.level === 2);
+    check(s.playing && s.level === 2, `the address ?level=2 opens level 2 (level ${s.level})`);
+    await sleep(2500);
+    const move = await nextMove(desk);
+    if (check(!!move, 'the board offers a matching swap for the mouse')) {
+      const before = await state(desk);
+      await swipeByMouse(desk, move.from, move.to);
+      const after = await waitFor(desk, (x) => x.movesCount < before.movesCount && x.score > before.score, 10000);
+      check(after.movesCount === before.movesCount - 1 && after.score > before.score,
+        `a swipe by mouse spends one move (${before.movesCount} → ${after.movesCount}) and scores (${before.score} → ${after.score})`);
+    }
+    await desk.screenshot({ path: path.join(shots, '7-desktop-mouse.png') });
   } catch (e) {
     check(false, 'the run ended early: ' + (e && e.stack || e));
   } finally {
