@@ -172,25 +172,39 @@ async function main() {
     let swipes = 0;
     while (Date.now() - started < 240000) {
       s = await state(page);
-      if (!s.playing) {
-        await page.screenshot({ path: path.join(shots, '5-level-over.png') });
-        console.log('the level is over: ' + JSON.stringify(s));
-        break;
-      }
+      if (!s.playing || s.page !== 'Field' || s.movesCount === 0) break;
       const move = await nextMove(page, 5000);
       if (!move) {
-        // Out of moves the game offers more; the player declines, as the bot does without any.
-        const names = (await page.evaluate(() => window.dewdrop.targets())).filter((t) => t.name !== 'Level');
-        console.log(`no move: ${JSON.stringify(await state(page))} ${JSON.stringify(names.map((t) => t.parent + '/' + t.name))}`);
-        await page.screenshot({ path: path.join(shots, '5-no-move.png') });
         continue;
       }
       await swipeByTouch(page, move.from, move.to);
       swipes++;
       await sleep(300);
     }
-    s = await waitFor(page, (x) => x.best['1'] > 0, 30000);
-    await page.screenshot({ path: path.join(shots, '5-level-end.png') });
+    // After the last move: the level's end pages (the first level ends with a spin of the
+    // wheel, then the win); the player presses what each offers until the win is recorded.
+    const endBy = Date.now() + 90000;
+    let shotTaken = false;
+    while (Date.now() < endBy) {
+      s = await state(page);
+      if (s.best['1'] > 0 && s.page !== 'Field') break;
+      if (s.page === 'Field') { await sleep(300); continue; }
+      if (!shotTaken) {
+        await sleep(1500);
+        await page.screenshot({ path: path.join(shots, '5-level-end.png') });
+        shotTaken = true;
+      }
+      const offered = (await page.evaluate(() => window.dewdrop.targets()))
+        .filter((t) => t.name !== 'Level' && !['LevelListPanel', 'Bar', 'Row', 'Seeds'].includes(t.parent));
+      const pick = ['Spin', 'Next', 'Continue', 'Claim', 'Collect', 'Ok', 'OK', 'Close']
+        .map((n) => offered.find((t) => t.name === n)).find(Boolean);
+      if (pick) {
+        console.log(`     on ${s.page}: pressing ${pick.parent}/${pick.name}`);
+        await tap(page, pick.at);
+      }
+      await sleep(1500);
+    }
+    await page.screenshot({ path: path.join(shots, '5-level-won.png') });
     check(s.best['1'] > 0, `level 1 is won after ${swipes} more swipes (best score ${s.best['1']}, stars ${s.stars})`);
     // Let the store reach IndexedDB before the reload.
     await page.waitForFunction(() => !window.Module.flushing, { timeout: 10000 }).catch(() => {});
