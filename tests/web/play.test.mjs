@@ -183,7 +183,7 @@ async function main() {
     }
     // After the last move: the level's end pages (the first level ends with a spin of the
     // wheel, then the win); the player presses what each offers until the win is recorded.
-    const endBy = Date.now() + 90000;
+    const endBy = Date.now() + 120000;
     let shotTaken = false;
     while (Date.now() < endBy) {
       s = await state(page);
@@ -196,7 +196,7 @@ async function main() {
       }
       const offered = (await page.evaluate(() => window.dewdrop.targets()))
         .filter((t) => t.name !== 'Level' && !['LevelListPanel', 'Bar', 'Row', 'Seeds'].includes(t.parent));
-      const pick = ['Spin', 'Next', 'Continue', 'Claim', 'Collect', 'Ok', 'OK', 'Close']
+      const pick = ['Stop', 'Spin', 'Next', 'Continue', 'Claim', 'Collect', 'Ok', 'OK', 'Close']
         .map((n) => offered.find((t) => t.name === n)).find(Boolean);
       if (pick) {
         console.log(`     on ${s.page}: pressing ${pick.parent}/${pick.name}`);
