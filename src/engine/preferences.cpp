@@ -422,6 +422,10 @@ std::vector<std::string> Preferences::Keys() {
     return keys;
 }
 
+namespace {
+void (*g_savedHook)() = nullptr;
+}
+
 bool Preferences::Save() {
     const fs::path& file = g_store.file;
     if (file.empty()) return true;
@@ -457,7 +461,12 @@ bool Preferences::Save() {
     }
     if (!SyncFolder(folder)) return fail("flushing the folder");
     g_store.fileIsGood = true;
+    if (g_savedHook) g_savedHook();
     return true;
+}
+
+void Preferences::SetSavedHook(void (*hook)()) {
+    g_savedHook = hook;
 }
 
 }  // namespace engine

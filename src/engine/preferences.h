@@ -47,6 +47,9 @@ class Preferences {
     static std::vector<std::string> Keys();
     // Writes the store to its file now; false (and a log line) when it could not.
     static bool Save();
+    // Called after every save that reached the file; the browser build writes its
+    // storage back then. Null: nothing.
+    static void SetSavedHook(void (*hook)());
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/sdl/sdl_window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -83,9 +86,12 @@ class WindowLoop {
     WindowLoop(Scene& scene, const WindowOptions& options) : scene_(&scene), options_(options) {}
 
     WindowResult Run(std::string* error, WindowStats* stats);
-    // One frame: events, the game's frame, drawing what changed, and the wait that holds
-    // the frame rate (or the idle tick). False once the window is to close.
-    bool Step();
+    // One frame: events, the game's frame, drawing what changed, and (where `wait`) the
+    // wait that holds the frame rate (or the idle tick). False once the window is to close.
+    bool Step(bool wait);
+    // Opens the window and readies the loop; false (with `result`) when it cannot open.
+    bool Begin(std::string* error, WindowResult& result);
+    void End(WindowStats* stats);
 
   private:
     bool Open(std::string* error);
@@ -345,21 +351,32 @@ void WindowLoop::Handle(const SDL_Event& e) {
     }
 }
 
-WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
+bool WindowLoop::Begin(std::string* error, WindowResult& result) {
     if (!Open(error)) {
         bool noDisplay = !window_;
         Close();
-        return noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
+        result = noDisplay ? WindowResult::NoDisplay : WindowResult::Failed;
+        return false;
     }
     g_closeRequested = false;
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     start_ = last_ = quietSince_ = SDL_GetPerformanceCounter();
     shownWork_ = scene_->workCount();
-    while (Step()) {
-    }
+    return true;
+}
+
+void WindowLoop::End(WindowStats* stats) {
     Animation::Rest(false);
     if (stats) *stats = counts_;
     Close();
+}
+
+WindowResult WindowLoop::Run(std::string* error, WindowStats* stats) {
+    WindowResult result = WindowResult::Closed;
+    if (!Begin(error, result)) return result;
+    while (Step(true)) {
+    }
+    End(stats);
     return WindowResult::Closed;
 }
 
@@ -367,12 +384,13 @@ bool WindowLoop::Idle() const {
     return options_.lowPower && (stillFrames_ >= kIdleAfterFrames || !focused_);
 }
 
-bool WindowLoop::Step() {
+bool WindowLoop::Step(bool wait) {
     if (!running_ || g_closeRequested) return false;
     Uint64 frameStart = SDL_GetPerformanceCounter();
     Input::NewFrame();
     SDL_Event e;
-    if (Idle() && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000))) Handle(e);
+    if (wait && Idle() && NextEvent(e, static_cast<int>(options_.idleTickSeconds * 1000)))
+        Handle(e);
     while (NextEvent(e, 0))
         Handle(e);
     if (!running_) return false;
@@ -417,8 +435,9 @@ bool WindowLoop::Step() {
     // Hold 60 frames per second while anything moves or works. The frames keep to a beat
     // of their own rather than to a sixtieth after each start, so that a sleep that
     // overshoots (a busy machine) is made up by the next frames instead of slowing them
-    // all; a loop that fell far behind starts a new beat.
-    if (!Idle()) {
+    // all; a loop that fell far behind starts a new beat. A loop that does not wait (the
+    // browser calls it once per animation frame, which sets the pace) keeps no beat.
+    if (wait && !Idle()) {
         const Uint64 beat = static_cast<Uint64>(kFrameSeconds * freq_);
         nextFrameAt_ = nextFrameAt_ == 0 ? frameStart + beat : nextFrameAt_ + beat;
         Uint64 after = SDL_GetPerformanceCounter();
@@ -470,6 +489,29 @@ WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* 
     WindowLoop loop(scene, options);
     return loop.Run(error, stats);
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser calls the loop once per animation frame, which sets the pace; the loop
+// itself never waits. The loop lives until the page goes away.
+WindowResult StartWindow(Scene& scene, const WindowOptions& options, std::string* error) {
+    auto* loop = new WindowLoop(scene, options);
+    WindowResult result = WindowResult::Closed;
+    if (!loop->Begin(error, result)) {
+        delete loop;
+        return result;
+    }
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* l = static_cast<WindowLoop*>(self);
+            if (!l->Step(false)) {
+                emscripten_cancel_main_loop();
+                l->End(nullptr);
+            }
+        },
+        loop, 0, 0);
+    return WindowResult::Closed;
+}
+#endif
 
 void RequestWindowClose() {
     g_closeRequested = true;

@@ -62,6 +62,11 @@ struct WindowStats {
 // NoDisplay and Failed.
 WindowResult RunWindow(Scene& scene, const WindowOptions& options, std::string* error = nullptr,
                        WindowStats* stats = nullptr);
+#ifdef __EMSCRIPTEN__
+// The browser's form of RunWindow: opens the window and hands the loop to the browser's
+// frame callback, then returns at once (Closed) while the game runs on.
+WindowResult StartWindow(Scene& scene, const WindowOptions& options, std::string* error = nullptr);
+#endif
 // Asks the running window loop to end after the current frame (the device's Quit).
 void RequestWindowClose();
 
