@@ -100,10 +100,11 @@ bool XmlDocument::LoadText(std::string text, std::string file) {
 }
 
 bool XmlDocument::LoadFile(const std::filesystem::path& file) {
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
         impl_ = std::make_unique<Impl>();
-        error_ = ContentError{file.string(), "", "cannot be read"};
+        error_ = ContentError{file.string(), "", "cannot be read: " + why};
         return false;
     }
     return LoadText(std::move(*text), file.string());

@@ -1,5 +1,6 @@
 #include "level/json_file.h"
 
+#include "engine/field_reader.h"
 #include "engine/resources.h"
 
 namespace {
@@ -30,6 +31,10 @@ std::string ParseReason(const std::string& what) {
 
 std::optional<nlohmann::json> ParseJsonText(const std::string& text,
                                             engine::ContentErrors& errors) {
+    if (auto at = engine::JsonTooDeepAt(text)) {
+        errors.Add(LineColumn(text, *at + 1), engine::JsonTooDeepReason());
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -49,25 +54,48 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text,
 
 std::optional<nlohmann::json> ParseJsonFile(const std::filesystem::path& path,
                                             engine::ContentErrors& errors) {
-    auto text = engine::Resources::ReadFile(path);
+    std::string why;
+    auto text = engine::Resources::ReadFile(path, &why);
     if (!text) {
-        errors.Add("", "cannot be read");
+        errors.Add("", "cannot be read: " + why);
         return std::nullopt;
     }
     return ParseJsonText(*text, errors);
 }
 
-std::string JsonShort(const nlohmann::json& value) {
-    std::string s = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    // dump() writes arrays without spaces; designers write [4, 9].
-    std::string spaced;
-    bool inString = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '"' && (i == 0 || s[i - 1] != '\\')) inString = !inString;
-        spaced += c;
-        if (!inString && (c == ',' || c == ':')) spaced += ' ';
+namespace {
+
+constexpr size_t kShortLength = 40;
+
+// Appends the value as a designer writes it until `out` is longer than the messages show;
+// a value of a million cells costs no more than one of three.
+void AppendShort(const nlohmann::json& value, std::string& out) {
+    if (out.size() > kShortLength) return;
+    if (value.is_array() || value.is_object()) {
+        bool object = value.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= kShortLength; ++it) {
+            if (!first) out += ", ";
+            first = false;
+            if (object) {
+                out += nlohmann::json(it.key()).dump(-1, ' ', false,
+                                                     nlohmann::json::error_handler_t::replace);
+                out += ": ";
+            }
+            AppendShort(*it, out);
+        }
+        out += object ? '}' : ']';
+        return;
     }
-    if (spaced.size() > 40) spaced = spaced.substr(0, 37) + "...";
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string JsonShort(const nlohmann::json& value) {
+    std::string spaced;
+    AppendShort(value, spaced);
+    if (spaced.size() > kShortLength) spaced = spaced.substr(0, kShortLength - 3) + "...";
     return spaced;
 }
