@@ -176,7 +176,7 @@ std::optional<engine::DateTime> UserProfileUtils::ParseDateTime(const std::strin
     return engine::DateTime::TryFromBinary(*code);
 }
 
-void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
+bool UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     profile.lastSave = engine::Platform::clock().UtcNow();
     Preferences::SetString(nameKey, profile.name);
     Preferences::SetInt(currentLevelKey, profile.current_level);
@@ -186,7 +186,7 @@ void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     Preferences::SetString(facebookIdKey, profile.facebookID);
     Preferences::SetString(inventoryKey, FormatInventory(profile.inventory));
     Preferences::SetString(scoreKey, FormatScores(profile.score));
-    Preferences::Save();
+    return Preferences::Save();
 }
 
 UserProfile UserProfileUtils::ReadProfileFromDevice() {
