@@ -1,5 +1,8 @@
 #include "level/json_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/field_reader.h"
 #include "engine/resources.h"
 
@@ -36,7 +39,28 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text,
         return std::nullopt;
     }
     try {
-        return nlohmann::json::parse(text);
+        // A key given twice in one object: the later value wins, silently in JSON, so the
+        // designer hears of it. The stack holds, per open object, the keys seen so far.
+        std::vector<std::vector<std::string>> keys;
+        std::vector<std::string> twice;
+        auto watch = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            using Event = nlohmann::json::parse_event_t;
+            if (event == Event::object_start) keys.emplace_back();
+            if (event == Event::object_end && !keys.empty()) keys.pop_back();
+            if (event == Event::key && !keys.empty()) {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                auto& seen = keys.back();
+                if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                    twice.push_back(key);
+                else
+                    seen.push_back(key);
+            }
+            return true;
+        };
+        nlohmann::json value = nlohmann::json::parse(text, watch);
+        for (const std::string& key : twice)
+            errors.Warn(key, "the key \"" + key + "\" is given twice in one object; the later value is used");
+        return value;
     } catch (const nlohmann::json::parse_error& e) {
         errors.Add(LineColumn(text, e.byte), ParseReason(e.what()));
         return std::nullopt;
