@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -492,3 +494,34 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesACompleteState) {
         "generation %d reached\n",
         iterations, advanced, midSave, last);
 }
+
+namespace {
+
+// A store file that is no file: the store never blocks or reads without end, starts from
+// the backup (else empty) and says why.
+TEST_F(PreferencesTest, AStoreThatIsNoFileNeverHangsOrExhaustsMemory) {
+    WriteGeneration(4);
+    ASSERT_TRUE(Preferences::Save());
+    ASSERT_TRUE(Preferences::Save());
+    struct Odd {
+        const char* what;
+        std::function<void()> make;
+    } odd[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [&] { fs::create_directories(file); }},
+        {"5 MiB", [&] { Overwrite(file, std::string(5u << 20, 'x')); }},
+    };
+    for (auto& o : odd) {
+        SCOPED_TRACE(o.what);
+        fs::remove_all(file);
+        o.make();
+        warnings.clear();
+        Reopen();
+        EXPECT_EQ(ReadGeneration(), 4);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    }
+}
+
+}  // namespace
