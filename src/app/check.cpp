@@ -388,15 +388,34 @@ void CheckFile(const fs::path& file, bool explicitlyNamed, Tally& tally) {
 
 void CheckPath(const fs::path& path, Tally& tally) {
     std::error_code ec;
-    if (fs::is_regular_file(path, ec)) return CheckFile(path, true, tally);
-    if (!fs::is_directory(path, ec))
+    fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) return CheckFile(path, true, tally);
+    if (!fs::exists(status))
         return tally.Problem(path.generic_string(), "no such file or folder");
+    if (!fs::is_directory(status))
+        return tally.Problem(path.generic_string(),
+                             "is not a regular file or folder (a pipe, socket or device)");
     std::vector<fs::path> files;
     for (auto& entry : fs::recursive_directory_iterator(path, ec))
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    const int before = tally.files;
     for (auto& f : files)
         CheckFile(f, false, tally);
+    if (tally.files > before) return;
+    // A folder none of whose files belongs to a known content folder: its JSON files are
+    // taken for level files (a folder of drafts, say); a folder with none is refused.
+    bool any = false;
+    for (auto& f : files)
+        if (f.extension() == ".json") {
+            any = true;
+            ++tally.files;
+            tally.Report(LevelChecker()->check(f, Shown(f)));
+        }
+    if (!any)
+        tally.Problem(path.generic_string(),
+                      "holds no file that check knows (levels, templates, clips, scenes, "
+                      "sprites, sounds, languages or project.json)");
 }
 
 }  // namespace

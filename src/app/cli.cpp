@@ -7,8 +7,16 @@
 #include "app/play.h"
 #include "app/shot.h"
 #include "editor/editor_window.h"
+#include "engine/resources.h"
+#include "level/level_file.h"
+
+#include <fmt/format.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +24,58 @@
 #include <vector>
 
 namespace app {
+
+namespace {
+
+// Every option has a range; a value outside it is a usage error that names the option.
+constexpr int kMaxLevel = 9999;
+
+// A number within [lo, hi]; NaN and infinities are outside every range.
+CLI::Validator FiniteRange(double lo, double hi) {
+    std::string range = fmt::format("{} to {}", lo, hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+                return "'" + text + "' is not a number from " + range;
+            return "";
+        },
+        "NUMBER in " + range);
+}
+
+// A whole number within [lo, hi], read without wrapping ("-1" is not 2^64 - 1).
+CLI::Validator WholeRange(long long lo, unsigned long long hi) {
+    std::string range = fmt::format("{} to {}", lo, hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            bool negative = !text.empty() && text[0] == '-';
+            const char* digits = text.c_str() + (negative ? 1 : 0);
+            if (!*digits || std::string(digits).find_first_not_of("0123456789") != std::string::npos)
+                return "'" + text + "' is not a whole number from " + range;
+            errno = 0;
+            unsigned long long magnitude = std::strtoull(digits, nullptr, 10);
+            bool inside = errno == 0 &&
+                          (negative ? lo < 0 && magnitude <= static_cast<unsigned long long>(-lo)
+                                    : magnitude <= hi && (lo <= 0 || magnitude >= static_cast<unsigned long long>(lo)));
+            if (!inside) return "'" + text + "' is not a whole number from " + range;
+            return "";
+        },
+        "INT in " + range);
+}
+
+// Usage errors end with exit code 2; --help and --version with 0.
+int UsageExit(CLI::App& cli, const CLI::ParseError& e) {
+    int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+}
+
+int UsageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "dewdrop %s: %s\n", command.c_str(), message.c_str());
+    return 2;
+}
+
+}  // namespace
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App cli{"Dewdrop Meadow, a match-three puzzle game in a morning meadow."};
@@ -29,11 +89,13 @@ int RunCommandLine(int argc, char** argv) {
         bool fullscreen = false, mute = false;
     } play;
     auto addPlayOptions = [&](CLI::App* app) {
-        app->add_option("--level", play.level, "Start this level at once");
+        app->add_option("--level", play.level, "Start this level at once")
+            ->check(WholeRange(1, kMaxLevel));
         app->add_option("--level-file", play.levelFile, "Start this level file at once");
         app->add_option("--capture", play.capture, "Save the last frame drawn as PNG here (tests)");
         app->add_option("--data-dir", play.dataDir, "Where player data is kept");
-        app->add_option("--seed", play.seed, "Seed of the game's randomness");
+        app->add_option("--seed", play.seed, "Seed of the game's randomness")
+            ->check(WholeRange(0, UINT64_MAX));
         app->add_option("--size", play.size, "Window size, WxH");
         app->add_flag("--fullscreen", play.fullscreen, "Start in full screen");
         app->add_flag("--mute", play.mute, "Start without sound");
@@ -49,16 +111,18 @@ int RunCommandLine(int argc, char** argv) {
     uint64_t simSeed = 1;
     bool all = false, json = false;
     float maxSeconds = 1800;
-    simulate->add_option("--level", simLevel, "Level number");
+    simulate->add_option("--level", simLevel, "Level number")->check(WholeRange(1, kMaxLevel));
     simulate->add_option("--level-file", levelFile, "A level file to play");
     simulate->add_flag("--all", all, "Every shipped level");
-    simulate->add_option("--runs", runs, "Runs per level");
-    simulate->add_option("--seed", simSeed, "First seed");
+    simulate->add_option("--runs", runs, "Runs per level")->check(WholeRange(1, 100000));
+    simulate->add_option("--seed", simSeed, "First seed")->check(WholeRange(0, UINT64_MAX));
     simulate->add_option("--bot", bot, "greedy, random or hint")->check(CLI::IsMember({"greedy", "random", "hint"}));
-    simulate->add_option("--jobs", jobs, "Runs played at once (0: one per core)");
+    simulate->add_option("--jobs", jobs, "Runs played at once (0: one per core; at most one per core)")
+        ->check(WholeRange(0, 1000000));
     simulate->add_option("--trace", trace, "Write a JSON Lines trace");
     simulate->add_flag("--json", json, "Print the summary as JSON");
-    simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout");
+    simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout")
+        ->check(FiniteRange(1, 86400));
 
     auto* check = cli.add_subcommand("check", "Validate content: levels, templates, scenes, languages");
     std::vector<std::string> checkPaths;
@@ -68,10 +132,11 @@ int RunCommandLine(int argc, char** argv) {
     int shotLevel = 0;
     std::string shotFile, out, shotSize = "540x960", page, shotLang, shotBot;
     float seconds = 3;
-    shot->add_option("--level", shotLevel, "Level number");
+    shot->add_option("--level", shotLevel, "Level number")->check(WholeRange(1, kMaxLevel));
     shot->add_option("--level-file", shotFile, "A level file");
     shot->add_option("--out", out, "PNG file to write")->required();
-    shot->add_option("--seconds", seconds, "Game seconds to run before the picture");
+    shot->add_option("--seconds", seconds, "Game seconds to run before the picture")
+        ->check(FiniteRange(0, 3600));
     shot->add_option("--size", shotSize, "Picture size, WxH");
     shot->add_option("--page", page,
                      "Page to show (with a level: after its seconds of play; Consent: the "
@@ -107,7 +172,11 @@ int RunCommandLine(int argc, char** argv) {
     edit->add_option("--target", editSettings.target, "Win rate the calibration proposes for");
     edit->add_option("--shots", editSettings.shotDir, "F12 saves a picture of the window here");
 
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return UsageExit(cli, e);
+    }
     UseGameScenes();
 
     if (*simulate) {
@@ -129,8 +198,7 @@ int RunCommandLine(int argc, char** argv) {
     if (*edit) {
         if (!newSize.empty() &&
             !ParseSize(newSize, editSettings.newWidth, editSettings.newHeight)) {
-            std::fprintf(stderr, "dewdrop edit: --new wants WxH, e.g. 7x7 (got '%s')\n", newSize.c_str());
-            return 1;
+            return UsageError("edit", "--new wants WxH, e.g. 7x7 (got '" + newSize + "')");
         }
         std::error_code ec;
         editSettings.binary = std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -139,10 +207,9 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (*shot) {
         ShotOptions options;
-        if (!ParseSize(shotSize, options.width, options.height)) {
-            std::fprintf(stderr, "dewdrop shot: --size wants WxH, e.g. 540x960 (got '%s')\n", shotSize.c_str());
-            return 1;
-        }
+        if (!ParseSize(shotSize, options.width, options.height))
+            return UsageError("shot", "--size wants WxH from 1x1 to 8192x8192, e.g. 540x960 (got '" +
+                                          shotSize + "')");
         options.out = out;
         options.seconds = seconds;
         options.page = page;
@@ -153,9 +220,14 @@ int RunCommandLine(int argc, char** argv) {
         return RunShot(options, ShotSceneBuilder());
     }
     PlaySettings settings;
-    if (!ParseSize(play.size, settings.width, settings.height)) {
-        std::fprintf(stderr, "dewdrop play: --size wants WxH, e.g. 540x960 (got '%s')\n", play.size.c_str());
-        return 1;
+    if (!ParseSize(play.size, settings.width, settings.height))
+        return UsageError("play", "--size wants WxH from 1x1 to 8192x8192, e.g. 540x960 (got '" +
+                                      play.size + "')");
+    if (play.level > 0) {
+        size_t count = LevelFiles(engine::Resources::Path("levels")).size();
+        if (static_cast<size_t>(play.level) > count)
+            return UsageError("play", fmt::format("--level {}: the game has {} levels (1 to {})",
+                                                  play.level, count, count));
     }
     settings.fullscreen = play.fullscreen;
     settings.mute = play.mute;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "engine/camera.h"
 #include "engine/headless/headless_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/render/layers.h"
 #include "engine/render/line_renderer.h"
@@ -32,11 +36,19 @@ namespace app {
 using namespace engine;
 
 bool ParseSize(const std::string& text, int& width, int& height) {
+    // Digits only on each side, read without wrapping: "4294967297x960" is not 1 x 960.
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto side = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        out = std::stoi(std::string(digits));
+        return out >= 1 && out <= 8192;
+    };
     int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
-        return false;
-    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    std::string_view all(text);
+    if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
     width = w;
     height = h;
     return true;
@@ -77,6 +89,21 @@ int RunShot(const ShotOptions& options, const SceneBuilder& build) {
     Input::Reset();
     Random::InitState(options.seed);
     Screen::SetSize(options.width, options.height);
+    // A scene builder may give the shot a fresh player-data folder in the temporary
+    // directory; it is removed with the shot, whatever the result.
+    struct TemporaryData {
+        std::filesystem::path before = Preferences::file();
+        ~TemporaryData() {
+            std::filesystem::path folder = Preferences::file().parent_path();
+            std::error_code ec;
+            if (Preferences::file() == before || folder.empty() ||
+                folder.parent_path() != std::filesystem::temp_directory_path(ec) ||
+                !folder.filename().string().starts_with("dewdrop-"))
+                return;
+            Preferences::OpenInMemory();
+            std::filesystem::remove_all(folder, ec);
+        }
+    } temporaryData;
     Scene scene;
     HeadlessLoop loop(scene, options.width, options.height);
     ShotHold() = nullptr;

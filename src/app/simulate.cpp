@@ -798,20 +798,40 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             plans.push_back(plan);
         }
 
-    const int jobs =
-        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    // A trace that cannot be written is found out before the runs, not after them.
+    if (!options.trace.empty()) {
+        std::ofstream probe(options.trace, std::ios::binary | std::ios::app);
+        if (!probe) {
+            err << "dewdrop simulate: --trace: cannot write " << options.trace << "\n";
+            return 1;
+        }
+    }
+
+    // One process per core at most: more only slow each other down.
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    int jobs = options.jobs > 0 ? options.jobs : cores;
+    if (jobs > cores) {
+        err << fmt::format("dewdrop simulate: --jobs {} is more than the {} cores; using {}\n",
+                           jobs, cores, cores);
+        jobs = cores;
+    }
     auto wallStart = std::chrono::steady_clock::now();
     std::vector<RunResult> results = PlayRuns(plans, jobs);
     const double wall = WallSecondsSince(wallStart);
 
+    bool traceFailed = false;
     if (!options.trace.empty()) {
         std::ofstream trace(options.trace, std::ios::binary | std::ios::trunc);
         for (const RunResult& r : results)
             trace << r.trace;
-        if (!trace) err << "dewdrop simulate: cannot write the trace to " << options.trace << "\n";
+        trace.close();
+        if (!trace) {
+            err << "dewdrop simulate: cannot write the trace to " << options.trace << "\n";
+            traceFailed = true;
+        }
     }
 
-    bool bad = false;
+    bool bad = traceFailed;
     for (const RunResult& r : results) {
         if (r.result == "timeout")
             err << fmt::format("level {} seed {}: timeout after {:.0f} game seconds\n", r.level,

@@ -338,10 +338,11 @@ void AnimationClips::LoadText(const std::string& json, const std::string& fileNa
 }
 
 void AnimationClips::LoadFile(const std::filesystem::path& file, ContentErrors& errors) {
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
         ContentErrors local(ContentFileName(file));
-        local.Add("", "cannot be read");
+        local.Add("", "cannot be read: " + why);
         errors.Append(local);
         return;
     }

@@ -87,7 +87,38 @@ std::string LineColumnAt(const std::string& text, size_t end) {
 }
 }  // namespace
 
+std::optional<size_t> JsonTooDeepAt(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the text
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string JsonTooDeepReason(int limit) {
+    return "nested deeper than " + std::to_string(limit) + " levels";
+}
+
 std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors) {
+    if (auto at = JsonTooDeepAt(text)) {
+        errors.Add(LineColumnAt(text, *at), JsonTooDeepReason());
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -63,7 +64,17 @@ std::string ReadableTypeName(const std::type_info& type);
 // the assets folder, the path as given otherwise.
 std::string ContentFileName(const std::filesystem::path& file);
 
-// Parses content JSON; a syntax error is reported with its line and column.
+// Content and save files nest a couple of dozen levels deep at most. Deeper nesting is
+// refused before it is parsed, so no reader, writer or check that walks a value by
+// recursion can run out of stack on a hostile file.
+constexpr int kMaxJsonDepth = 128;
+// The byte offset of the first "[" or "{" that opens a level deeper than `limit`, or none.
+std::optional<size_t> JsonTooDeepAt(std::string_view text, int limit = kMaxJsonDepth);
+// "nested deeper than 128 levels"
+std::string JsonTooDeepReason(int limit = kMaxJsonDepth);
+
+// Parses content JSON; a syntax error or a nesting deeper than kMaxJsonDepth is reported
+// with its line and column.
 std::optional<nlohmann::json> ParseContentJson(const std::string& text, ContentErrors& errors);
 
 class FieldReader {

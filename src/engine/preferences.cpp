@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/field_reader.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -26,7 +30,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 constexpr const char* kMagic = "dewdrop-preferences";
 
 using Value = std::variant<std::string, int, float>;
@@ -161,89 +165,241 @@ std::optional<float> ReadFloat(const Json& j) {
     return std::nullopt;
 }
 
-std::string Serialize(const Values& values) {
-    std::string body = "[\n";
-    bool first = true;
-    for (const auto& [key, value] : values) {
-        if (!first) body += ",\n";
-        first = false;
-        std::string k = EncodeText(key).dump();
-        if (auto* s = std::get_if<std::string>(&value))
-            body += "[\"s\"," + k + "," + EncodeText(*s).dump() + "]";
-        else if (auto* i = std::get_if<int>(&value))
-            body += "[\"i\"," + k + "," + std::to_string(*i) + "]";
-        else
-            body += "[\"f\"," + k + "," + FloatText(std::get<float>(value)) + "]";
-    }
-    body += "\n]\n";
-    char header[128];
-    std::snprintf(header, sizeof header, "%s %d %016llx %zu\n", kMagic, kFormat,
-                  static_cast<unsigned long long>(Checksum(body)), body.size());
-    return header + body;
+// One entry as a line: the checksum of its JSON text in hex, a space, the JSON text.
+std::string EntryJson(const std::string& key, const Value& value) {
+    std::string k = EncodeText(key).dump();
+    if (auto* s = std::get_if<std::string>(&value))
+        return "[\"s\"," + k + "," + EncodeText(*s).dump() + "]";
+    if (auto* i = std::get_if<int>(&value)) return "[\"i\"," + k + "," + std::to_string(*i) + "]";
+    return "[\"f\"," + k + "," + FloatText(std::get<float>(value)) + "]";
 }
 
-// The values of a file's bytes, or why they are not a complete store.
-std::variant<Values, std::string> Parse(const std::string& bytes) {
-    size_t eol = bytes.find('\n');
-    if (eol == std::string::npos) return std::string("no header line");
-    char magic[32] = {};
-    int format = 0;
+std::string EntryLine(const std::string& json) {
+    char sum[24];
+    std::snprintf(sum, sizeof sum, "%016llx ", static_cast<unsigned long long>(Checksum(json)));
+    return sum + json + "\n";
+}
+
+// Format 2: a header line with the format and the number of entries, then one line per
+// entry, each with its own checksum. A damaged byte costs only the entry it lies in.
+// The header names the format and the number of entries, and carries its own checksum, so
+// a damaged count is never taken for lines cut off the end.
+std::string HeaderText(size_t entries) {
+    std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + " " +
+                       std::to_string(entries);
+    char sum[24];
+    std::snprintf(sum, sizeof sum, " %016llx", static_cast<unsigned long long>(Checksum(text)));
+    return text + sum;
+}
+
+std::string Serialize(const Values& values) {
+    std::string out = HeaderText(values.size()) + "\n";
+    for (const auto& [key, value] : values)
+        out += EntryLine(EntryJson(key, value));
+    return out;
+}
+
+// The key and value of one entry's JSON text; none when it is not an entry.
+std::optional<std::pair<std::string, Value>> DecodeEntry(std::string_view text) {
+    if (JsonTooDeepAt(text)) return std::nullopt;
+    Json e = Json::parse(text, nullptr, false);
+    if (!e.is_array() || e.size() != 3 || !e[0].is_string()) return std::nullopt;
+    auto key = DecodeText(e[1]);
+    if (!key) return std::nullopt;
+    const std::string type = e[0].get<std::string>();
+    if (type == "s") {
+        if (auto text = DecodeText(e[2])) return std::pair{*key, Value(*text)};
+    } else if (type == "i") {
+        if (auto i = ReadInt(e[2])) return std::pair{*key, Value(*i)};
+    } else if (type == "f") {
+        if (auto f = ReadFloat(e[2])) return std::pair{*key, Value(*f)};
+    }
+    return std::nullopt;
+}
+
+// A format-2 entry line whose checksum holds.
+std::optional<std::pair<std::string, Value>> CheckedLine(std::string_view line) {
+    if (line.size() < 18 || line[16] != ' ') return std::nullopt;
+    // Written in lower case; any other spelling is damage.
+    for (size_t i = 0; i < 16; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(line[i])) && (line[i] < 'a' || line[i] > 'f'))
+            return std::nullopt;
+    uint64_t sum = 0;
+    auto r = std::from_chars(line.data(), line.data() + 16, sum, 16);
+    if (r.ec != std::errc() || r.ptr != line.data() + 16) return std::nullopt;
+    std::string_view json = line.substr(17);
+    if (Checksum(json) != sum) return std::nullopt;
+    return DecodeEntry(json);
+}
+
+std::vector<std::string_view> Lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// What a file held: its sound entries, and how much of it was damaged.
+struct Parsed {
+    Values values;
+    int badEntries = 0;   // entries known to be lost (lines that failed, lines cut off)
+    bool badFrame = false;  // the header, a line break or a blank line was damaged
+    bool trusted = true;  // the entries read are known good (false: an old file that failed its sum)
+    std::string problem;  // why the file is not whole
+
+    bool whole() const { return badEntries == 0 && !badFrame && trusted; }
+};
+
+// Format 1, the file of earlier versions: one checksum over a JSON list of entries, one
+// per line. When the sum fails, every line that still reads is kept, but none of them is
+// trusted over a good backup.
+Parsed ParseFormat1(std::string_view header, std::string_view body) {
+    Parsed p;
     unsigned long long sum = 0;
     size_t size = 0;
-    std::string header = bytes.substr(0, eol);
-    if (std::sscanf(header.c_str(), "%31s %d %llx %zu", magic, &format, &sum, &size) != 4 ||
-        std::strcmp(magic, kMagic) != 0)
-        return std::string("not a preference file");
-    if (format != kFormat) return "unknown format " + std::to_string(format);
-    std::string_view body(bytes.data() + eol + 1, bytes.size() - eol - 1);
-    if (body.size() != size)
-        return "cut short or overlong (" + std::to_string(body.size()) + " of " +
-               std::to_string(size) + " bytes)";
-    if (Checksum(body) != sum) return std::string("checksum does not match");
+    std::string h(header);
+    char magic[32] = {};
+    int format = 0;
+    bool sumOk = std::sscanf(h.c_str(), "%31s %d %llx %zu", magic, &format, &sum, &size) == 4 &&
+                 body.size() == size && Checksum(body) == sum;
+    p.trusted = sumOk;
+    for (std::string_view line : Lines(body)) {
+        if (line == "[" || line == "]") continue;
+        if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+        if (auto entry = DecodeEntry(line))
+            p.values[entry->first] = entry->second;
+        else
+            ++p.badEntries;
+    }
+    if (!sumOk)
+        p.problem = body.size() != size ? "cut short or overlong" : "checksum does not match";
+    else if (p.badEntries)
+        p.problem = "malformed entries";
+    return p;
+}
 
-    Json entries = Json::parse(body, nullptr, false);
-    if (!entries.is_array()) return std::string("entries are not a list");
-    Values values;
-    for (const Json& e : entries) {
-        if (!e.is_array() || e.size() != 3 || !e[0].is_string())
-            return std::string("malformed entry");
-        auto key = DecodeText(e[1]);
-        if (!key) return std::string("malformed key");
-        const std::string type = e[0].get<std::string>();
-        if (type == "s") {
-            auto text = DecodeText(e[2]);
-            if (!text) return "malformed text of \"" + *key + "\"";
-            values[*key] = *text;
-        } else if (type == "i") {
-            auto i = ReadInt(e[2]);
-            if (!i) return "malformed integer of \"" + *key + "\"";
-            values[*key] = *i;
-        } else if (type == "f") {
-            auto f = ReadFloat(e[2]);
-            if (!f) return "malformed float of \"" + *key + "\"";
-            values[*key] = *f;
+// A format-2 line that failed its sum may be two entries whose line break was damaged:
+// try every split into two lines that both hold.
+bool SplitTwo(std::string_view line, Values& values) {
+    for (size_t at = 18; at + 18 <= line.size(); ++at) {
+        if (line[at + 16] != ' ') continue;
+        auto second = CheckedLine(line.substr(at));
+        if (!second) continue;
+        auto first = CheckedLine(line.substr(0, at - 1));
+        if (!first) continue;
+        values[first->first] = first->second;
+        values[second->first] = second->second;
+        return true;
+    }
+    return false;
+}
+
+Parsed ParseFormat2(std::string_view header, std::string_view body) {
+    Parsed p;
+    size_t expected = 0;
+    std::string h(header);
+    char magic[32] = {};
+    int format = 0;
+    bool headerOk = std::sscanf(h.c_str(), "%31s %d %zu", magic, &format, &expected) == 3 &&
+                    h == HeaderText(expected);
+    p.badFrame = !headerOk;
+    size_t read = 0;
+    // A damaged line break after the header glues the first entry to it.
+    if (!headerOk)
+        for (size_t at = 0; at + 18 <= header.size(); ++at)
+            if (header[at + 16] == ' ')
+                if (auto entry = CheckedLine(header.substr(at))) {
+                    p.values[entry->first] = entry->second;
+                    ++read;
+                    break;
+                }
+    for (std::string_view line : Lines(body)) {
+        if (auto entry = CheckedLine(line)) {
+            p.values[entry->first] = entry->second;
+            ++read;
+        } else if (SplitTwo(line, p.values)) {
+            read += 2;
+            p.badFrame = true;  // the line break between two entries
+        } else if (line.empty()) {
+            p.badFrame = true;
         } else {
-            return "unknown type \"" + type + "\"";
+            ++p.badEntries;
         }
     }
-    return values;
+    // Lines cut off the end of the file (or appended to it).
+    if (headerOk && read + p.badEntries != expected) {
+        p.badFrame = true;
+        if (expected > read + p.badEntries) p.badEntries += int(expected - read - p.badEntries);
+    }
+    if (p.badEntries)
+        p.problem = std::to_string(p.badEntries) +
+                    (p.badEntries == 1 ? " entry does not read" : " entries do not read");
+    else if (p.badFrame)
+        p.problem = headerOk ? "damaged line breaks" : "damaged header";
+    return p;
+}
+
+// The values of a file's bytes, with what was damaged.
+Parsed Parse(const std::string& bytes) {
+    size_t eol = bytes.find('\n');
+    std::string_view all(bytes);
+    std::string_view header = all.substr(0, eol == std::string::npos ? all.size() : eol);
+    std::string_view body = eol == std::string::npos ? std::string_view() : all.substr(eol + 1);
+    if (header.starts_with(std::string(kMagic) + " 1 ")) {
+        Parsed old = ParseFormat1(header, body);
+        if (old.trusted) return old;
+        // A damaged format number may hide a file of the current format.
+        Parsed current = ParseFormat2(header, body);
+        return current.values.size() > old.values.size() ? current : old;
+    }
+    Parsed p = ParseFormat2(header, body);
+    // Nothing of the file reads as entries of either format.
+    if (p.values.empty() && !p.whole()) {
+        if (bytes.empty())
+            p.problem = "empty";
+        else if (!header.starts_with(kMagic))
+            p.problem = "not a preference file";
+        p.badEntries = std::max(p.badEntries, 1);
+    }
+    return p;
 }
 
 // --- files -------------------------------------------------------------------------------
 
+// A preference file holds a few kilobytes; anything much larger is not one.
+constexpr size_t kMaxStoreBytes = 4u << 20;
+
 struct ReadResult {
     bool missing = false;
-    std::optional<Values> values;
+    bool regular = true;  // a regular file (a damaged one may be kept aside)
+    std::optional<Parsed> parsed;
     std::string problem;
+
+    bool whole() const { return parsed && parsed->whole(); }
+    bool hasValues() const { return parsed && !parsed->values.empty(); }
 };
 
 ReadResult ReadStore(const fs::path& path) {
     ReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         // No file, or no folder for it (a path through a plain file): nothing saved yet.
         result.missing = errno == ENOENT || errno == ENOTDIR;
         result.problem = std::strerror(errno);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > kMaxStoreBytes) {
+        result.regular = S_ISREG(st.st_mode);
+        result.problem = !result.regular ? "not a regular file"
+                                         : "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB";
+        ::close(fd);
         return result;
     }
     std::string bytes;
@@ -258,13 +414,15 @@ ReadResult ReadStore(const fs::path& path) {
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<size_t>(n));
+        if (bytes.size() > kMaxStoreBytes) {
+            result.problem = "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB";
+            ::close(fd);
+            return result;
+        }
     }
     ::close(fd);
-    auto parsed = Parse(bytes);
-    if (auto* values = std::get_if<Values>(&parsed))
-        result.values = std::move(*values);
-    else
-        result.problem = std::get<std::string>(parsed);
+    result.parsed = Parse(bytes);
+    if (!result.parsed->whole()) result.problem = result.parsed->problem;
     return result;
 }
 
@@ -324,6 +482,15 @@ bool KeepBackup(const fs::path& file, const fs::path& backup) {
     return ::rename(staging.c_str(), backup.c_str()) == 0;
 }
 
+// The backups move one generation on and the current file becomes the newest.
+bool RotateBackups(const fs::path& file) {
+    std::vector<fs::path> generations = Preferences::BackupFiles(file);
+    for (size_t i = generations.size() - 1; i > 0; --i)
+        if (::rename(generations[i - 1].c_str(), generations[i].c_str()) != 0 && errno != ENOENT)
+            return false;
+    return KeepBackup(file, generations.front());
+}
+
 template <typename T>
 const T* Find(const std::string& key) {
     auto it = g_store.values.find(key);
@@ -346,30 +513,117 @@ fs::path Preferences::DefaultFolder() {
     return fs::current_path() / ".dewdrop";
 }
 
+namespace {
+
+thread_local Preferences::LoadReport g_report;
+thread_local bool g_lastSaveFailed = false;
+
+// "20270103-223012": when a damaged file was put aside, in UTC.
+std::string StampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    return text;
+}
+
+// Keeps the damaged file's bytes under "<file>.damaged-<time>", so nothing the player had
+// is destroyed by the next save; the file itself stays until that save replaces it.
+fs::path KeepAside(const fs::path& file) {
+    fs::path aside = file;
+    aside += ".damaged-" + StampNow();
+    for (int n = 2; fs::exists(aside) && n < 100; ++n) {
+        aside = file;
+        aside += ".damaged-" + StampNow() + "-" + std::to_string(n);
+    }
+    if (::link(file.c_str(), aside.c_str()) == 0) return aside;
+    std::error_code ec;
+    if (fs::copy_file(file, aside, ec)) return aside;
+    return {};
+}
+
+}  // namespace
+
+std::vector<fs::path> Preferences::BackupFiles(const fs::path& file) {
+    std::vector<fs::path> list = {BackupFile(file)};
+    for (int generation = 2; generation <= kBackupGenerations; ++generation)
+        list.push_back(WithSuffix(file, (".bak." + std::to_string(generation)).c_str()));
+    return list;
+}
+
+const Preferences::LoadReport& Preferences::lastLoad() {
+    return g_report;
+}
+
+bool Preferences::lastSaveFailed() {
+    return g_lastSaveFailed;
+}
+
 void Preferences::Open(const fs::path& file) {
     g_store = Store{};
     g_store.file = file;
+    g_report = LoadReport{};
+    g_lastSaveFailed = false;
     ReadResult main = ReadStore(file);
-    if (main.values) {
-        g_store.values = std::move(*main.values);
+    if (main.whole()) {
+        g_store.values = std::move(main.parsed->values);
         g_store.fileIsGood = true;
         return;
     }
-    fs::path backup = BackupFile(file);
-    ReadResult copy = ReadStore(backup);
-    if (main.missing && copy.missing) return;  // a fresh start
-    std::string what = main.missing
-                           ? "preferences: " + file.string() + " is missing"
-                           : "preferences: " + file.string() + " is damaged (" + main.problem + ")";
-    if (copy.values) {
-        g_store.values = std::move(*copy.values);
-        Log::Warning(what + "; using the previous copy " + backup.string());
-    } else if (copy.missing) {
-        Log::Warning(what + " and there is no previous copy; starting with empty preferences");
-    } else {
-        Log::Warning(what + " and the previous copy " + backup.string() + " is damaged too (" +
-                     copy.problem + "); starting with empty preferences");
+    std::vector<fs::path> backups = BackupFiles(file);
+    std::vector<ReadResult> copies;
+    for (const fs::path& backup : backups)
+        copies.push_back(ReadStore(backup));
+    bool anyCopy = std::any_of(copies.begin(), copies.end(), [](auto& c) { return !c.missing; });
+    if (main.missing && !anyCopy) return;  // a fresh start
+
+    // The sound entries of the file stand; what it lost comes from the newest copies, up to
+    // the newest one that is whole. Entries of an old file that failed its checksum are
+    // used only for keys no copy knows.
+    Values values;
+    const bool trusted = main.parsed && main.parsed->trusted;
+    if (trusted) values = main.parsed->values;
+    int restored = 0;
+    std::string usedCopy;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (!copies[i].parsed) continue;
+        for (const auto& [key, value] : copies[i].parsed->values)
+            if (values.emplace(key, value).second) ++restored;
+        if (usedCopy.empty() && !copies[i].parsed->values.empty()) usedCopy = backups[i].string();
+        if (copies[i].whole()) break;
     }
+    if (main.parsed && !trusted)
+        for (const auto& [key, value] : main.parsed->values)
+            values.emplace(key, value);
+    g_store.values = std::move(values);
+
+    int lostEntries = main.parsed ? main.parsed->badEntries : (main.missing ? 0 : 1);
+    if (main.parsed && !trusted) lostEntries = std::max(lostEntries, 1);
+    g_report.restored = restored;
+    g_report.lost = std::max(0, lostEntries - restored);
+    if (main.missing && restored == 0) g_report.lost = 1;
+    g_report.state = g_report.lost > 0 ? LoadReport::State::Lost : LoadReport::State::Repaired;
+    if (!main.missing && main.regular) g_report.keptAside = KeepAside(file);
+
+    std::string what = main.missing ? "preferences: " + file.string() + " is missing"
+                                    : "preferences: " + file.string() + " is damaged (" +
+                                          main.problem + ")";
+    if (!g_report.keptAside.empty()) what += "; kept as " + g_report.keptAside.string();
+    if (restored > 0)
+        what += "; " + std::to_string(restored) + (restored == 1 ? " entry" : " entries") +
+                " taken from the previous copy " + usedCopy;
+    else if (!anyCopy)
+        what += " and there is no previous copy";
+    else if (usedCopy.empty())
+        what += " and the previous copies are damaged too";
+    if (g_report.lost > 0)
+        what += g_store.values.empty() ? "; starting with empty preferences"
+                                       : "; " + std::to_string(g_report.lost) +
+                                             (g_report.lost == 1 ? " entry is" : " entries are") +
+                                             " lost";
+    g_report.detail = what;
+    Log::Warning(what);
 }
 
 void Preferences::OpenInMemory() {
@@ -430,6 +684,7 @@ bool Preferences::Save() {
     const fs::path& file = g_store.file;
     if (file.empty()) return true;
     auto fail = [&](const std::string& step) {
+        g_lastSaveFailed = true;
         Log::Warning("preferences: cannot save " + file.string() + ": " + step + ": " +
                      std::strerror(errno));
         return false;
@@ -450,7 +705,7 @@ bool Preferences::Save() {
         errno = saved;
         return fail("writing " + staging.string());
     }
-    if (g_store.fileIsGood && !KeepBackup(file, BackupFile(file)))
+    if (g_store.fileIsGood && !RotateBackups(file))
         Log::Warning("preferences: cannot keep the previous copy of " + file.string() + ": " +
                      std::strerror(errno));
     if (::rename(staging.c_str(), file.c_str()) != 0) {
@@ -459,8 +714,9 @@ bool Preferences::Save() {
         errno = saved;
         return fail("replacing the file");
     }
-    if (!SyncFolder(folder)) return fail("flushing the folder");
     g_store.fileIsGood = true;
+    if (!SyncFolder(folder)) return fail("flushing the folder");
+    g_lastSaveFailed = false;
     if (g_savedHook) g_savedHook();
     return true;
 }

@@ -8,10 +8,13 @@
 // of an integer key); Has answers for any type, and a setter replaces the value whatever its
 // type was. Changes live in memory until Save.
 //
-// The file ("preferences.txt") is a header line with a format number, a checksum and the
-// length of the rest, then one JSON entry per line, ["s" | "i" | "f", key, value], sorted by
-// key; text that is not valid UTF-8 is written as {"hex": "..."}. The previous good copy is
-// the same name with ".bak".
+// The file ("preferences.txt") is a header line with the format number and the number of
+// entries, then one line per entry, sorted by key: the entry's own checksum in hex, a space
+// and the JSON entry ["s" | "i" | "f", key, value]; text that is not valid UTF-8 is written
+// as {"hex": "..."}. Files of the earlier format (one checksum over the whole list) still
+// read. A damaged entry costs only itself: it is taken from the newest backup that has it
+// (".bak", then ".bak.2", ".bak.3", one generation per save), and the damaged file is kept
+// aside as "<file>.damaged-<time>" instead of being overwritten.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +33,26 @@ class Preferences {
     static const std::filesystem::path& file();
     // "<file>.bak", the previous good copy.
     static std::filesystem::path BackupFile(const std::filesystem::path& file);
+    // Every backup generation, newest first: "<file>.bak", "<file>.bak.2", "<file>.bak.3".
+    static constexpr int kBackupGenerations = 3;
+    static std::vector<std::filesystem::path> BackupFiles(const std::filesystem::path& file);
+
+    // What the last Open found, for telling the player.
+    struct LoadReport {
+        enum class State {
+            Clean,     // the file read whole, or there was nothing saved yet
+            Repaired,  // the file was damaged or missing; everything came back from a backup
+            Lost,      // some entries (or all) could not be read from the file or any backup
+        };
+        State state = State::Clean;
+        int restored = 0;              // entries taken from a backup
+        int lost = 0;                  // entries (an estimate) that nothing could give back
+        std::filesystem::path keptAside;  // where the damaged file was kept, if it was
+        std::string detail;            // the log line that said all this
+    };
+    static const LoadReport& lastLoad();
+    // True after a Save that failed, until one succeeds.
+    static bool lastSaveFailed();
     // The player's data folder: $XDG_DATA_HOME/dewdrop, else ~/.local/share/dewdrop.
     static std::filesystem::path DefaultFolder();
     static constexpr const char* fileName = "preferences.txt";

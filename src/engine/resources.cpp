@@ -1,6 +1,12 @@
 #include "engine/resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -34,6 +40,12 @@ std::optional<fs::path> Entry(const fs::path& folder, const std::string& name, b
     return *std::min_element(matches.begin(), matches.end());
 }
 
+std::string SizeText(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::filesystem::path& RootPath() {
     static std::filesystem::path root = std::filesystem::path(DEWDROP_SOURCE_DIR) / "assets";
     return root;
@@ -50,13 +62,57 @@ std::filesystem::path Resources::Path(const std::string& relative) {
     return RootPath() / relative;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path,
+                                               std::string* why, size_t limit) {
+    auto refuse = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    // Opened without blocking, so a pipe with no writer cannot stall the reader; the type
+    // is then judged on what was opened, not on a name that may change in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return refuse("no such file");
+        return refuse(std::strerror(e));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return refuse(std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+        return refuse("is not a regular file (a pipe, socket or device)");
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return refuse("is larger than " + SizeText(limit) + " (" +
+                      std::to_string(static_cast<long long>(st.st_size)) + " bytes)");
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            return refuse(std::strerror(e));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        // The file grew while it was read.
+        if (text.size() > limit) {
+            ::close(fd);
+            return refuse("is larger than " + SizeText(limit));
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 std::optional<fs::path> Resources::FindText(const std::string& name) {

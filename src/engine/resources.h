@@ -15,8 +15,16 @@ class Resources {
     static void SetRoot(std::filesystem::path root);
     // root() / relative
     static std::filesystem::path Path(const std::string& relative);
-    // Whole file as text, or nothing when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+    // Content and save files are small: a reader takes a regular file of at most this many
+    // bytes and refuses anything else (a folder, a pipe, a device, a huge file) with a
+    // reason, so a wrong path can neither hang the game nor exhaust its memory.
+    static constexpr size_t maxFileBytes = 16u << 20;
+    // Whole file as text, or nothing when it cannot be read; `why` then says why ("is a
+    // folder", "is not a regular file (a pipe or device)", "is larger than 16 MiB",
+    // "no such file", or the system's reason).
+    static std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                               std::string* why = nullptr,
+                                               size_t limit = maxFileBytes);
 
     // Packaged text resources by name, as the game asks for them: "Languages/English" is
     // assets/languages/English.xml. Each part of the name is matched against the folder's

@@ -74,10 +74,11 @@ void Instantiate(const std::vector<PrototypeNode>& roots, Scene& scene) {
 }
 
 std::optional<std::string> ReadOrReport(const std::filesystem::path& file, ContentErrors& errors) {
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
         ContentErrors local(ContentFileName(file));
-        local.Add("", "cannot be read");
+        local.Add("", "cannot be read: " + why);
         errors.Append(local);
     }
     return text;

@@ -23,6 +23,7 @@
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/field_reader.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -303,12 +304,17 @@ void ReadIndex(const fs::path& dir, SpriteLibrary::SvgRead svgRead,
                std::map<std::string, std::shared_ptr<const Entry>>& entries, ContentErrors& errors) {
     const fs::path file = dir / "index.json";
     errors.SetFile(file.string());
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
-        errors.Add("", "cannot read the sprite index");
+        errors.Add("", "cannot read the sprite index: " + why);
         return;
     }
     json root;
+    if (auto at = JsonTooDeepAt(*text)) {
+        errors.Add("byte " + std::to_string(*at), JsonTooDeepReason());
+        return;
+    }
     try {
         root = json::parse(*text);
     } catch (const json::parse_error& e) {

@@ -485,10 +485,11 @@ void Templates::LoadFolder(const std::filesystem::path& folder, ContentErrors& e
     std::sort(files.begin(), files.end());
     std::vector<const Prototype*> added;
     for (auto& file : files) {
-        auto text = Resources::ReadFile(file);
+        std::string why;
+        auto text = Resources::ReadFile(file, &why);
         if (!text) {
             ContentErrors local(ContentFileName(file));
-            local.Add("", "cannot be read");
+            local.Add("", "cannot be read: " + why);
             errors.Append(local);
             continue;
         }
@@ -498,10 +499,11 @@ void Templates::LoadFolder(const std::filesystem::path& folder, ContentErrors& e
 }
 
 void Templates::LoadFile(const std::filesystem::path& file, ContentErrors& errors) {
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
         ContentErrors local(ContentFileName(file));
-        local.Add("", "cannot be read");
+        local.Add("", "cannot be read: " + why);
         errors.Append(local);
         return;
     }

@@ -92,7 +92,35 @@ bool XmlDocument::LoadText(std::string text, std::string file) {
     error_.reset();
     pugi::xml_parse_result result = impl_->document.load_buffer(
         impl_->text.data(), impl_->text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (result) return true;
+    if (result) {
+        // Language files nest two levels deep; far deeper nesting is refused like deep JSON,
+        // walked without recursion.
+        constexpr int kMaxDepth = 128;
+        int depth = 0;
+        pugi::xml_node node = impl_->document.first_child();
+        while (node) {
+            if (depth > kMaxDepth) {
+                ptrdiff_t offset = node.offset_debug();
+                error_ = ContentError{std::move(file),
+                                      LineColumn(impl_->text, offset < 0 ? 0 : size_t(offset)),
+                                      "nested deeper than " + std::to_string(kMaxDepth) +
+                                          " levels"};
+                impl_->document.reset();
+                return false;
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                ++depth;
+                continue;
+            }
+            while (node && !node.next_sibling()) {
+                node = node.parent();
+                --depth;
+            }
+            if (node) node = node.next_sibling();
+        }
+        return true;
+    }
     error_ =
         ContentError{std::move(file), LineColumn(impl_->text, static_cast<size_t>(result.offset)),
                      result.description()};
@@ -100,10 +128,11 @@ bool XmlDocument::LoadText(std::string text, std::string file) {
 }
 
 bool XmlDocument::LoadFile(const std::filesystem::path& file) {
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     if (!text) {
         impl_ = std::make_unique<Impl>();
-        error_ = ContentError{file.string(), "", "cannot be read"};
+        error_ = ContentError{file.string(), "", "cannot be read: " + why};
         return false;
     }
     return LoadText(std::move(*text), file.string());

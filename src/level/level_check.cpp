@@ -105,6 +105,21 @@ class Checker {
         sizeOk_ = p_.width >= 1 && p_.width <= m && p_.height >= 1 && p_.height <= m;
         colorsOk_ = p_.colorCount >= 1 && p_.colorCount <= 6;
         if (!colorsOk_) Error("colorCount", fmt::format("{} is outside 1 to 6", p_.colorCount));
+        // With one or two colours nearly every refill matches again, so cascades can run on
+        // for many minutes of game time before the board settles.
+        if (colorsOk_ && p_.colorCount < 3)
+            Warn("colorCount", fmt::format("with {} colour{} the board may never settle; use 3 or more",
+                                           p_.colorCount, p_.colorCount == 1 ? "" : "s"));
+        for (auto [key, value] : {std::pair{"firstStarScore", p_.firstStarScore},
+                                  std::pair{"secondStarScore", p_.secondStarScore},
+                                  std::pair{"thirdStarScore", p_.thirdStarScore}})
+            if (value > LevelRanges::maxScore)
+                Error(key, fmt::format("{} is above {}", value, LevelRanges::maxScore));
+        if (p_.limit > LevelRanges::maxLimit)
+            Error("limit", fmt::format("{} is above {}", p_.limit, LevelRanges::maxLimit));
+        if (p_.targetSugarDropsCount > LevelRanges::maxCount)
+            Error("targetSugarDropsCount",
+                  fmt::format("{} is above {}", p_.targetSugarDropsCount, LevelRanges::maxCount));
 
         if (p_.firstStarScore < 0)
             Error("firstStarScore", fmt::format("{} is below 0", p_.firstStarScore));
@@ -190,6 +205,8 @@ class Checker {
         for (size_t i = 0; i < counts.size(); ++i) {
             std::string at = fmt::format("countOfEachTargetCount[{}]", i);
             if (counts[i] < 0) Error(at, fmt::format("{} is below 0", counts[i]));
+            if (counts[i] > LevelRanges::maxCount)
+                Error(at, fmt::format("{} is above {}", counts[i], LevelRanges::maxCount));
             if (counts[i] > 0) anyCount = true;
             if (counts[i] != 0 && colorsOk_ && int(i) >= p_.colorCount &&
                 p_.target == FieldTarget::Color)

@@ -309,10 +309,11 @@ LevelProfile ReadLevelFields(const json& level, engine::ContentErrors& errors,
 LevelFile LoadLevelFile(const std::filesystem::path& path, const LevelContentNames& names,
                         const std::string& shownAs) {
     std::string shown = shownAs.empty() ? path.string() : shownAs;
-    auto text = engine::Resources::ReadFile(path);
+    std::string why;
+    auto text = engine::Resources::ReadFile(path, &why, kMaxLevelFileBytes);
     if (!text) {
         LevelFile result{nullptr, engine::ContentErrors(shown)};
-        result.errors.Add("", "cannot be read");
+        result.errors.Add("", "cannot be read: " + why);
         return result;
     }
     return ReadLevelText(*text, shown, names);

@@ -18,6 +18,10 @@ struct LevelFile {
     engine::ContentErrors errors;           // errors and warnings, in file order
 };
 
+// A level of 12 x 12 cells in the full form is some 40 KiB; a level file larger than this
+// is refused unread.
+constexpr size_t kMaxLevelFileBytes = 1u << 20;
+
 // Reads and checks one level. `shownAs` is the file name used in messages (the path
 // itself when empty).
 LevelFile LoadLevelFile(const std::filesystem::path& path, const LevelContentNames& names = {},

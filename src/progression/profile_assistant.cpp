@@ -47,6 +47,12 @@ void ProfileAssistant::Awake() {
 
 void ProfileAssistant::Start() {
     local_profile = UserProfileUtils::ReadProfileFromDevice();
+    // A damaged or missing save was mended from a backup, or could not be: say so once.
+    switch (engine::Preferences::lastLoad().state) {
+        case engine::Preferences::LoadReport::State::Repaired: notice = noticeRestored; break;
+        case engine::Preferences::LoadReport::State::Lost: notice = noticeLost; break;
+        case engine::Preferences::LoadReport::State::Clean: break;
+    }
     // Counters that showed "0" while no profile was loaded catch up now.
     ItemCounter::RefreshAll();
     StartRoutine(LifeSystemRoutine());
@@ -57,13 +63,25 @@ void ProfileAssistant::Start() {
 }
 
 void ProfileAssistant::Update() {
+    // Any write of the store may fail (a full disk, a read-only folder): the player hears
+    // of it once, and hears again only after a save has worked in between.
+    if (engine::Preferences::lastSaveFailed()) {
+        if (!toldNotSaved_) notice = noticeNotSaved;
+        toldNotSaved_ = true;
+    } else {
+        toldNotSaved_ = false;
+    }
     if (!links.debugLog || !local_profile) return;
     for (const auto& [id, count] : local_profile->inventory)
         links.debugLog(id, "Items", std::to_string(count));
 }
 
 void ProfileAssistant::TryToSaveProfile(const std::string& /*page*/) {
-    if (local_profile) UserProfileUtils::WriteProfileOnDevice(*local_profile);
+    SaveNow();
+}
+
+bool ProfileAssistant::SaveNow() {
+    return local_profile && UserProfileUtils::WriteProfileOnDevice(*local_profile);
 }
 
 void ProfileAssistant::SaveUserInventory() {
@@ -72,7 +90,7 @@ void ProfileAssistant::SaveUserInventory() {
 
 Routine ProfileAssistant::SaveUserInventoryRoutine() {
     co_await NextFrame();
-    if (local_profile) UserProfileUtils::WriteProfileOnDevice(*local_profile);
+    SaveNow();
 }
 
 // One life per refill period while the player has fewer than the cap. Periods that passed

@@ -51,6 +51,13 @@ class ProfileAssistant : public engine::Component {
     // map's popups wait for the player's next visit to the map.
     bool FirstLevelPending() const { return firstLevelPending_; }
 
+    // What the player should be told about saved progress, as a phrase key; empty when
+    // there is nothing to tell. The interface shows it and clears it.
+    static constexpr const char* noticeRestored = "save_notice_restored";
+    static constexpr const char* noticeLost = "save_notice_lost";
+    static constexpr const char* noticeNotSaved = "save_notice_not_saved";
+    std::string notice;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -59,6 +66,9 @@ class ProfileAssistant : public engine::Component {
     void TryToSaveProfile(const std::string& page);
     // Writes the profile one frame from now, after the caller has finished changing items.
     void SaveUserInventory();
+    // Writes the profile at once; false when the device refused it. A failed save is told
+    // to the player once, and every later save point tries again.
+    bool SaveNow();
 
     // Developer actions "Clear Data" and "Unlock all levels".
     void ClearData();
@@ -72,6 +82,9 @@ class ProfileAssistant : public engine::Component {
     }
 
   private:
+    // The player has been told that saving fails; cleared by the next save that works.
+    bool toldNotSaved_ = false;
+
     engine::Routine LifeSystemRoutine();
     engine::Routine FirstPass();
     // Adds the authored starting items and fills the lives, unless this profile had them.

@@ -20,8 +20,9 @@ class UserProfile {
     engine::DateTime next_life_time{};
     // When the daily spin of the wheel becomes free again; a date and an hour, unspecified kind.
     engine::DateTime daily_raward{};
-    // Item id ("life", "seed", "spin", "move", "time", boosters ...) -> count. Counts are never
-    // clamped: callers test a count before they spend it.
+    // Item id ("life", "seed", "spin", "move", "time", boosters ...) -> count. Callers test a
+    // count before they spend it; every change keeps it in 0 ... maxItemCount, so a reward
+    // on a huge count saturates instead of wrapping negative.
     std::map<std::string, int32_t> inventory;
     // Level number -> best score.
     std::map<int32_t, int32_t> score;
@@ -37,8 +38,8 @@ class UserProfile {
             return *this;
         }
         ItemSlot& operator=(const ItemSlot& other) { return *this = static_cast<int32_t>(other); }
-        ItemSlot& operator+=(int32_t n) { return *this = *this + n; }
-        ItemSlot& operator-=(int32_t n) { return *this = *this - n; }
+        ItemSlot& operator+=(int32_t n) { return *this = Clamped(int64_t(*this) + n); }
+        ItemSlot& operator-=(int32_t n) { return *this = Clamped(int64_t(*this) - n); }
         ItemSlot& operator++() { return *this += 1; }
         ItemSlot& operator--() { return *this -= 1; }
 
@@ -52,9 +53,15 @@ class UserProfile {
     ItemSlot operator[](const std::string& id) { return ItemSlot(*this, id); }
     int32_t operator[](const std::string& id) const { return GetItemCount(id); }
 
+    static constexpr int32_t maxItemCount = INT32_MAX;
+    // A count brought into 0 ... maxItemCount.
+    static int32_t Clamped(int64_t count) {
+        return static_cast<int32_t>(count < 0 ? 0 : count > maxItemCount ? maxItemCount : count);
+    }
+
     int32_t GetItemCount(const std::string& id) const;
-    // Replaces the count (adding the id when it is missing).
-    void SetItemCount(const std::string& id, int32_t count) { inventory[id] = count; }
+    // Replaces the count (adding the id when it is missing), kept in 0 ... maxItemCount.
+    void SetItemCount(const std::string& id, int32_t count) { inventory[id] = Clamped(count); }
 
     // The best score of a level, 0 for a level never scored.
     int32_t GetScore(int32_t level_number) const;

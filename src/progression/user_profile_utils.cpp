@@ -124,6 +124,13 @@ std::map<std::string, int32_t> UserProfileUtils::ParseInventory(const std::strin
                     auto value = ParseDecimal<int32_t>(count);
                     if (id.empty()) return Dropped(where, entry, "no item id");
                     if (!value) return Dropped(where, entry, "the count is not a whole number");
+                    // A negative count cannot be owned (and a negative life count would
+                    // never refill): it reads as none.
+                    if (*value < 0) {
+                        Log::Warning("Profile: the count of \"" + std::string(id) + "\" in " +
+                                     where + " is " + std::to_string(*value) + "; it reads as 0");
+                        value = 0;
+                    }
                     // A repeated id cannot come from a write of ours; the first entry stands.
                     if (!items.emplace(std::string(id), *value).second)
                         Dropped(where, entry, "the item is listed twice");
@@ -148,6 +155,8 @@ std::map<int32_t, int32_t> UserProfileUtils::ParseScores(const std::string& text
                     auto number = ParseDecimal<int32_t>(level);
                     auto value = ParseDecimal<int32_t>(best);
                     if (!number || !value) return Dropped(where, entry, "not two whole numbers");
+                    if (*number < 1 || *value < 0)
+                        return Dropped(where, entry, "no level number or a negative score");
                     // A level listed twice keeps its better score, as a best score never goes down.
                     auto [it, added] = scores.emplace(*number, *value);
                     if (added) return;
@@ -167,7 +176,7 @@ std::optional<engine::DateTime> UserProfileUtils::ParseDateTime(const std::strin
     return engine::DateTime::TryFromBinary(*code);
 }
 
-void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
+bool UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     profile.lastSave = engine::Platform::clock().UtcNow();
     Preferences::SetString(nameKey, profile.name);
     Preferences::SetInt(currentLevelKey, profile.current_level);
@@ -177,7 +186,7 @@ void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     Preferences::SetString(facebookIdKey, profile.facebookID);
     Preferences::SetString(inventoryKey, FormatInventory(profile.inventory));
     Preferences::SetString(scoreKey, FormatScores(profile.score));
-    Preferences::Save();
+    return Preferences::Save();
 }
 
 UserProfile UserProfileUtils::ReadProfileFromDevice() {

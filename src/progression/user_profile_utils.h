@@ -33,8 +33,9 @@ class UserProfileUtils {
     static constexpr const char* firstPassKey = "FirstPass";
 
     // Stamps lastSave with the current UTC time, writes every key and flushes the store to
-    // the device.
-    static void WriteProfileOnDevice(UserProfile& profile);
+    // the device; false when the device refused the write (the values stay in the store and
+    // the next write tries again).
+    static bool WriteProfileOnDevice(UserProfile& profile);
     // A fresh profile filled from the store. A daily reward that was never stored falls due
     // on 1 January 1971 at the project's `dailyreward_hour`, so a fresh device gets it at once.
     static UserProfile ReadProfileFromDevice();

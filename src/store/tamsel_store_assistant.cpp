@@ -201,6 +201,11 @@ TamselStoreAssistant::PurchaseProcessingResult TamselStoreAssistant::ProcessPurc
         PendingReward reward = *it;
         iap_rewards.erase(it);
         Purchase(0, reward.goodId, reward.goodCount);
+        // Paid goods are saved at once; while the device refuses the write the purchase
+        // stays pending with the service, the player is told that progress cannot be
+        // saved, and every later save point tries again.
+        ProfileAssistant* profiles = ProfileAssistant::main.get();
+        if (profiles && !profiles->SaveNow()) return PurchaseProcessingResult::Pending;
     }
     return PurchaseProcessingResult::Complete;
 }

@@ -53,7 +53,7 @@ TEST(SimulateCommand, RefusesWhatItCannotPlay) {
         {"--level 999", "there is no level 999"},
         {"--level-file " + Fixture("teleport_nowhere.json"),
          "slots[2].teleport: [4, 9] is not a cell of this level"},
-        {"--level 1 --runs 0", "--runs must be at least 1"},
+        {"--level 1 --runs 0", "--runs"},
         {"--level 1 --bot clever", "--bot"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -202,8 +204,13 @@ TEST_F(PreferencesTest, EachSaveKeepsThePreviousStateAsTheBackup) {
     EXPECT_EQ(ReadGeneration(), 2);
     Reopen();
     EXPECT_EQ(ReadGeneration(), 3);
-    // Nothing is left behind beside the two copies.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    // The generation before the backup is kept too; nothing else is left behind.
+    auto backups = Preferences::BackupFiles(file);
+    Preferences::OpenInMemory();
+    Preferences::Open(backups[1]);
+    EXPECT_EQ(ReadGeneration(), 1);
+    EXPECT_FALSE(fs::exists(backups[2]));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 TEST_F(PreferencesTest, ADamagedFileFallsBackToThePreviousCopy) {
@@ -214,20 +221,12 @@ TEST_F(PreferencesTest, ADamagedFileFallsBackToThePreviousCopy) {
     const std::string good = Bytes(file);
     ASSERT_GT(good.size(), 60u);
 
+    // Damage that leaves no entry of the file readable: everything comes from the copy.
     struct Damage {
         const char* what;
         std::string bytes;
     } damages[] = {
-        {"cut in half", good.substr(0, good.size() / 2)},
-        {"cut by one byte", good.substr(0, good.size() - 1)},
         {"empty", ""},
-        {"one byte changed",
-         [&] {
-             std::string b = good;
-             b[b.size() - 8] ^= 0x04;
-             return b;
-         }()},
-        {"bytes appended", good + "\n"},
         {"not a store", "{\"level\": 2}"},
         {"zeros", std::string(good.size(), '\0')},
     };
@@ -240,7 +239,84 @@ TEST_F(PreferencesTest, ADamagedFileFallsBackToThePreviousCopy) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
         EXPECT_NE(warnings[0].find("previous copy"), std::string::npos) << warnings[0];
+        EXPECT_EQ(Preferences::lastLoad().state, Preferences::LoadReport::State::Repaired);
     }
+}
+
+// Every byte of a small saved store is damaged in turn, one at a time: at most the entry
+// the byte lies in is lost (none while a backup holds it), the damaged file is kept aside
+// unchanged, and the report says what happened so the game can tell the player.
+TEST_F(PreferencesTest, EachDamagedByteCostsAtMostItsOwnEntry) {
+    auto state = [] {
+        Preferences::SetString("Profile_inventory", "life:5;seed:120;spin:1");
+        Preferences::SetInt("Profile_current_level", 7);
+        Preferences::SetString("Profile_score", "1:1520;2:3400");
+        Preferences::SetFloat("Music Volume", 0.5f);
+    };
+    const std::vector<std::string> keys = {"Music Volume", "Profile_current_level",
+                                           "Profile_inventory", "Profile_score"};
+    auto lostKeys = [&] {
+        int lost = 0;
+        lost += Preferences::GetString("Profile_inventory") != "life:5;seed:120;spin:1";
+        lost += Preferences::GetInt("Profile_current_level") != 7;
+        lost += Preferences::GetString("Profile_score") != "1:1520;2:3400";
+        lost += Preferences::GetFloat("Music Volume") != 0.5f;
+        return lost;
+    };
+    for (bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Preferences::Open(file);
+        state();
+        ASSERT_TRUE(Preferences::Save());
+        if (withBackup) ASSERT_TRUE(Preferences::Save());
+        const std::string good = Bytes(file);
+        for (size_t at = 0; at < good.size(); ++at) {
+            for (unsigned char flip : {0x01, 0x20}) {
+                std::string bad = good;
+                bad[at] = static_cast<char>(bad[at] ^ flip);
+                Overwrite(file, bad);
+                warnings.clear();
+                Reopen();
+                SCOPED_TRACE("byte " + std::to_string(at) + " ('" + good.substr(at, 1) + "')");
+                int lost = lostKeys();
+                EXPECT_LE(lost, withBackup ? 0 : 1);
+                const auto& report = Preferences::lastLoad();
+                ASSERT_NE(report.state, Preferences::LoadReport::State::Clean);
+                EXPECT_EQ(report.state == Preferences::LoadReport::State::Lost, lost > 0);
+                ASSERT_FALSE(report.keptAside.empty());
+                EXPECT_EQ(Bytes(report.keptAside), bad);
+                fs::remove(report.keptAside);
+                EXPECT_EQ(warnings.size(), 1u);
+            }
+        }
+    }
+}
+
+// A store written by the earlier format (one checksum over the whole list) still opens.
+TEST_F(PreferencesTest, TheEarlierFormatStillReads) {
+    std::string body = "[\n[\"i\",\"Profile_current_level\",4],\n[\"s\",\"Profile_inventory\",\"seed:7\"]\n]\n";
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char header[128];
+    std::snprintf(header, sizeof header, "dewdrop-preferences 1 %016llx %zu\n",
+                  static_cast<unsigned long long>(h), body.size());
+    Overwrite(file, header + body);
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("Profile_current_level"), 4);
+    EXPECT_EQ(Preferences::GetString("Profile_inventory"), "seed:7");
+    EXPECT_EQ(Preferences::lastLoad().state, Preferences::LoadReport::State::Clean);
+    // Damaged, with no copy: its entries that still read are kept, and the player is told.
+    std::string damaged = header + body;
+    damaged[damaged.size() - 8] ^= 0x01;
+    Overwrite(file, damaged);
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("Profile_current_level"), 4);
+    EXPECT_EQ(Preferences::lastLoad().state, Preferences::LoadReport::State::Lost);
 }
 
 TEST_F(PreferencesTest, WithNoGoodCopyTheStoreStartsEmptyAndSaysSo) {
@@ -418,3 +494,34 @@ TEST_F(PreferencesTest, ASaveKilledAtAnyMomentLeavesACompleteState) {
         "generation %d reached\n",
         iterations, advanced, midSave, last);
 }
+
+namespace {
+
+// A store file that is no file: the store never blocks or reads without end, starts from
+// the backup (else empty) and says why.
+TEST_F(PreferencesTest, AStoreThatIsNoFileNeverHangsOrExhaustsMemory) {
+    WriteGeneration(4);
+    ASSERT_TRUE(Preferences::Save());
+    ASSERT_TRUE(Preferences::Save());
+    struct Odd {
+        const char* what;
+        std::function<void()> make;
+    } odd[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [&] { fs::create_directories(file); }},
+        {"5 MiB", [&] { Overwrite(file, std::string(5u << 20, 'x')); }},
+    };
+    for (auto& o : odd) {
+        SCOPED_TRACE(o.what);
+        fs::remove_all(file);
+        o.make();
+        warnings.clear();
+        Reopen();
+        EXPECT_EQ(ReadGeneration(), 4);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    }
+}
+
+}  // namespace

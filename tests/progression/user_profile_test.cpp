@@ -50,13 +50,26 @@ TEST(UserProfileItems, ReadingAMissingItemGivesZeroAndAddsNothing) {
     EXPECT_TRUE(p.inventory.empty());
 }
 
-TEST(UserProfileItems, WritingReplacesTheCountWithoutClamping) {
+// Counts stay in 0 ... maxItemCount however they change: a reward on a huge count
+// saturates instead of wrapping negative, and no count goes below none.
+TEST(UserProfileItems, CountsSaturateAndStayInTheirRange) {
     UserProfile p;
     p["seed"] = 120;
     p["seed"] -= 200;
     ++p["life"];
-    EXPECT_EQ(p["seed"], -80);
+    EXPECT_EQ(p["seed"], 0);
     EXPECT_EQ(p["life"], 1);
+    p["seed"] = UserProfile::maxItemCount - 5;
+    p["seed"] += 50;
+    EXPECT_EQ(p["seed"], UserProfile::maxItemCount);
+    ++p["seed"];
+    EXPECT_EQ(p["seed"], UserProfile::maxItemCount);
+    p["life"] = -3;
+    EXPECT_EQ(p["life"], 0);
+    // A stored negative count reads as none, so lives refill again.
+    auto items = UserProfileUtils::ParseInventory("life:-4;seed:7", "test");
+    EXPECT_EQ(items["life"], 0);
+    EXPECT_EQ(items["seed"], 7);
 }
 
 TEST(UserProfileItems, BestScoreNeverGoesDown) {

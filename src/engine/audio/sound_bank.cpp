@@ -6,6 +6,7 @@
 
 #include "engine/audio/sound_file.h"
 #include "engine/log.h"
+#include "engine/field_reader.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -101,10 +102,11 @@ ContentErrors SoundBank::Load(const std::filesystem::path& dir, SoundPcm pcm) {
 
 bool SoundBank::LoadFile(const std::filesystem::path& file, ContentErrors& errors, SoundPcm pcm) {
     ContentErrors here(file.string());
-    auto text = Resources::ReadFile(file);
+    std::string why;
+    auto text = Resources::ReadFile(file, &why);
     bool ok = false;
     if (!text)
-        here.Add("", "cannot be read");
+        here.Add("", "cannot be read: " + why);
     else
         ok = LoadText(file.stem().string(), *text, here, pcm);
     errors.Append(here);
@@ -114,6 +116,10 @@ bool SoundBank::LoadFile(const std::filesystem::path& file, ContentErrors& error
 bool SoundBank::LoadText(const std::string& name, const std::string& text, ContentErrors& errors,
                          SoundPcm pcm) {
     nlohmann::json j;
+    if (auto at = JsonTooDeepAt(text)) {
+        errors.Add(LineColumn(text, *at), JsonTooDeepReason());
+        return false;
+    }
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/field_reader.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -33,7 +34,8 @@ void LoadLocked() {
     t.objects = kBuiltInLayers;
     auto text = Resources::ReadFile(Resources::Path("project.json"));
     if (!text) return;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+    auto json = JsonTooDeepAt(*text) ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                     : nlohmann::json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Log::Warning(
             "project.json cannot be read; drawing uses the sorting layer \"Default\" only");

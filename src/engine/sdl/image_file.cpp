@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -19,10 +22,42 @@ bool SavePng(const SpriteImage& image, const std::filesystem::path& path, std::s
         if (error) *error = SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, path.string().c_str());
+    // Encoded into memory first, then written with every write checked: a buffered file
+    // would hide a full disk (or /dev/full) until a close whose result nobody reads.
+    std::string bytes;
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        SDL_FreeSurface(s);
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    out->hidden.unknown.data1 = &bytes;
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    int rc = IMG_SavePNG_RW(s, out, 1);
     SDL_FreeSurface(s);
-    if (rc != 0 && error) *error = IMG_GetError();
-    return rc == 0;
+    if (rc != 0) {
+        if (error) *error = IMG_GetError();
+        return false;
+    }
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    int saved = errno;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok && error) *error = std::strerror(saved ? saved : errno);
+    return ok;
 }
 
 std::optional<SpriteImage> LoadImageFile(const std::filesystem::path& path) {
