@@ -12,8 +12,8 @@ using engine::Routine;
 
 DEWDROP_COMPONENT(ProfileAssistant)
 
-thread_local engine::Ref<ProfileAssistant> ProfileAssistant::main;
-thread_local ProfileAssistant::Links ProfileAssistant::links;
+thread_local engine::SceneLocal<engine::Ref<ProfileAssistant>> ProfileAssistant::main;
+thread_local engine::SceneLocal<ProfileAssistant::Links> ProfileAssistant::links;
 
 namespace {
 // The project's tuning values, or their defaults in a scene without them.
