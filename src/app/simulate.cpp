@@ -123,7 +123,7 @@ class RunEnvironment {
     RunEnvironment(const RunPlan& plan, RunResult& result) {
         // A run played after others in the same process replays the game it plays alone:
         // nothing an earlier run's scene left behind reaches this one.
-        engine::SceneState::Reset();
+        engine::SceneState::ResetRun();
         InstallQuietWorld();
         logListener_ =
             engine::Log::AddListener([&result](engine::LogType type, const std::string& line) {

@@ -10,6 +10,7 @@ namespace {
 struct Entry {
     void* value;
     void (*reset)(void*);
+    Lifetime lifetime;
 };
 
 // Made on first use on each thread, before the first value of that thread finishes being
@@ -27,18 +28,27 @@ std::vector<Entry>* Entries() {
     return &list.entries;
 }
 
-}  // namespace
-
-void SceneState::Reset() {
+void ResetValues(bool run) {
     // A reset may drop the last handle to something whose going touches another value; a
     // copy of the list keeps the walk safe whatever it does.
     if (!Entries()) return;
     std::vector<Entry> entries = *Entries();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) it->reset(it->value);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (run || it->lifetime == Lifetime::Scene) it->reset(it->value);
 }
 
-void SceneState::Enlist(void* value, void (*reset)(void*)) {
-    if (std::vector<Entry>* entries = Entries()) entries->push_back({value, reset});
+}  // namespace
+
+void SceneState::Reset() {
+    ResetValues(false);
+}
+
+void SceneState::ResetRun() {
+    ResetValues(true);
+}
+
+void SceneState::Enlist(void* value, void (*reset)(void*), Lifetime lifetime) {
+    if (std::vector<Entry>* entries = Entries()) entries->push_back({value, reset, lifetime});
 }
 
 void SceneState::Discharge(void* value) {

@@ -13,6 +13,10 @@
 // (templates, clips, sprites, sounds: read once, then only read) or the run around the
 // scene (the clock and the random state, which the frame drivers set at the start of a run).
 //
+// A few values watch the game from outside its scenes — the listeners of page changes and of
+// level events (the trace writer, tests) — and are `RunLocal<T>`: they outlive a change of
+// scene and go back to their first value when a run or a test starts (`SceneState::ResetRun`).
+//
 // A `SceneLocal<T>` reads and writes like a `T`: class types are inherited from, so their
 // members are used as before (`Slot::all.clear()`, `main->Start()`); numbers and flags
 // convert to and from their value.
@@ -23,29 +27,34 @@
 
 namespace engine {
 
+// How long a value lasts: one scene, or a whole run (all the scenes of a play or a test).
+enum class Lifetime { Scene, Run };
+
 class SceneState {
   public:
     // Every scene-local value of this thread back to the value it started with.
     static void Reset();
+    // Every scene-local and run-local value of this thread back to its first value.
+    static void ResetRun();
 
-    // For SceneLocal: a value of this thread joins (and leaves) the reset list.
-    static void Enlist(void* value, void (*reset)(void*));
+    // For the values: a value of this thread joins (and leaves) the reset lists.
+    static void Enlist(void* value, void (*reset)(void*), Lifetime lifetime);
     static void Discharge(void* value);
 };
 
 namespace detail {
 
 // A class type held as its base, so that every member reads as before.
-template <typename T>
+template <typename T, Lifetime L>
 class SceneLocalClass : public T {
   public:
-    SceneLocalClass() : T() { SceneState::Enlist(this, &ResetToEmpty); }
+    SceneLocalClass() : T() { SceneState::Enlist(this, &ResetToEmpty, L); }
     template <typename U, typename = std::enable_if_t<!std::is_same_v<std::decay_t<U>, SceneLocalClass> &&
                                                       std::is_constructible_v<T, U>>>
     SceneLocalClass(U&& first) : T(std::forward<U>(first)) {
         // A value that starts other than empty keeps a copy to go back to.
         first_ = new T(static_cast<const T&>(*this));
-        SceneState::Enlist(this, &ResetToFirst);
+        SceneState::Enlist(this, &ResetToFirst, L);
     }
     ~SceneLocalClass() {
         SceneState::Discharge(this);
@@ -77,10 +86,10 @@ class SceneLocalClass : public T {
 };
 
 // A number or a flag, read and written through its value.
-template <typename T>
+template <typename T, Lifetime L>
 class SceneLocalValue {
   public:
-    SceneLocalValue(T first = T()) : value_(first), first_(first) { SceneState::Enlist(this, &Reset); }
+    SceneLocalValue(T first = T()) : value_(first), first_(first) { SceneState::Enlist(this, &Reset, L); }
     ~SceneLocalValue() { SceneState::Discharge(this); }
     SceneLocalValue(const SceneLocalValue&) = delete;
 
@@ -116,8 +125,12 @@ class SceneLocalValue {
 
 }  // namespace detail
 
+template <typename T, Lifetime L>
+using LocalValue = std::conditional_t<std::is_class_v<T>, detail::SceneLocalClass<T, L>,
+                                      detail::SceneLocalValue<T, L>>;
 template <typename T>
-using SceneLocal = std::conditional_t<std::is_class_v<T>, detail::SceneLocalClass<T>,
-                                      detail::SceneLocalValue<T>>;
+using SceneLocal = LocalValue<T, Lifetime::Scene>;
+template <typename T>
+using RunLocal = LocalValue<T, Lifetime::Run>;
 
 }  // namespace engine

@@ -12,7 +12,7 @@ DEWDROP_COMPONENT(UIAssistant)
 
 thread_local engine::SceneLocal<engine::Ref<UIAssistant>> UIAssistant::main;
 thread_local engine::SceneLocal<UIAssistant::Action> UIAssistant::onScreenResize;
-thread_local engine::SceneLocal<engine::Event<std::string>> UIAssistant::onShowPage;
+thread_local engine::RunLocal<engine::Event<std::string>> UIAssistant::onShowPage;
 thread_local engine::SceneLocal<UIAssistant::Links> UIAssistant::links;
 
 namespace {

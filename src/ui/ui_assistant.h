@@ -26,8 +26,9 @@ class UIAssistant : public engine::Component {
     static thread_local engine::SceneLocal<engine::Ref<UIAssistant>> main;
     // The screen changed size (or a part of the game asks for a relayout).
     static thread_local engine::SceneLocal<Action> onScreenResize;
-    // A page was shown; the argument is its name. The profile is written on it.
-    static thread_local engine::SceneLocal<engine::Event<std::string>> onShowPage;
+    // A page was shown; the argument is its name. The profile is written on it. Its
+    // listeners may watch from outside the scene (tests), so they last the run.
+    static thread_local engine::RunLocal<engine::Event<std::string>> onShowPage;
 
     // Where pages reach the music, which lives elsewhere. Each does nothing while empty.
     struct Links {

@@ -5,7 +5,6 @@
 
 #include "engine/scene_state.h"
 #include "level/level.h"
-#include "session/session_events.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ namespace {
 // registers levels of its own (or loads the shipped ones) leaves it as it found it.
 class FreshWorld : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
-        engine::SceneState::Reset();
-        SessionEvents::main().Clear();
+        engine::SceneState::ResetRun();
         levels_ = Level::all;
     }
     void OnTestEnd(const testing::TestInfo&) override { Level::all = levels_; }
