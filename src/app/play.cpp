@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/scene_state.h"
 #include "engine/sdl/sdl_window.h"
 #include "engine/time.h"
 
@@ -52,9 +53,10 @@ int RunPlay(const PlaySettings& settings, const PlaySceneBuilder& build) {
     options.maxSeconds = settings.maxSeconds;
     options.capturePath = settings.capturePath;
     // A scene change ends the old scene before the new one wakes, so the managers of the
-    // new scene are the ones in charge.
+    // new scene are the ones in charge, and nothing the old one left behind reaches it.
     options.changeScene = [&scene](int buildIndex) {
         scene.reset();
+        engine::SceneState::Reset();
         scene = std::make_unique<Scene>();
         ContentErrors errors;
         SceneLoader::Load(buildIndex, *scene, errors);

@@ -39,6 +39,7 @@
 #include "engine/platform/test_doubles.h"
 #include "engine/preferences.h"
 #include "engine/scene_loader.h"
+#include "engine/scene_state.h"
 #include "engine/time.h"
 #include "level/level.h"
 #include "level/level_file.h"
@@ -110,53 +111,6 @@ constexpr size_t kLogErrorsKept = 20;
 // A full set of lives: one is spent on the start, and the level popup needs one at least.
 constexpr int kLives = 5;
 
-// Puts back the class-wide game state a scene leaves behind when it is gone, as a process
-// that never played has it, so that a run played after others in the same process replays
-// the game it plays alone. Handles to a scene's objects empty themselves when the objects
-// die, and so do the board's busy and gravity lists, which each chip leaves as it goes;
-// what is cleared here are the lists, counters and hooks that outlive a scene: the
-// board's cell registry, the weed's growth count, the panels' animation
-// count, the page and star events, the links the interface lends the board and the session,
-// the labels' word table, the debug console, the current level and the boosters' choices
-// (the start-up bag, the chosen in-game booster, a shake under way). The hooks that lead
-// every scene to the same static functions (sounds, score bubbles, the player's swap) are
-// set once for the process and stay.
-void ForgetEarlierScenes() {
-    SugarChip::live_count = 0;
-    Ladybird::targetStack.clear();
-    Weed::all.clear();
-    Weed::seed = 0;
-    Weed::lastWeedCrush = 0;
-    Slot::all.clear();
-    Slot::folder.Reset();
-    ContentAssistant::main.Reset();
-    AnimationAssistant::main.Reset();
-    ProjectParameters::main.Reset();
-    LevelProfile::main.reset();
-    CPanel::uiAnimation = 0;
-    UIAssistant::onShowPage.RemoveAllListeners();
-    UIAssistant::onScreenResize.RemoveAllListeners();
-    ScoreBar::onStarGet.RemoveAllListeners();
-    UIAssistant::links = {};
-    FieldAssistant::links = {};
-    SessionAssistant::links = {};
-    SessionAssistant::onShowLosePopup = nullptr;
-    ProfileAssistant::links = {};
-    DinaLabel::links = {};
-    DinaLabel::words.clear();
-    DinaLabel::initialized = false;
-    DebugPanel::categories.clear();
-    DebugPanel::messages.clear();
-    DebugPanel::buttons.clear();
-    FieldBackground::background.clear();
-    FieldArea::position = {};
-    FieldArea::size = {};
-    FieldArea::screen_size = {};
-    Tamsel::Utils::Utils::waitingStatus.clear();
-    SUBoosterButton::bag.clear();
-    BoosterButton::boosterSelectedId.clear();
-    BoosterShake::busy = false;
-}
 
 // The world of one run around its scene: platform services that answer the same way every
 // time (a fixed clock, a device speaking English, a store and ads that never answer), no
@@ -167,7 +121,9 @@ void ForgetEarlierScenes() {
 class RunEnvironment {
   public:
     RunEnvironment(const RunPlan& plan, RunResult& result) {
-        ForgetEarlierScenes();
+        // A run played after others in the same process replays the game it plays alone:
+        // nothing an earlier run's scene left behind reaches this one.
+        engine::SceneState::ResetRun();
         InstallQuietWorld();
         logListener_ =
             engine::Log::AddListener([&result](engine::LogType type, const std::string& line) {

@@ -4,7 +4,7 @@
 #include "board/slot_gravity.h"
 #include "session/session_state.h"
 
-std::function<void()> IBlock::onReshading;
+thread_local engine::SceneLocal<std::function<void()>> IBlock::onReshading;
 
 int32_t IBlock::CurrentEvent() {
     SessionAssistant* session = SessionAssistant::main.get();

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 class Slot;
 
@@ -21,7 +22,7 @@ class IBlock : public engine::Component {
 
     // Recomputes which cells generators reach by straight falling; called whenever a
     // blocker leaves its cell. Does nothing until the gravity code sets it.
-    static std::function<void()> onReshading;
+    static thread_local engine::SceneLocal<std::function<void()>> onReshading;
 
     // One hit; an unforced hit counts at most once per event.
     virtual void BlockCrush(bool force) = 0;

@@ -13,9 +13,9 @@ using Tamsel::Utils::Utils;
 
 DEWDROP_COMPONENT(Weed)
 
-std::vector<engine::Ref<Weed>> Weed::all;
-int32_t Weed::seed = 0;
-int32_t Weed::lastWeedCrush = 0;
+thread_local engine::SceneLocal<std::vector<engine::Ref<Weed>>> Weed::all;
+thread_local engine::SceneLocal<int32_t> Weed::seed = 0;
+thread_local engine::SceneLocal<int32_t> Weed::lastWeedCrush = 0;
 
 size_t Weed::Count() {
     std::erase_if(all, [](const engine::Ref<Weed>& w) { return !w; });

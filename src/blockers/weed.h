@@ -9,15 +9,16 @@
 #include "blockers/iblock.h"
 #include "engine/animation.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class Weed : public IBlock {
   public:
     // Every weed on the board.
-    static std::vector<engine::Ref<Weed>> all;
+    static thread_local engine::SceneLocal<std::vector<engine::Ref<Weed>>> all;
     // Growth owed: weeds waiting for a free cell to grow into.
-    static int32_t seed;
+    static thread_local engine::SceneLocal<int32_t> seed;
     // The move number at the last weed destruction.
-    static int32_t lastWeedCrush;
+    static thread_local engine::SceneLocal<int32_t> lastWeedCrush;
 
     engine::Ref<engine::Animation> anim;
     std::string crush_effect;  // content key of the effect left when it is pulled out

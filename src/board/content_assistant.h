@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/templates.h"
+#include "engine/scene_state.h"
 
 struct ContentAssistantItem {
     std::string item;  // template key (the template root's object name)
@@ -29,7 +30,7 @@ struct ContentAssistantItem {
 
 class ContentAssistant : public engine::Component {
 public:
-    static inline engine::Ref<ContentAssistant> main;
+    static inline thread_local engine::SceneLocal<engine::Ref<ContentAssistant>> main;
 
     // Authored list; when it is empty every loaded template is registered.
     std::vector<ContentAssistantItem> cItems;

@@ -36,7 +36,7 @@ using Tamsel::Utils::Utils;
 
 DEWDROP_COMPONENT(FieldAssistant)
 
-thread_local FieldAssistant::Links FieldAssistant::links;
+thread_local engine::SceneLocal<FieldAssistant::Links> FieldAssistant::links;
 
 namespace {
 

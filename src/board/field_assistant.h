@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/text.h"
+#include "engine/scene_state.h"
 
 class Chip;
 
@@ -32,10 +33,10 @@ class FieldAssistant : public engine::Component {
         // One debug-console line: name, category, value.
         std::function<void(const std::string&, const std::string&, const std::string&)> debugLog;
     };
-    static thread_local Links links;
+    static thread_local engine::SceneLocal<Links> links;
 
     // The field assistant of this thread's scene.
-    static inline thread_local engine::Ref<FieldAssistant> main;
+    static inline thread_local engine::SceneLocal<engine::Ref<FieldAssistant>> main;
 
     // Shown at the start of level 1.
     engine::Ref<engine::GameObject> OnIntro;

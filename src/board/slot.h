@@ -14,6 +14,7 @@
 #include "core/side.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 using Tamsel::Utils::int2;
 using Tamsel::Utils::Side;
@@ -118,12 +119,12 @@ class Slot : public engine::Component {
     // Every slot of the current board; cleared when a new board is built, so between two
     // levels it still names the destroyed cells (they read as absent). One board per thread:
     // levels simulated in parallel each have their own.
-    static thread_local SlotRegistry all;
+    static thread_local engine::SceneLocal<SlotRegistry> all;
     // The object all cells of the current board hang under ("Slots").
-    static thread_local engine::Ref<engine::GameObject> folder;
+    static thread_local engine::SceneLocal<engine::Ref<engine::GameObject>> folder;
     // Shows a number of points floating up from a place (the score bubble); colour id −1
     // for an uncoloured bubble. Does nothing until the score display sets it.
-    static std::function<void(int score, engine::Transform* at, int colorId)> onScoreBubble;
+    static thread_local engine::SceneLocal<std::function<void(int score, engine::Transform* at, int colorId)>> onScoreBubble;
 
     static Slot* GetSlot(int2 position) { return all.Find(position); }
     static Slot* GetSlot(int x, int y, int /*z*/ = 0) { return all.Find({x, y}); }
@@ -190,7 +191,7 @@ class Slot : public engine::Component {
         CountMark& operator=(const CountMark&) { return *this; }
     };
     CountMark counted_;
-    static thread_local constinit int emptyCells_;
+    static thread_local engine::SceneLocal<int> emptyCells_;
     // Cuts the link in `side` both ways.
     void Unlink(Side side);
 };

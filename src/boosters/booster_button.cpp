@@ -12,7 +12,7 @@
 
 DEWDROP_COMPONENT(BoosterButton)
 
-thread_local std::string BoosterButton::boosterSelectedId;
+thread_local engine::SceneLocal<std::string> BoosterButton::boosterSelectedId;
 
 void BindItemWidgets(engine::GameObject* root, const std::string& itemId) {
     for (ItemCounter* counter : root->GetComponentsInChildren<ItemCounter>(true)) {

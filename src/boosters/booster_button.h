@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "level/limitation.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Button;
@@ -35,7 +36,7 @@ struct engine::EnumNames<BoosterButtonType> {
 class BoosterButton : public engine::Component {
   public:
     // The booster last chosen or wanted, for the store page and the labels.
-    static thread_local std::string boosterSelectedId;
+    static thread_local engine::SceneLocal<std::string> boosterSelectedId;
 
     // Authored.
     std::string logic_content;  // template of the logic object a Page button makes

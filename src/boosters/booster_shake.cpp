@@ -6,7 +6,7 @@
 
 DEWDROP_COMPONENT(BoosterShake)
 
-thread_local bool BoosterShake::busy = false;
+thread_local engine::SceneLocal<bool> BoosterShake::busy = false;
 
 void BoosterShake::Awake() {
     booster = engine::Ref<BoosterButton>(GetComponent<BoosterButton>());

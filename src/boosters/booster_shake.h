@@ -6,11 +6,12 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class BoosterShake : public engine::Component {
   public:
     // A shake is running.
-    static thread_local bool busy;
+    static thread_local engine::SceneLocal<bool> busy;
 
     engine::Ref<BoosterButton> booster;  // the button on the same object
 

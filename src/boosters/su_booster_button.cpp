@@ -14,7 +14,7 @@
 
 DEWDROP_COMPONENT(SUBoosterButton)
 
-thread_local std::vector<std::string> SUBoosterButton::bag;
+thread_local engine::SceneLocal<std::vector<std::string>> SUBoosterButton::bag;
 
 namespace {
 

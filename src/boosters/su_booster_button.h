@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "level/limitation.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Button;
@@ -18,7 +19,7 @@ class SUBoosterButton : public engine::Component {
   public:
     // Item ids of the equipped start-up boosters, in the order equipped. Lives for the whole
     // run: a booster stays equipped until the next board takes it.
-    static thread_local std::vector<std::string> bag;
+    static thread_local engine::SceneLocal<std::vector<std::string>> bag;
 
     // Authored.
     std::string boosterItemId;                   // "bombs", "rainbow" or "ladybird"

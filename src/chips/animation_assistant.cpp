@@ -6,7 +6,7 @@
 
 DEWDROP_COMPONENT(AnimationAssistant)
 
-engine::Ref<AnimationAssistant> AnimationAssistant::main;
+thread_local engine::SceneLocal<engine::Ref<AnimationAssistant>> AnimationAssistant::main;
 
 void AnimationAssistant::Awake() {
     main = this;

@@ -4,10 +4,11 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 class AnimationAssistant : public engine::Component {
   public:
-    static engine::Ref<AnimationAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<AnimationAssistant>> main;
 
     void Awake() override;
 

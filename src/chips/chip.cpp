@@ -63,12 +63,12 @@ const std::array<engine::Color, 6> Chip::colors = {
 const std::array<std::string, 6> Chip::chipTypes = {"Red",    "Green",  "Blue",
                                                     "Yellow", "Purple", "Orange"};
 
-ChipSet Chip::busyList(&Chip::busyLink_);
-ChipSet Chip::gravityBlockers(&Chip::gravityLink_);
-std::function<void(Chip*, Chip*, bool, bool)> Chip::onSwapByPlayer;
-std::function<void(const std::string&)> Chip::onSoundShot;
-std::function<std::string(Slot*)> Chip::onGetJamType;
-std::function<void(Slot*, const std::string&)> Chip::onJamIt;
+thread_local engine::SceneLocal<ChipSet> Chip::busyList(&Chip::busyLink_);
+thread_local engine::SceneLocal<ChipSet> Chip::gravityBlockers(&Chip::gravityLink_);
+thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>> Chip::onSwapByPlayer;
+thread_local engine::SceneLocal<std::function<void(const std::string&)>> Chip::onSoundShot;
+thread_local engine::SceneLocal<std::function<std::string(Slot*)>> Chip::onGetJamType;
+thread_local engine::SceneLocal<std::function<void(Slot*, const std::string&)>> Chip::onJamIt;
 
 // --- class-wide chip lists -------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/transform.h"
+#include "engine/scene_state.h"
 
 // One named clip of a chip template. Two clips are the same clip when their names are.
 struct Clip {
@@ -47,6 +48,10 @@ struct Clip {
 // memory; one destroyed without being told is skipped until then.
 class ChipSet {
   public:
+    struct Link;
+    // A set threaded through this link of every chip (the chip class's own sets).
+    explicit ChipSet(Link Chip::*link) : link_(link) {}
+
     // Gravity asks this of every cell every frame; mostly the set has no chip at all.
     bool empty() const { return !first_ || !FirstLive(); }
     size_t size() const;
@@ -54,15 +59,15 @@ class ChipSet {
     // The live chips, in order.
     std::vector<Chip*> chips() const;
 
-  private:
-    friend class Chip;
     // A chip's place in one set.
     struct Link {
         Chip* previous = nullptr;
         Chip* next = nullptr;
         bool in = false;
     };
-    explicit ChipSet(Link Chip::*link) : link_(link) {}
+
+  private:
+    friend class Chip;
 
     // Appends a chip that is not in the set.
     void Add(Chip* chip);
@@ -83,20 +88,20 @@ class Chip : public engine::Component, public IAnimateChip {
     static const std::array<std::string, 6> chipTypes;
 
     // Chips that move or animate; the board is settled only while it is empty.
-    static ChipSet busyList;
+    static thread_local engine::SceneLocal<ChipSet> busyList;
     // Chips that hold gravity; while it is not empty nothing falls and nothing is generated.
-    static ChipSet gravityBlockers;
+    static thread_local engine::SceneLocal<ChipSet> gravityBlockers;
 
     // Where the chip reaches parts of the game that plug in around it; each does nothing
     // until its owner sets it.
     // The player's swap of the session: (a, b, onlyForMatching, byAI).
-    static std::function<void(Chip*, Chip*, bool, bool)> onSwapByPlayer;
+    static thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>> onSwapByPlayer;
     // A sound effect by name.
-    static std::function<void(const std::string&)> onSoundShot;
+    static thread_local engine::SceneLocal<std::function<void(const std::string&)>> onSoundShot;
     // The jam type of a cell, and jam of a type laid on a cell; while unset, the board's
     // own jam (Jam::GetType, Jam::JamIt) is used.
-    static std::function<std::string(Slot*)> onGetJamType;
-    static std::function<void(Slot*, const std::string&)> onJamIt;
+    static thread_local engine::SceneLocal<std::function<std::string(Slot*)>> onGetJamType;
+    static thread_local engine::SceneLocal<std::function<void(Slot*, const std::string&)>> onJamIt;
 
     // What the physics routine and gravity read of every chip every frame comes first and
     // together, so that a board at rest touches little memory per chip.

@@ -31,7 +31,7 @@ using namespace special_chip;
 
 DEWDROP_COMPONENT(Ladybird)
 
-thread_local std::vector<Ref<Slot>> Ladybird::targetStack;
+thread_local engine::SceneLocal<std::vector<Ref<Slot>>> Ladybird::targetStack;
 
 namespace {
 

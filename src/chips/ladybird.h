@@ -14,12 +14,13 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class Ladybird : public IBomb, public IChipLogic, public IAnimateChip {
   public:
     // The target cells of every ladybird flying now or about to fly. One board per thread,
     // as with the slot registry; emptied for a fresh scene.
-    static thread_local std::vector<engine::Ref<Slot>> targetStack;
+    static thread_local engine::SceneLocal<std::vector<engine::Ref<Slot>>> targetStack;
 
     engine::Ref<Chip> _chip;
     // The session's event number when the ladybird was made: set off within that same

@@ -16,7 +16,7 @@ using engine::Vector3;
 
 DEWDROP_COMPONENT(SugarChip)
 
-int32_t SugarChip::live_count = 0;
+thread_local engine::SceneLocal<int32_t> SugarChip::live_count = 0;
 
 namespace {
 void Shot(const std::string& name) {

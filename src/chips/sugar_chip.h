@@ -10,12 +10,13 @@
 #include "chips/chip.h"
 #include "chips/chip_logic.h"
 #include "engine/component.h"
+#include "engine/scene_state.h"
 
 class SugarChip : public engine::Component, public IChipLogic, public IAnimateChip {
   public:
     // Sugar drops on the board now, including a collected one still falling off it;
     // generators read it.
-    static int32_t live_count;
+    static thread_local engine::SceneLocal<int32_t> live_count;
 
     engine::Ref<Chip> _chip;
 

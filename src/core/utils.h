@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 namespace Tamsel::Utils {
 
@@ -58,7 +59,7 @@ public:
     static std::string ToTimerFormat(float seconds);
 
     // What the level in play is waiting for, shown by labels while it waits; "" otherwise.
-    static inline thread_local std::string waitingStatus;
+    static inline thread_local engine::SceneLocal<std::string> waitingStatus;
 
     static engine::Vector2 Vector3to2(engine::Vector3 v) { return {v.x, v.y}; }
 };

@@ -17,6 +17,7 @@ std::map<std::string, AnimationClip>& Clips() {
     static std::map<std::string, AnimationClip> clips;
     return clips;
 }
+uint64_t g_clipsVersion = 0;
 
 const std::pair<const char*, AnimatedProperty> kProperties[] = {
     {"localPosition.x", AnimatedProperty::PositionX},
@@ -368,11 +369,17 @@ void AnimationClips::LoadFolder(const std::filesystem::path& folder, ContentErro
 
 bool AnimationClips::Add(AnimationClip clip) {
     std::string name = clip.name;
+    ++g_clipsVersion;
     return Clips().emplace(std::move(name), std::move(clip)).second;
 }
 
 void AnimationClips::Clear() {
+    ++g_clipsVersion;
     Clips().clear();
+}
+
+uint64_t AnimationClips::version() {
+    return g_clipsVersion;
 }
 
 const AnimationClip* AnimationClips::Find(const std::string& name) {

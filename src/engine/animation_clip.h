@@ -138,6 +138,8 @@ class AnimationClips {
     // Adds a clip made in code; false (and nothing changes) when the name is taken.
     static bool Add(AnimationClip clip);
     static void Clear();
+    // Changes whenever a clip is added or the clips are forgotten.
+    static uint64_t version();
 
     static const AnimationClip* Find(const std::string& name);
     static std::vector<std::string> Names();

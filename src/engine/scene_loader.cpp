@@ -179,13 +179,24 @@ std::optional<int> SceneLoader::TakeRequest() {
 }
 
 void LoadSharedContent(ContentErrors& errors) {
+    // The registries as this loaded them, by their versions: when anything else has loaded
+    // or forgotten clips or templates since (a test with content of its own), the shared set
+    // is read again in full; otherwise what is loaded stays and is not read twice.
+    static uint64_t loadedClips = UINT64_MAX;
+    static uint64_t loadedTemplates = UINT64_MAX;
+    if (AnimationClips::version() == loadedClips && Templates::version() == loadedTemplates)
+        return;
     // A folder the game has no content for yet is simply empty.
     auto load = [&](const char* folder, auto loadFolder) {
         std::filesystem::path path = Resources::Path(folder);
         if (std::filesystem::is_directory(path)) loadFolder(path, errors);
     };
-    if (AnimationClips::Names().empty()) load("clips", AnimationClips::LoadFolder);
-    if (Templates::Keys().empty()) load("templates", Templates::LoadFolder);
+    if (!AnimationClips::Names().empty()) AnimationClips::Clear();
+    if (!Templates::Keys().empty()) Templates::Clear();
+    load("clips", AnimationClips::LoadFolder);
+    load("templates", Templates::LoadFolder);
+    loadedClips = AnimationClips::version();
+    loadedTemplates = Templates::version();
 }
 
 }  // namespace engine

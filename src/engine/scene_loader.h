@@ -55,7 +55,9 @@ class SceneLoader {
 };
 
 // Loads the clips and then the templates of the assets folder (templates name clips, so
-// the order matters). Safe to call again: what is loaded stays and is not read twice.
+// the order matters). Safe to call again: what is loaded stays and is not read twice, unless
+// clips or templates were loaded or forgotten by anything else since, when the whole shared
+// set is read again.
 void LoadSharedContent(ContentErrors& errors);
 
 }  // namespace engine

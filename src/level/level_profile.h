@@ -12,6 +12,7 @@
 #include "level/field_target.h"
 #include "level/limitation.h"
 #include "level/slot_settings.h"
+#include "engine/scene_state.h"
 
 class LevelProfile {
   public:
@@ -21,7 +22,7 @@ class LevelProfile {
     // The largest allowed width and height.
     static constexpr int32_t maxSize = 12;
     // The level that is selected or being played.
-    static inline std::shared_ptr<LevelProfile> main;
+    static inline thread_local engine::SceneLocal<std::shared_ptr<LevelProfile>> main;
 
     int32_t levelID = 0;  // kept with the data, never read by the game; -1 on clones
     int32_t level = 0;    // 1-based level number, set when the profile registers

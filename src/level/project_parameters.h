@@ -15,6 +15,7 @@
 #include "engine/component.h"
 #include "engine/content_error.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 // One sector of the spin wheel.
 struct SpinWheelReward {
@@ -83,7 +84,7 @@ ProjectParametersData LoadProjectParameters(const std::filesystem::path& file,
 
 class ProjectParameters : public engine::Component, public ProjectParametersData {
   public:
-    static inline engine::Ref<ProjectParameters> main;
+    static inline thread_local engine::SceneLocal<engine::Ref<ProjectParameters>> main;
 
     // Loads the values from the project file of the assets folder, then becomes main.
     void Awake() override;

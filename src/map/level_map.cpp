@@ -29,7 +29,7 @@ using engine::Vector3;
 
 DEWDROP_COMPONENT(LevelMap)
 
-thread_local engine::Ref<LevelMap> LevelMap::main;
+thread_local engine::SceneLocal<engine::Ref<LevelMap>> LevelMap::main;
 
 namespace {
 // A press and release count as a tap when they are this close in real time and in space

@@ -17,10 +17,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "map/map_location.h"
+#include "engine/scene_state.h"
 
 class LevelMap : public engine::Component {
   public:
-    static thread_local engine::Ref<LevelMap> main;
+    static thread_local engine::SceneLocal<engine::Ref<LevelMap>> main;
 
     // Authored.
     float mapSize = 1024;  // the map's width in pixels, at 100 pixels per world unit

@@ -11,6 +11,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Text;
@@ -54,7 +55,7 @@ class ItemCounter : public engine::Component {
 
   private:
     // One list per thread: levels simulated in parallel each have their own scene.
-    static thread_local std::vector<std::pair<int, Action>> refresh;
-    static thread_local int nextTicket;
+    static thread_local engine::SceneLocal<std::vector<std::pair<int, Action>>> refresh;
+    static thread_local engine::SceneLocal<int> nextTicket;
     int ticket_ = 0;
 };

@@ -15,8 +15,8 @@ using engine::Routine;
 
 DEWDROP_COMPONENT(ProfileAssistant)
 
-thread_local engine::Ref<ProfileAssistant> ProfileAssistant::main;
-thread_local ProfileAssistant::Links ProfileAssistant::links;
+thread_local engine::SceneLocal<engine::Ref<ProfileAssistant>> ProfileAssistant::main;
+thread_local engine::SceneLocal<ProfileAssistant::Links> ProfileAssistant::links;
 
 namespace {
 // A sum of two counts that stays within the count's range.

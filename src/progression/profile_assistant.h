@@ -12,11 +12,12 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "progression/user_profile.h"
+#include "engine/scene_state.h"
 
 class ProfileAssistant : public engine::Component {
   public:
     // Reads as absent once its object is gone.
-    static thread_local engine::Ref<ProfileAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<ProfileAssistant>> main;
 
     // Where the profile reaches parts of the game that live elsewhere (pages, level map,
     // field, debug panel). Each does nothing while it is empty.
@@ -33,7 +34,7 @@ class ProfileAssistant : public engine::Component {
         // Registers a developer action with the debug console.
         std::function<void(const std::string&, std::function<void()>)> addDebugAction;
     };
-    static thread_local Links links;
+    static thread_local engine::SceneLocal<Links> links;
 
     // Authored.
     bool firstStartMenuSkiping = true;

@@ -9,15 +9,16 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 class Chip;
 
 class ControlAssistant : public engine::Component {
   public:
-    static thread_local engine::Ref<ControlAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<ControlAssistant>> main;
     // What a completed drag calls with the pressed chip and the direction; the player's
     // swap (Chip::Swap) once the component exists. Boosters put their own action here.
-    static thread_local std::function<void(Chip*, Side)> swap;
+    static thread_local engine::SceneLocal<std::function<void(Chip*, Side)>> swap;
 
     // The camera that shows the board; the main camera when none is set.
     engine::Ref<engine::Camera> controlCamera;

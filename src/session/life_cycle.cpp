@@ -29,7 +29,7 @@ using engine::Routine;
 using engine::Seconds;
 using Tamsel::Utils::Utils;
 
-thread_local SessionAssistant::Links SessionAssistant::links;
+thread_local engine::SceneLocal<SessionAssistant::Links> SessionAssistant::links;
 
 namespace {
 // The level that is won by its sugar counter reading "4/4".

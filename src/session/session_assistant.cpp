@@ -10,8 +10,8 @@
 
 DEWDROP_COMPONENT(SessionAssistant)
 
-thread_local engine::Ref<SessionAssistant> SessionAssistant::main;
-thread_local std::function<void()> SessionAssistant::onShowLosePopup;
+thread_local engine::SceneLocal<engine::Ref<SessionAssistant>> SessionAssistant::main;
+thread_local engine::SceneLocal<std::function<void()>> SessionAssistant::onShowLosePopup;
 
 void SessionAssistant::Awake() {
     main = this;

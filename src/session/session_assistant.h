@@ -27,6 +27,7 @@
 #include "engine/routine.h"
 #include "level/field_target.h"
 #include "level/limitation.h"
+#include "engine/scene_state.h"
 
 class Chip;
 class Slot;
@@ -126,14 +127,14 @@ class SessionAssistant : public engine::Component {
     };
 
     // The session of this thread's game; reads as absent once its object is gone.
-    static thread_local engine::Ref<SessionAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<SessionAssistant>> main;
     // One scoring step is worth this many points.
     static constexpr int32_t scoreC = 10;
 
     // The lose sequence of the level (sound, page), which the life cycle provides; a
     // shuffle that finds no playable board calls it. Does nothing while it is empty. What
     // happens in the level is told through SessionEvents (session_events.h).
-    static thread_local std::function<void()> onShowLosePopup;
+    static thread_local engine::SceneLocal<std::function<void()>> onShowLosePopup;
 
     // --- state, in the order the level's life cycle lists it ---
     int32_t blockCountTotal = 0;
@@ -257,7 +258,7 @@ class SessionAssistant : public engine::Component {
         std::function<std::vector<int32_t>()> locationLevelNumbers;
         std::function<void(int32_t location)> applyBackground;
     };
-    static thread_local Links links;
+    static thread_local engine::SceneLocal<Links> links;
 
     // Back to the start of a level: counters, flags, moves (limit + 20) and seconds. Run
     // while the session component is disabled, before the board is built.

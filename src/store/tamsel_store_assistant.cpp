@@ -16,8 +16,8 @@
 
 DEWDROP_COMPONENT(TamselStoreAssistant)
 
-thread_local engine::Ref<TamselStoreAssistant> TamselStoreAssistant::main;
-thread_local std::shared_ptr<TamselStoreAssistant::StoreController>
+thread_local engine::SceneLocal<engine::Ref<TamselStoreAssistant>> TamselStoreAssistant::main;
+thread_local engine::SceneLocal<std::shared_ptr<TamselStoreAssistant::StoreController>>
     TamselStoreAssistant::store_controller;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/platform/services.h"
 #include "store/store_catalogue.h"
 #include "ui/i_need_localization.h"
+#include "engine/scene_state.h"
 
 class TamselStoreAssistant : public engine::Component, public INeedLocalization {
   public:
@@ -40,9 +41,9 @@ class TamselStoreAssistant : public engine::Component, public INeedLocalization 
         int32_t goodCount = 0;
     };
 
-    static thread_local engine::Ref<TamselStoreAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<TamselStoreAssistant>> main;
     // Known from the service's answer on, for the rest of the run.
-    static thread_local std::shared_ptr<StoreController> store_controller;
+    static thread_local engine::SceneLocal<std::shared_ptr<StoreController>> store_controller;
 
     // Authored on the component, or else read from project.json ("store").
     std::vector<ItemInfo> items;

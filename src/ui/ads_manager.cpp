@@ -11,7 +11,7 @@ DEWDROP_COMPONENT(Adssh)
 
 using engine::Platform;
 
-thread_local engine::Ref<AdsManager> AdsManager::instance;
+thread_local engine::SceneLocal<engine::Ref<AdsManager>> AdsManager::instance;
 
 namespace {
 // The devices whose requests the ads service answers with test ads: the simulator and one

@@ -8,10 +8,11 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/platform/services.h"
+#include "engine/scene_state.h"
 
 class AdsManager : public engine::Component {
   public:
-    static thread_local engine::Ref<AdsManager> instance;
+    static thread_local engine::SceneLocal<engine::Ref<AdsManager>> instance;
 
     // Authored: the app's and the ad units' ids at the ads service. Only the Android ids
     // are used.

@@ -18,24 +18,22 @@
 DEWDROP_COMPONENT(AudioAssistant)
 DEWDROP_COMPONENT(AudioControl)
 
-thread_local engine::Ref<AudioAssistant> AudioAssistant::main;
-thread_local std::vector<std::string> AudioAssistant::mixBuffer;
-thread_local float AudioAssistant::mixBufferClearDelay = 0.05f;
+thread_local engine::SceneLocal<engine::Ref<AudioAssistant>> AudioAssistant::main;
+thread_local engine::SceneLocal<std::vector<std::string>> AudioAssistant::mixBuffer;
+thread_local engine::SceneLocal<float> AudioAssistant::mixBufferClearDelay = 0.05f;
 
 using engine::Audio;
 using engine::Preferences;
 
 namespace {
 
-// The chips and the buttons are shared by every scene of the process; they call Shot,
-// which plays through the audio assistant of the calling thread's scene. Levels simulated
-// on several threads all wake an assistant, so the hooks are set under a lock, once.
+// The chips call Shot through their scene's hook, which plays through the audio assistant of
+// that scene; the buttons are engine widgets shared by every scene of the process and call
+// the same function, so their hook is set under a lock by whichever assistant wakes first.
 void InstallSoundHooks() {
+    Chip::onSoundShot = &AudioAssistant::Shot;
     static std::mutex lock;
     std::lock_guard<std::mutex> hold(lock);
-    using Play = void (*)(const std::string&);
-    const Play* chips = Chip::onSoundShot.target<Play>();
-    if (!chips || *chips != &AudioAssistant::Shot) Chip::onSoundShot = &AudioAssistant::Shot;
     if (engine::Button::playSound != &AudioAssistant::Shot)
         engine::Button::playSound = &AudioAssistant::Shot;
 }

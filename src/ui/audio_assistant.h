@@ -13,6 +13,7 @@
 #include "engine/content_error.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class AudioAssistant : public engine::Component {
   public:
@@ -49,10 +50,10 @@ class AudioAssistant : public engine::Component {
     };
 
     // Reads as absent once its object is gone.
-    static thread_local engine::Ref<AudioAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<AudioAssistant>> main;
     // Names of the sounds started in the current window, and the window's length.
-    static thread_local std::vector<std::string> mixBuffer;
-    static thread_local float mixBufferClearDelay;
+    static thread_local engine::SceneLocal<std::vector<std::string>> mixBuffer;
+    static thread_local engine::SceneLocal<float> mixBufferClearDelay;
 
     static constexpr const char* musicVolumeKey = "Music Volume";
     static constexpr const char* sfxVolumeKey = "SFX Volume";

@@ -16,7 +16,7 @@ DEWDROP_COMPONENT(ComboFeedback)
 using engine::NextFrame;
 using engine::Routine;
 
-thread_local engine::Ref<ComboFeedback> ComboFeedback::main;
+thread_local engine::SceneLocal<engine::Ref<ComboFeedback>> ComboFeedback::main;
 
 namespace {
 void Shot(const std::string& name) {

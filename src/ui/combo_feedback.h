@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/text.h"
+#include "engine/scene_state.h"
 #include "ui/i_need_localization.h"
 
 class ComboFeedback : public engine::Component, public INeedLocalization {
@@ -17,7 +18,7 @@ class ComboFeedback : public engine::Component, public INeedLocalization {
     // Quiet board time, in game seconds, after which the matches of a swap are counted.
     static constexpr float settleSeconds = 0.5f;
 
-    static thread_local engine::Ref<ComboFeedback> main;
+    static thread_local engine::SceneLocal<engine::Ref<ComboFeedback>> main;
 
     engine::Ref<engine::Text> text;
     engine::Ref<engine::Animation> anim;

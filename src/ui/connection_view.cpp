@@ -9,7 +9,7 @@
 
 DEWDROP_COMPONENT(ConnectionView)
 
-thread_local engine::Ref<ConnectionView> ConnectionView::main;
+thread_local engine::SceneLocal<engine::Ref<ConnectionView>> ConnectionView::main;
 
 namespace {
 constexpr const char* kPanelName = "Connection";

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Text;
@@ -15,7 +16,7 @@ class CPanel;
 
 class ConnectionView : public engine::Component {
   public:
-    static thread_local engine::Ref<ConnectionView> main;
+    static thread_local engine::SceneLocal<engine::Ref<ConnectionView>> main;
 
     engine::Ref<CPanel> cpanel;  // its own panel
     std::string minimizingClipName;

@@ -12,7 +12,7 @@ using engine::Routine;
 
 DEWDROP_COMPONENT(CPanel)
 
-thread_local int32_t CPanel::uiAnimation = 0;
+thread_local engine::SceneLocal<int32_t> CPanel::uiAnimation = 0;
 
 namespace {
 // Gives the panel's share of the running-clip count back however the clip routine ends:

@@ -11,12 +11,13 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class CPanel : public engine::Component {
   public:
     // Panels whose clip is running right now. One count per thread: levels simulated in
     // parallel each have their own scene.
-    static thread_local int32_t uiAnimation;
+    static thread_local engine::SceneLocal<int32_t> uiAnimation;
 
     // Authored.
     std::string hide;  // clip played when the panel hides; "" hides it at once

@@ -23,10 +23,10 @@ using engine::Ref;
 DEWDROP_COMPONENT(DebugPanel)
 DEWDROP_COMPONENT(DebugPanelKey)
 
-thread_local Ref<DebugPanel> DebugPanel::main;
-thread_local std::map<std::string, DebugPanel::Category> DebugPanel::categories;
-thread_local std::map<std::string, DebugPanel::Message, DebugPanel::KeyOrder> DebugPanel::messages;
-thread_local std::map<std::string, Ref<engine::Button>> DebugPanel::buttons;
+thread_local engine::SceneLocal<Ref<DebugPanel>> DebugPanel::main;
+thread_local engine::SceneLocal<std::map<std::string, DebugPanel::Category>> DebugPanel::categories;
+thread_local engine::SceneLocal<std::map<std::string, DebugPanel::Message, DebugPanel::KeyOrder>> DebugPanel::messages;
+thread_local engine::SceneLocal<std::map<std::string, Ref<engine::Button>>> DebugPanel::buttons;
 
 namespace {
 constexpr float kShownAlpha = 1.0f;

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Button;
@@ -41,8 +42,8 @@ class DebugPanel : public engine::Component {
         engine::Ref<engine::Button> button;
     };
 
-    static thread_local engine::Ref<DebugPanel> main;
-    static thread_local std::map<std::string, Category> categories;
+    static thread_local engine::SceneLocal<engine::Ref<DebugPanel>> main;
+    static thread_local engine::SceneLocal<std::map<std::string, Category>> categories;
     // A line's key, name + "_" + category, compared with the kept keys without being put
     // together: the session logs its values every frame.
     struct MessageKey {
@@ -57,8 +58,8 @@ class DebugPanel : public engine::Component {
         static int Compare(std::string_view key, MessageKey joined);
     };
     // By name + "_" + category.
-    static thread_local std::map<std::string, Message, KeyOrder> messages;
-    static thread_local std::map<std::string, engine::Ref<engine::Button>> buttons;
+    static thread_local engine::SceneLocal<std::map<std::string, Message, KeyOrder>> messages;
+    static thread_local engine::SceneLocal<std::map<std::string, engine::Ref<engine::Button>>> buttons;
     static constexpr const char* delegatesCategory = "Delegates";
     static constexpr engine::Color systemColor{0.4f, 1, 0.6f, 1};
     static constexpr engine::Color warningColor{0.9f, 0.9f, 0.4f, 1};

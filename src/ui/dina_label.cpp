@@ -24,9 +24,9 @@
 
 DEWDROP_COMPONENT(DinaLabel)
 
-thread_local DinaLabel::Links DinaLabel::links;
-thread_local std::map<std::string, DinaLabel::Word> DinaLabel::words;
-thread_local bool DinaLabel::initialized = false;
+thread_local engine::SceneLocal<DinaLabel::Links> DinaLabel::links;
+thread_local engine::SceneLocal<std::map<std::string, DinaLabel::Word>> DinaLabel::words;
+thread_local engine::SceneLocal<bool> DinaLabel::initialized = false;
 
 namespace {
 
@@ -104,8 +104,8 @@ std::string BoosterSelectedId() {
 
 void DinaLabel::Initialize() {
     if (!links.boosterSelectedId)
-        links.boosterSelectedId = [] { return BoosterButton::boosterSelectedId; };
-    words = {
+        links.boosterSelectedId = [] { return BoosterButton::boosterSelectedId.value(); };
+    words.value() = {
         {"CurrentLevel", [] { return OfLevel([](auto& l) { return l.level; }); }},
         {"CurrentScore", [] { return OfSession([](auto& s) { return s.score; }); }},
         {"FirstStarScore", [] { return OfLevel([](auto& l) { return l.firstStarScore; }); }},
@@ -139,7 +139,7 @@ void DinaLabel::Initialize() {
              const SessionAssistant* s = Session();
              return Utils::ToTimerFormat(s ? s->timeLeft : 0);
          }},
-        {"WaitingStatus", [] { return Utils::waitingStatus; }},
+        {"WaitingStatus", [] { return Utils::waitingStatus.value(); }},
         {"TargetModeName",
          [] {
              const LevelProfile* l = Level();

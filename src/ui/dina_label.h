@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "ui/i_need_localization.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Text;
@@ -49,11 +50,11 @@ class DinaLabel : public engine::Component, public INeedLocalization {
         std::function<int()> spinCost;
         std::function<std::string()> lastReward;
     };
-    static thread_local Links links;
+    static thread_local engine::SceneLocal<Links> links;
 
     // Every word by name, filled by the first label.
-    static thread_local std::map<std::string, Word> words;
-    static thread_local bool initialized;
+    static thread_local engine::SceneLocal<std::map<std::string, Word>> words;
+    static thread_local engine::SceneLocal<bool> initialized;
 
     // Authored.
     bool localized = false;  // the template is the phrase of `key`, else `text`

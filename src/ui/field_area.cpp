@@ -9,10 +9,10 @@ DEWDROP_COMPONENT(FieldArea)
 
 using engine::Vector2;
 
-thread_local Vector2 FieldArea::position;
-thread_local Vector2 FieldArea::size;
-thread_local Vector2 FieldArea::screen_size;
-thread_local engine::Ref<FieldArea> FieldArea::main_;
+thread_local engine::SceneLocal<Vector2> FieldArea::position;
+thread_local engine::SceneLocal<Vector2> FieldArea::size;
+thread_local engine::SceneLocal<Vector2> FieldArea::screen_size;
+thread_local engine::SceneLocal<engine::Ref<FieldArea>> FieldArea::main_;
 
 FieldArea* FieldArea::main() {
     if (FieldArea* live = main_.get()) return live;

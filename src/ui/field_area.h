@@ -7,15 +7,16 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/scene_state.h"
 
 class FieldArea : public engine::Component {
   public:
     // Measurements of the field area, in canvas units, refreshed by UpdateParameters.
     // The offset of its centre from its parent's centre.
-    static thread_local engine::Vector2 position;
-    static thread_local engine::Vector2 size;
+    static thread_local engine::SceneLocal<engine::Vector2> position;
+    static thread_local engine::SceneLocal<engine::Vector2> size;
     // The size of the parent rectangle (the screen, in canvas units).
-    static thread_local engine::Vector2 screen_size;
+    static thread_local engine::SceneLocal<engine::Vector2> screen_size;
 
     engine::Ref<engine::RectTransform> rect;
 
@@ -33,5 +34,5 @@ class FieldArea : public engine::Component {
     void Fields(V&) {}
 
   private:
-    static thread_local engine::Ref<FieldArea> main_;
+    static thread_local engine::SceneLocal<engine::Ref<FieldArea>> main_;
 };

@@ -8,7 +8,7 @@
 
 DEWDROP_COMPONENT(FieldBackground)
 
-thread_local std::string FieldBackground::background;
+thread_local engine::SceneLocal<std::string> FieldBackground::background;
 
 void FieldBackground::Awake() {
     image = GetComponent<engine::Image>();

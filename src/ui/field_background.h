@@ -8,11 +8,12 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/image.h"
+#include "engine/scene_state.h"
 
 class FieldBackground : public engine::Component {
   public:
     // The sprite chosen for the current level; empty keeps the image's own picture.
-    static thread_local std::string background;
+    static thread_local engine::SceneLocal<std::string> background;
 
     engine::Ref<engine::Image> image;
 

@@ -21,8 +21,8 @@ using engine::Routine;
 using engine::Vector2;
 using engine::Vector3;
 
-thread_local engine::Ref<GameCamera> GameCamera::main;
-thread_local engine::Ref<engine::Camera> GameCamera::cam;
+thread_local engine::SceneLocal<engine::Ref<GameCamera>> GameCamera::main;
+thread_local engine::SceneLocal<engine::Ref<engine::Camera>> GameCamera::cam;
 
 namespace {
 // One step of a slide: slow at both ends, fastest in the middle.

@@ -9,14 +9,15 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class GameCamera : public engine::Component {
   public:
     // Where the camera waits while no board is shown, and where each slide starts or ends.
     static constexpr engine::Vector3 awayPosition{0, 10, -10};
 
-    static thread_local engine::Ref<GameCamera> main;
-    static thread_local engine::Ref<engine::Camera> cam;
+    static thread_local engine::SceneLocal<engine::Ref<GameCamera>> main;
+    static thread_local engine::SceneLocal<engine::Ref<engine::Camera>> cam;
 
     // The board is shown: true from ShowField to HideField.
     bool playing = false;

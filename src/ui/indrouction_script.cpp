@@ -5,7 +5,7 @@
 
 DEWDROP_COMPONENT(IndrouctionScript)
 
-thread_local engine::Ref<IndrouctionScript> IndrouctionScript::Intanse;
+thread_local engine::SceneLocal<engine::Ref<IndrouctionScript>> IndrouctionScript::Intanse;
 
 void IndrouctionScript::Awake() {
     Intanse = this;

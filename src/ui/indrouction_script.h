@@ -4,10 +4,11 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 class IndrouctionScript : public engine::Component {
   public:
-    static thread_local engine::Ref<IndrouctionScript> Intanse;
+    static thread_local engine::SceneLocal<engine::Ref<IndrouctionScript>> Intanse;
 
     engine::Ref<engine::GameObject> game;  // authored; kept for the introduction's content
 

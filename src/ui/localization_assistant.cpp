@@ -13,7 +13,7 @@
 
 DEWDROP_COMPONENT(LocalizationAssistant)
 
-thread_local engine::Ref<LocalizationAssistant> LocalizationAssistant::main;
+thread_local engine::SceneLocal<engine::Ref<LocalizationAssistant>> LocalizationAssistant::main;
 
 std::string& LocalizationAssistant::operator[](const std::string& key) {
     return phrases.try_emplace(key, key).first->second;

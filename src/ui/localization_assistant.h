@@ -14,6 +14,7 @@
 #include "engine/component.h"
 #include "engine/content_error.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 template <typename E>
@@ -122,7 +123,7 @@ class LocalizationAssistant : public engine::Component {
     using Phrases = std::map<std::string, std::string>;
 
     // Reads as absent once its object is gone.
-    static thread_local engine::Ref<LocalizationAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<LocalizationAssistant>> main;
     // The preference that holds the chosen language's name.
     static constexpr const char* languageKey = "Language";
     // Where a language's phrase file is packaged: this + the language name.

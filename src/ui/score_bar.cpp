@@ -11,7 +11,7 @@
 
 DEWDROP_COMPONENT(ScoreBar)
 
-thread_local engine::Event<StarType> ScoreBar::onStarGet;
+thread_local engine::SceneLocal<engine::Event<StarType>> ScoreBar::onStarGet;
 
 int StarThreshold(const LevelProfile& level, StarType star) {
     switch (star) {

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_event.h"
+#include "engine/scene_state.h"
 
 enum class StarType { First = 0, Second = 1, Third = 2 };
 template <>
@@ -24,7 +25,7 @@ int StarThreshold(const LevelProfile& level, StarType star);
 class ScoreBar : public engine::Component {
   public:
     // Told each time the bar awards a star.
-    static thread_local engine::Event<StarType> onStarGet;
+    static thread_local engine::SceneLocal<engine::Event<StarType>> onStarGet;
     // Share of the third-star score the shown score gains per second of real time.
     static constexpr float fillRate = 0.3f;
 

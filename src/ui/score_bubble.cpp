@@ -36,13 +36,8 @@ void ScoreBubble::Bubbling(int score, engine::Transform* trans, int id) {
 }
 
 void ScoreBubble::Install() {
-    // Set once for every thread: parallel simulations read the same hook.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Slot::onScoreBubble = [](int score, engine::Transform* at, int id) {
-            Bubbling(score, at, id);
-        };
-    });
+    // The hook belongs to the scene being played: each scene's camera sets it again.
+    Slot::onScoreBubble = [](int score, engine::Transform* at, int id) { Bubbling(score, at, id); };
 }
 
 void ScoreBubble::Start() {

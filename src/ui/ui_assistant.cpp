@@ -10,10 +10,10 @@
 
 DEWDROP_COMPONENT(UIAssistant)
 
-thread_local engine::Ref<UIAssistant> UIAssistant::main;
-thread_local UIAssistant::Action UIAssistant::onScreenResize;
-thread_local engine::Event<std::string> UIAssistant::onShowPage;
-thread_local UIAssistant::Links UIAssistant::links;
+thread_local engine::SceneLocal<engine::Ref<UIAssistant>> UIAssistant::main;
+thread_local engine::SceneLocal<UIAssistant::Action> UIAssistant::onScreenResize;
+thread_local engine::RunLocal<engine::Event<std::string>> UIAssistant::onShowPage;
+thread_local engine::SceneLocal<UIAssistant::Links> UIAssistant::links;
 
 namespace {
 engine::Vector2 CurrentScreenSize() {

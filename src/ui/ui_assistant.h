@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/ui/ui_event.h"
 #include "ui/page.h"
+#include "engine/scene_state.h"
 
 class CPanel;
 
@@ -22,18 +23,19 @@ class UIAssistant : public engine::Component {
     using Action = engine::Event<>;
 
     // Reads as absent once its object is gone.
-    static thread_local engine::Ref<UIAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<UIAssistant>> main;
     // The screen changed size (or a part of the game asks for a relayout).
-    static thread_local Action onScreenResize;
-    // A page was shown; the argument is its name. The profile is written on it.
-    static thread_local engine::Event<std::string> onShowPage;
+    static thread_local engine::SceneLocal<Action> onScreenResize;
+    // A page was shown; the argument is its name. The profile is written on it. Its
+    // listeners may watch from outside the scene (tests), so they last the run.
+    static thread_local engine::RunLocal<engine::Event<std::string>> onShowPage;
 
     // Where pages reach the music, which lives elsewhere. Each does nothing while empty.
     struct Links {
         std::function<std::string()> currentTrack;          // the track last asked for
         std::function<void(const std::string&)> playMusic;  // fades to that track
     };
-    static thread_local Links links;
+    static thread_local engine::SceneLocal<Links> links;
 
     // Authored.
     std::vector<engine::Ref<engine::GameObject>> UImodules;  // more roots whose panels belong here

@@ -22,7 +22,7 @@ DEWDROP_COMPONENT(ServiceButton)
 using engine::Preferences;
 using engine::Routine;
 
-thread_local engine::Ref<ServiceAssistant> ServiceAssistant::main;
+thread_local engine::SceneLocal<engine::Ref<ServiceAssistant>> ServiceAssistant::main;
 
 namespace {
 

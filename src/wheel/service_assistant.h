@@ -9,10 +9,11 @@
 #include "engine/content_error.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 
 class ServiceAssistant : public engine::Component {
   public:
-    static thread_local engine::Ref<ServiceAssistant> main;
+    static thread_local engine::SceneLocal<engine::Ref<ServiceAssistant>> main;
     // 1 once the player has rated the game or declined for good.
     static constexpr const char* ratedKey = "Rated";
     // The chance that the map, shown again, asks for a rating.

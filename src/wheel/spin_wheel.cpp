@@ -28,8 +28,8 @@ DEWDROP_COMPONENT(SpinWheel)
 
 using engine::Routine;
 
-thread_local int32_t SpinWheel::_spinCost = 0;
-thread_local std::string SpinWheel::lastReward;
+thread_local engine::SceneLocal<int32_t> SpinWheel::_spinCost = 0;
+thread_local engine::SceneLocal<std::string> SpinWheel::lastReward;
 
 namespace {
 
@@ -173,8 +173,8 @@ void SpinWheel::Awake() {
     if (cursor)
         if (engine::AnimationState* state = cursor->GetState(cursorClipName)) state->speed = 0;
     _spinCost = spinCost;
-    DinaLabel::links.spinCost = [] { return SpinWheel::_spinCost; };
-    DinaLabel::links.lastReward = [] { return SpinWheel::lastReward; };
+    DinaLabel::links.spinCost = [] { return SpinWheel::_spinCost.get(); };
+    DinaLabel::links.lastReward = [] { return SpinWheel::lastReward.value(); };
 
     if (!wheel) return;
     const auto& rewards = Rewards();

@@ -15,6 +15,7 @@
 #include "engine/platform/date_time.h"
 #include "engine/routine.h"
 #include "level/project_parameters.h"
+#include "engine/scene_state.h"
 
 namespace engine {
 class Animation;
@@ -27,9 +28,9 @@ class UserProfile;
 class SpinWheel : public engine::Component {
   public:
     // The spin price, for the labels' word "SpinCost".
-    static thread_local int32_t _spinCost;
+    static thread_local engine::SceneLocal<int32_t> _spinCost;
     // What the last spin gave, for the labels' word "LastReward": "Spoon (x2), Seeds".
-    static thread_local std::string lastReward;
+    static thread_local engine::SceneLocal<std::string> lastReward;
 
     // Authored.
     engine::Ref<engine::Button> spinButton;  // each button has the clips "SWButtonHide" and

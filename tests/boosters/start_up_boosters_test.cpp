@@ -46,7 +46,7 @@ struct StartUp : BoosterFixture {
     // board root, as they do once a field is built.
     template <typename T>
     T* Release(const std::string& item) {
-        SUBoosterButton::bag = {item};
+        SUBoosterButton::bag.value() = {item};
         EXPECT_TRUE(FieldAssistant::links.generateStartBoosters) << "the field wires it";
         if (FieldAssistant::links.generateStartBoosters)
             FieldAssistant::links.generateStartBoosters();

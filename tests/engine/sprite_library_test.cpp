@@ -40,6 +40,8 @@ class SpriteLibraryTest : public ::testing::Test {
         Log::SetEcho(true);
         SpriteLibrary::SetCacheDir("");
         fs::remove_all(dir_);
+        // The shipped pictures again, for the tests that follow in the same process.
+        SpriteLibrary::Load(Resources::Path("sprites"));
     }
     void Write(const std::string& file, const std::string& text) {
         fs::create_directories((dir_ / file).parent_path());

@@ -227,7 +227,8 @@ TEST_F(CameraTest, AScreenChangeReFitsTheShownBoardWithAShortMoveOnly) {
 }
 
 TEST_F(CameraTest, TheBackgroundCoversTheScreenKeepingItsProportions) {
-    if (SpriteLibrary::Names().empty()) SpriteLibrary::Load(Resources::Path("sprites"));
+    // The shipped pictures, also after a test that loaded sprites of its own.
+    if (!SpriteLibrary::Find("panel_inner")) SpriteLibrary::Load(Resources::Path("sprites"));
     GameObject* o = scene.CreateGameObject("Background", canvasObject->transform());
     auto* r = o->AddComponent<RectTransform>();
     auto* image = o->AddComponent<Image>();

@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/scene_state.h"
 #include "engine/time.h"
 
 namespace engine::headless {
@@ -33,6 +34,10 @@ void Driver::Step() {
     Input::NewFrame();
     ++frames_;
     if (auto index = SceneLoader::TakeRequest()) {
+        // The game asked for another scene: the new one starts with nothing the old one
+        // left behind.
+        scene_.reset();
+        SceneState::Reset();
         FreshScene();
         if (!SceneLoader::Load(*index, *scene_, sceneErrors_))
             Log::Error("scene " + std::to_string(*index) + " has errors:\n" +
