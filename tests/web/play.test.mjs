@@ -142,17 +142,9 @@ async function main() {
     await page.screenshot({ path: path.join(shots, '2-map.png') });
     check(s.page !== 'Consent' && s.page !== '', `the consent answered, the map shows (page ${s.page})`);
 
-    const level1 = await target(page, (t) => t.name === 'Level' && t.level === 1);
-    check(!!level1, 'the map shows the button of level 1');
-    if (level1) await tap(page, level1);
-    await sleep(1500);
-    await page.screenshot({ path: path.join(shots, '3-level-popup.png') });
-    console.log('targets on the popup: ' + JSON.stringify(await page.evaluate(() => window.dewdrop.targets().filter((t) => t.name !== 'Level'))));
-    const play = await target(page, (t) => /play|start/i.test(t.name));
-    check(!!play, 'the level popup offers to play');
-    if (play) await tap(page, play);
-    s = await waitFor(page, (x) => x.playing && x.level === 1);
-    check(s.playing && s.level === 1, `level 1 is being played (level ${s.level}, moves ${s.movesCount})`);
+    // Until a first level is won, every start goes straight into level 1.
+    s = await waitFor(page, (x) => x.playing && x.level === 1, 20000);
+    check(s.playing && s.level === 1, `a new player is taken straight into level 1 (level ${s.level}, moves ${s.movesCount})`);
     await sleep(2500);  // the goal banner passes before the board takes swaps
 
     // A swap by touch spends a move and scores (a swap by mouse follows on a desktop page).
@@ -196,7 +188,7 @@ async function main() {
       }
       const offered = (await page.evaluate(() => window.dewdrop.targets()))
         .filter((t) => t.name !== 'Level' && !['LevelListPanel', 'Bar', 'Row', 'Seeds'].includes(t.parent));
-      const pick = ['Stop', 'Spin', 'Next', 'Continue', 'Claim', 'Collect', 'Ok', 'OK', 'Close']
+      const pick = ['Collect2', 'Collect', 'Claim', 'Next', 'Continue', 'Ok', 'OK', 'Stop', 'Spin', 'Close2', 'Close']
         .map((n) => offered.find((t) => t.name === n)).find(Boolean);
       if (pick) {
         console.log(`     on ${s.page}: pressing ${pick.parent}/${pick.name}`);
@@ -217,8 +209,27 @@ async function main() {
     await page.screenshot({ path: path.join(shots, '6-after-reload.png') });
     check(s.page !== 'Consent', `after a reload the consent is not asked again (page ${s.page})`);
     check(wonScore > 0 && s.best['1'] === wonScore, `after a reload level 1 is still won on the map (best ${s.best['1']})`);
-    const level2 = await target(page, (t) => t.name === 'Level' && t.level === 2);
+    // The map leads into the next level: its button, then the popup's Play. A wheel or a
+    // notice that opens over the map by itself is closed first.
+    let level2 = null;
+    for (const until = Date.now() + 20000; Date.now() < until && !level2;) {
+      level2 = await target(page, (t) => t.name === 'Level' && t.level === 2, 500);
+      s = await state(page);
+      if (level2 && s.page === 'LevelList') break;
+      level2 = null;
+      const close = await target(page, (t) => /^(Close|Exit|Back)$/i.test(t.name), 500);
+      if (close) await tap(page, close);
+      await sleep(1000);
+    }
     check(!!level2, 'the map shows level 2');
+    if (level2) await tap(page, level2);
+    await sleep(1500);
+    await page.screenshot({ path: path.join(shots, '7-level-popup.png') });
+    const play = await target(page, (t) => /play|start/i.test(t.name));
+    check(!!play, 'the level popup offers to play');
+    if (play) await tap(page, play);
+    s = await waitFor(page, (x) => x.playing && x.level === 2);
+    check(s.playing && s.level === 2, `the map's button and the popup's Play start level 2 (level ${s.level})`);
     await page.close();
 
     // On a desktop page (a fine pointer, no touch screen) the mouse swaps.
@@ -239,7 +250,7 @@ async function main() {
       check(after.movesCount === before.movesCount - 1 && after.score > before.score,
         `a swipe by mouse spends one move (${before.movesCount} → ${after.movesCount}) and scores (${before.score} → ${after.score})`);
     }
-    await desk.screenshot({ path: path.join(shots, '7-desktop-mouse.png') });
+    await desk.screenshot({ path: path.join(shots, '8-desktop-mouse.png') });
   } catch (e) {
     check(false, 'the run ended early: ' + (e && e.stack || e));
   } finally {
