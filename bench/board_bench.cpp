@@ -14,13 +14,11 @@
 
 namespace {
 
-
 bench::LevelInPlay* Enter(benchmark::State& state, const char* file) {
     bench::LevelInPlay* game = bench::CurrentGame(file);
     if (!game) state.SkipWithError("the benchmark level cannot be played");
     return game;
 }
-
 
 // The board full and quiet: the hint and shuffle watchers, the interface and the
 // animations of the pages run, no chip moves.

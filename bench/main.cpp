@@ -56,8 +56,8 @@ struct Budget {
 };
 
 const Budget kBudgets[] = {
-    {"frame at rest, 12 x 12", "BM_FrameAtRest/min_time:1.000", Figure::Cpu, nullptr, 1e6, "us",
-     20, false},
+    {"frame at rest, 12 x 12", "BM_FrameAtRest/min_time:1.000", Figure::Cpu, nullptr, 1e6, "us", 20,
+     false},
     {"frame in cascades, 12 x 12", "BM_FrameInCascades/min_time:1.000", Figure::Cpu, nullptr, 1e6,
      "us", 60, false},
     {"FindMoves, 12 x 12", "BM_FindMoves", Figure::Cpu, nullptr, 1e6, "us", 20, false},
@@ -67,13 +67,15 @@ const Budget kBudgets[] = {
     {"simulated 12 x 12 level (greedy)", "BM_SimulatedLevel/1/min_time:2.000/manual_time",
      Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 1000, true},
     {"start-up to first drawn frame (warm cache)",
-     "BM_StartupToFirstFrame/iterations:10/manual_time", Figure::Wall, nullptr, 1, "s", 0.5,
-     false},
+     "BM_StartupToFirstFrame/iterations:10/manual_time", Figure::Wall, nullptr, 1, "s", 0.5, false},
     {"drawing the field page, 720 x 1280", "BM_RenderFieldPage/min_time:1.000", Figure::Cpu,
      nullptr, 1e3, "ms", 0, false},
-#define WINDOW_PAINT(size, args, cascades, changes, limit)                                      \
-    {"window paint, level 24, " size ", " cascades ", " changes,                                \
-     "BM_WindowPaint/" args "/iterations:300", Figure::Cpu, nullptr, 1e3, "ms", limit, false}
+#define WINDOW_PAINT(size, args, cascades, changes, limit)                                    \
+    {                                                                                         \
+        "window paint, level 24, " size ", " cascades ", " changes,                           \
+            "BM_WindowPaint/" args "/iterations:300", Figure::Cpu, nullptr, 1e3, "ms", limit, \
+            false                                                                             \
+    }
     WINDOW_PAINT("540 x 960", "w:540/h:960/cascades:0/changes:1", "at rest", "changes", 0),
     WINDOW_PAINT("720 x 1280", "w:720/h:1280/cascades:0/changes:1", "at rest", "changes", 0),
     WINDOW_PAINT("1080 x 1920", "w:1080/h:1920/cascades:0/changes:1", "at rest", "changes", 0),
@@ -90,8 +92,9 @@ const Budget kBudgets[] = {
      Figure::Counter, "rest_cpu_percent", 1, "% of a core", 2, false},
     {"window: board at rest, level 24, 1080 x 1920", "BM_WindowLevel/level:24/w:1080/h:1920",
      Figure::Counter, "rest_cpu_percent", 1, "% of a core", 4, false},
-    {"window paint: frames unlike a whole paint", "BM_WindowPaint/w:1080/h:1920/cascades:1/changes:1",
-     Figure::Counter, "mismatched_frames", 1, "frames", 0.5, false},
+    {"window paint: frames unlike a whole paint",
+     "BM_WindowPaint/w:1080/h:1920/cascades:1/changes:1", Figure::Counter, "mismatched_frames", 1,
+     "frames", 0.5, false},
 };
 
 // The result of a benchmark by the start of its name, so that the line survives a change

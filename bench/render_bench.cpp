@@ -69,7 +69,8 @@ double TimeOneStart(std::string& failure) {
     }
     char line[64] = {};
     ssize_t n = read(out[0], line, sizeof line - 1);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);

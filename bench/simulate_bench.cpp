@@ -142,7 +142,8 @@ void BM_SimulatedLevel(benchmark::State& state) {
     state.counters["runs_per_call"] = kRunsPerCall;
     state.counters["game_s_per_run"] = runs ? gameSeconds / static_cast<double>(runs) : 0;
     state.counters["cpu_ms_per_run"] = runs ? 1e3 * cpuSeconds / static_cast<double>(runs) : 0;
-    state.counters["cpu_us_per_frame"] = frames ? 1e6 * cpuSeconds / static_cast<double>(frames) : 0;
+    state.counters["cpu_us_per_frame"] =
+        frames ? 1e6 * cpuSeconds / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SimulatedLevel)
     ->Arg(0)

@@ -21,8 +21,15 @@ namespace {
 
 void Evaluate(const engine::AnimationClip& clip) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float times[] = {-inf, -1, 0, clip.length / 3, clip.length / 2, clip.length,
-                           clip.length * 2 + 1, inf, std::numeric_limits<float>::quiet_NaN()};
+    const float times[] = {-inf,
+                           -1,
+                           0,
+                           clip.length / 3,
+                           clip.length / 2,
+                           clip.length,
+                           clip.length * 2 + 1,
+                           inf,
+                           std::numeric_limits<float>::quiet_NaN()};
     for (const engine::AnimationCurve& curve : clip.curves)
         for (float t : times) {
             (void)curve.Evaluate(t);

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(fuzz::StoreLines() == stored,
                "the store written:\n" + stored + "read back:\n" + fuzz::StoreLines());
     UserProfile second = UserProfileUtils::ReadProfileFromDevice();
-    FUZZ_CHECK(Describe(first) == Describe(second),
-               "first read:\n" + Describe(first) + "after a save, read again:\n" + Describe(second));
+    FUZZ_CHECK(
+        Describe(first) == Describe(second),
+        "first read:\n" + Describe(first) + "after a save, read again:\n" + Describe(second));
     return 0;
 }

@@ -16,8 +16,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
     engine::ContentErrors errors;
-    engine::AnimationClips::LoadFolder(std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/clips",
-                                       errors);
+    engine::AnimationClips::LoadFolder(
+        std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/engine/clips", errors);
     return 0;
 }
 

@@ -56,7 +56,8 @@ UserProfile Extreme() {
     p.current_level = std::numeric_limits<int32_t>::max();
     p.next_life_time = DateTime::MaxValue();
     p.daily_raward = DateTime::FromCalendar(1, 1, 1, 0, 0, 1);
-    p.inventory = {{"life", -3}, {"seed", std::numeric_limits<int32_t>::max()},
+    p.inventory = {{"life", -3},
+                   {"seed", std::numeric_limits<int32_t>::max()},
                    {"rainbow", std::numeric_limits<int32_t>::min()}};
     p.score = {{-1, 5}, {9999, std::numeric_limits<int32_t>::max()}};
     return p;
@@ -94,8 +95,9 @@ std::vector<std::pair<std::string, std::function<void()>>> Stores() {
              Preferences::SetString(UserProfileUtils::nextLifeTimeKey, "-9223372036854775808");
              Preferences::SetString(UserProfileUtils::dailyRewardKey, "638823708000000000x");
              Preferences::SetInt(UserProfileUtils::facebookIdKey, 42);
-             Preferences::SetString(UserProfileUtils::inventoryKey,
-                                    "life:5;seed;:3;spin:1:2;life:7;move: 2 ;time:+4;x:99999999999");
+             Preferences::SetString(
+                 UserProfileUtils::inventoryKey,
+                 "life:5;seed;:3;spin:1:2;life:7;move: 2 ;time:+4;x:99999999999");
              Preferences::SetString(UserProfileUtils::scoreKey, "1:100;1:200;a:3;2:;;3:-5");
              Preferences::SetFloat("Music Volume", std::numeric_limits<float>::quiet_NaN());
              Preferences::SetFloat("SFX Volume", -std::numeric_limits<float>::infinity());
@@ -114,7 +116,8 @@ std::vector<std::pair<std::string, std::function<void()>>> Stores() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <profile seed folder> <preferences seed folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <profile seed folder> <preferences seed folder>\n",
+                     argv[0]);
         return 2;
     }
     fuzz::Quiet();

@@ -46,8 +46,8 @@ class Probe : public engine::Component, public engine::IAnimatable {
     engine::Ref<Probe> marker;
     std::vector<ProbeStop> stops;
     std::vector<std::string> tags;
-    std::string spawn;    // a template copied under this object on its first frame
-    std::string message;  // sent to the target every frame
+    std::string spawn;     // a template copied under this object on its first frame
+    std::string message;   // sent to the target every frame
     bool destroy = false;  // destroys its object on its first Update
 
     // Copies all probes may still make for the input being run: a template that spawns
@@ -88,6 +88,7 @@ class Probe : public engine::Component, public engine::IAnimatable {
 template <>
 struct engine::EnumNames<fuzz::ProbeMode> {
     static constexpr std::pair<const char*, fuzz::ProbeMode> items[] = {
-        {"Idle", fuzz::ProbeMode::Idle}, {"Walk", fuzz::ProbeMode::Walk},
+        {"Idle", fuzz::ProbeMode::Idle},
+        {"Walk", fuzz::ProbeMode::Walk},
         {"Spin", fuzz::ProbeMode::Spin}};
 };

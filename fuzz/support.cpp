@@ -31,7 +31,8 @@ void RemoveScratch() {
 
 const fs::path& Scratch() {
     if (!g_scratch.empty()) return g_scratch;
-    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+    std::string base =
+        fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
     std::string pattern = base + "/dewdrop-fuzz-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -59,11 +60,16 @@ std::string Escape(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20 || c >= 0x7f) out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-        else out += static_cast<char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c >= 0x7f)
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -121,9 +127,12 @@ std::string StoreLines() {
         char type = TypeOf(key);
         out += type;
         out += '\t' + Escape(key) + '\t';
-        if (type == 's') out += Escape(Preferences::GetString(key));
-        else if (type == 'i') out += std::to_string(Preferences::GetInt(key));
-        else out += FloatText(Preferences::GetFloat(key));
+        if (type == 's')
+            out += Escape(Preferences::GetString(key));
+        else if (type == 'i')
+            out += std::to_string(Preferences::GetInt(key));
+        else
+            out += FloatText(Preferences::GetFloat(key));
         out += '\n';
     }
     return out;
@@ -143,13 +152,18 @@ void SetStoreFromLines(const std::string& text) {
         std::string key = Unescape(line.substr(2, tab2 - 2));
         std::string value(line.substr(tab2 + 1));
         switch (line[0]) {
-            case 's': Preferences::SetString(key, Unescape(value)); break;
+            case 's':
+                Preferences::SetString(key, Unescape(value));
+                break;
             case 'i':
                 Preferences::SetInt(key, static_cast<int>(static_cast<uint32_t>(
                                              std::strtoull(value.c_str(), nullptr, 10))));
                 break;
-            case 'f': Preferences::SetFloat(key, std::strtof(value.c_str(), nullptr)); break;
-            default: break;
+            case 'f':
+                Preferences::SetFloat(key, std::strtof(value.c_str(), nullptr));
+                break;
+            default:
+                break;
         }
     }
 }

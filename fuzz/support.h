@@ -33,7 +33,7 @@ void SetStoreFromLines(const std::string& text);
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition, what)                                      \
-    do {                                                                 \
+#define FUZZ_CHECK(condition, what)                                              \
+    do {                                                                         \
         if (!(condition)) ::fuzz::Fail(std::string(#condition) + "\n" + (what)); \
     } while (0)

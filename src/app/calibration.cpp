@@ -88,8 +88,8 @@ std::string PlayMeasuredRun(const RunPlan& base) {
     RunPlan plan = base;
     std::vector<HeatCell> left;
     int listener = -1;
-    FieldTarget target = Level::all.count(plan.level) ? Level::all.at(plan.level)->target
-                                                      : FieldTarget::None;
+    FieldTarget target =
+        Level::all.count(plan.level) ? Level::all.at(plan.level)->target : FieldTarget::None;
     plan.prepareScene = [&](engine::Scene&) {
         listener = UIAssistant::onShowPage.AddListener([&](const std::string& page) {
             if (page == "YouLose") left = LeftUndone(target);
@@ -138,9 +138,10 @@ Proposal Propose(const LevelProfile& level, const std::vector<RunResult>& runs, 
         } else {
             double budget = Quantile(needed, rate);
             if (needed.empty() || std::isinf(budget))
-                p.note = fmt::format("the runs won less often than {:.0f}%: give it more moves "
-                                     "and calibrate again",
-                                     100 * rate);
+                p.note = fmt::format(
+                    "the runs won less often than {:.0f}%: give it more moves "
+                    "and calibrate again",
+                    100 * rate);
             else
                 p.limit = std::max(1, int(budget) - kExtraMovesAtStart);
         }
@@ -170,9 +171,8 @@ std::vector<LevelCalibration> Calibrate(const std::vector<int>& levels,
     std::vector<std::optional<std::string>> answers;
     for (int start = 0; start < total; start += batch) {
         int count = std::min(batch, total - start);
-        auto part = RunInProcesses(count, jobs, [&](int i) {
-            return PlayMeasuredRun(plans[size_t(start + i)]);
-        });
+        auto part = RunInProcesses(
+            count, jobs, [&](int i) { return PlayMeasuredRun(plans[size_t(start + i)]); });
         answers.insert(answers.end(), part.begin(), part.end());
         if (options.progress) options.progress(start + count, total);
     }

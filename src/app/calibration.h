@@ -52,14 +52,14 @@ struct Proposal {
 
 struct LevelCalibration {
     int level = 0;
-    LevelSummary summary;          // as `dewdrop simulate` summarizes the runs
-    std::vector<RunResult> runs;   // in seed order
-    std::vector<int> movesUsed;    // of the runs played to a win or a loss, in seed order
+    LevelSummary summary;         // as `dewdrop simulate` summarizes the runs
+    std::vector<RunResult> runs;  // in seed order
+    std::vector<int> movesUsed;   // of the runs played to a win or a loss, in seed order
     std::vector<float> secondsUsed;
     std::vector<int> scores;
     Proposal proposal;
     int lostRuns = 0;
-    std::vector<HeatCell> heat;    // cells where a lost run left something, top row first
+    std::vector<HeatCell> heat;  // cells where a lost run left something, top row first
 };
 
 // The value below which a share q of the values lie (nearest rank); 0 for none.

@@ -168,7 +168,8 @@ void LoadShippedNames() {
         engine::SpriteLibrary::Load(engine::Resources::Path("sprites"));
     engine::ContentErrors ignored;  // the sound files report their own problems
     if (engine::Audio::Names().empty())
-        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), ignored, engine::SoundPcm::Skip);
+        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), ignored,
+                                  engine::SoundPcm::Skip);
 }
 
 void CheckNamesIn(const nlohmann::json& j, const std::string& at, engine::ContentErrors& errors) {
@@ -185,9 +186,11 @@ void CheckNamesIn(const nlohmann::json& j, const std::string& at, engine::Conten
                 errors.Add(where(key), "no sound named '" + *s + "'");
         if (auto* s = name("soundtrack"); s && *s != "-" && !s->empty() && !engine::Audio::Has(*s))
             errors.Add(where("soundtrack"), "no music named '" + *s + "'");
-        for (auto& [key, value] : j.items()) CheckNamesIn(value, where(key.c_str()), errors);
+        for (auto& [key, value] : j.items())
+            CheckNamesIn(value, where(key.c_str()), errors);
     } else if (j.is_array()) {
-        for (size_t i = 0; i < j.size(); ++i) CheckNamesIn(j[i], at + "[" + std::to_string(i) + "]", errors);
+        for (size_t i = 0; i < j.size(); ++i)
+            CheckNamesIn(j[i], at + "[" + std::to_string(i) + "]", errors);
     }
 }
 
@@ -200,8 +203,9 @@ void CheckNamesOfFile(const fs::path& file, engine::ContentErrors& errors) {
 }
 
 engine::ContentErrors CheckClipFile(const fs::path& file, const std::string& shownAs) {
-    return ErrorsOfFile(LoadFolderOnce(file.parent_path(), engine::AnimationClips::LoadFolder, nullptr),
-                        file, shownAs);
+    return ErrorsOfFile(
+        LoadFolderOnce(file.parent_path(), engine::AnimationClips::LoadFolder, nullptr), file,
+        shownAs);
 }
 
 engine::ContentErrors CheckTemplateFile(const fs::path& file, const std::string& shownAs) {
@@ -244,7 +248,8 @@ engine::ContentErrors CheckSoundFile(const fs::path& file, const std::string& sh
 // declares). Each component is made from its authored fields, as the game would make it.
 void CollectPhraseKeys(const nlohmann::json& j, std::set<std::string>& keys) {
     if (j.is_array()) {
-        for (auto& item : j) CollectPhraseKeys(item, keys);
+        for (auto& item : j)
+            CollectPhraseKeys(item, keys);
         return;
     }
     if (!j.is_object()) return;
@@ -256,12 +261,14 @@ void CollectPhraseKeys(const nlohmann::json& j, std::set<std::string>& keys) {
             engine::FieldReader reader(j, "", ignored, refs);
             type->read(*c, reader);
             if (auto* needs = dynamic_cast<INeedLocalization*>(c.get()))
-                for (auto& k : needs->RequriedLocalizationKeys()) keys.insert(k);
+                for (auto& k : needs->RequriedLocalizationKeys())
+                    keys.insert(k);
             if (auto* label = dynamic_cast<DinaLabel*>(c.get()); label && label->localized)
                 keys.insert(label->key);
         }
     }
-    for (auto& [key, value] : j.items()) CollectPhraseKeys(value, keys);
+    for (auto& [key, value] : j.items())
+        CollectPhraseKeys(value, keys);
 }
 
 const std::set<std::string>& PhraseKeysTheGameAsksFor() {
@@ -303,13 +310,13 @@ engine::ContentErrors CheckLanguageFile(const fs::path& file, const std::string&
     }
     for (const std::string& key : PhraseKeysTheGameAsksFor()) {
         if (phrases.count(key)) continue;
-        bool elsewhere = std::any_of(others.begin(), others.end(),
-                                     [&](auto& o) { return o.count(key) > 0; });
+        bool elsewhere =
+            std::any_of(others.begin(), others.end(), [&](auto& o) { return o.count(key) > 0; });
         if (elsewhere)
             errors.Warn("", "lacks the phrase \"" + key + "\" (its key is shown instead)");
         else
-            errors.Add("", "no language file defines the phrase \"" + key +
-                               "\" that the game asks for");
+            errors.Add(
+                "", "no language file defines the phrase \"" + key + "\" that the game asks for");
     }
     return errors;
 }
@@ -318,14 +325,10 @@ engine::ContentErrors CheckLanguageFile(const fs::path& file, const std::string&
 
 const std::vector<ContentChecker>& ContentCheckers() {
     static const std::vector<ContentChecker> checkers = {
-        {"", "project.json", "", CheckProjectFile},
-        {"levels", "", ".json", CheckLevelFile},
-        {"clips", "", ".json", CheckClipFile},
-        {"templates", "", ".json", CheckTemplateFile},
-        {"scenes", "", ".json", CheckSceneFile},
-        {"sprites", "index.json", "", CheckSpriteIndex},
-        {"sounds", "", ".json", CheckSoundFile},
-        {"languages", "", ".xml", CheckLanguageFile},
+        {"", "project.json", "", CheckProjectFile}, {"levels", "", ".json", CheckLevelFile},
+        {"clips", "", ".json", CheckClipFile},      {"templates", "", ".json", CheckTemplateFile},
+        {"scenes", "", ".json", CheckSceneFile},    {"sprites", "index.json", "", CheckSpriteIndex},
+        {"sounds", "", ".json", CheckSoundFile},    {"languages", "", ".xml", CheckLanguageFile},
     };
     return checkers;
 }
@@ -390,8 +393,7 @@ void CheckPath(const fs::path& path, Tally& tally) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (fs::is_regular_file(status)) return CheckFile(path, true, tally);
-    if (!fs::exists(status))
-        return tally.Problem(path.generic_string(), "no such file or folder");
+    if (!fs::exists(status)) return tally.Problem(path.generic_string(), "no such file or folder");
     if (!fs::is_directory(status))
         return tally.Problem(path.generic_string(),
                              "is not a regular file or folder (a pipe, socket or device)");

@@ -3,9 +3,9 @@
 #include "app/calibration.h"
 #include "app/check.h"
 #include "app/game_scene.h"
-#include "app/simulate.h"
 #include "app/play.h"
 #include "app/shot.h"
+#include "app/simulate.h"
 #include "editor/editor_window.h"
 #include "engine/resources.h"
 #include "level/level_file.h"
@@ -51,13 +51,16 @@ CLI::Validator WholeRange(long long lo, unsigned long long hi) {
         [lo, hi, range](std::string& text) -> std::string {
             bool negative = !text.empty() && text[0] == '-';
             const char* digits = text.c_str() + (negative ? 1 : 0);
-            if (!*digits || std::string(digits).find_first_not_of("0123456789") != std::string::npos)
+            if (!*digits ||
+                std::string(digits).find_first_not_of("0123456789") != std::string::npos)
                 return "'" + text + "' is not a whole number from " + range;
             errno = 0;
             unsigned long long magnitude = std::strtoull(digits, nullptr, 10);
-            bool inside = errno == 0 &&
-                          (negative ? lo < 0 && magnitude <= static_cast<unsigned long long>(-lo)
-                                    : magnitude <= hi && (lo <= 0 || magnitude >= static_cast<unsigned long long>(lo)));
+            bool inside =
+                errno == 0 &&
+                (negative ? lo < 0 && magnitude <= static_cast<unsigned long long>(-lo)
+                          : magnitude <= hi &&
+                                (lo <= 0 || magnitude >= static_cast<unsigned long long>(lo)));
             if (!inside) return "'" + text + "' is not a whole number from " + range;
             return "";
         },
@@ -116,15 +119,18 @@ int RunCommandLine(int argc, char** argv) {
     simulate->add_flag("--all", all, "Every shipped level");
     simulate->add_option("--runs", runs, "Runs per level")->check(WholeRange(1, 100000));
     simulate->add_option("--seed", simSeed, "First seed")->check(WholeRange(0, UINT64_MAX));
-    simulate->add_option("--bot", bot, "greedy, random or hint")->check(CLI::IsMember({"greedy", "random", "hint"}));
-    simulate->add_option("--jobs", jobs, "Runs played at once (0: one per core; at most one per core)")
+    simulate->add_option("--bot", bot, "greedy, random or hint")
+        ->check(CLI::IsMember({"greedy", "random", "hint"}));
+    simulate
+        ->add_option("--jobs", jobs, "Runs played at once (0: one per core; at most one per core)")
         ->check(WholeRange(0, 1000000));
     simulate->add_option("--trace", trace, "Write a JSON Lines trace");
     simulate->add_flag("--json", json, "Print the summary as JSON");
     simulate->add_option("--max-seconds", maxSeconds, "Game seconds before a run is a timeout")
         ->check(FiniteRange(1, 86400));
 
-    auto* check = cli.add_subcommand("check", "Validate content: levels, templates, scenes, languages");
+    auto* check =
+        cli.add_subcommand("check", "Validate content: levels, templates, scenes, languages");
     std::vector<std::string> checkPaths;
     check->add_option("paths", checkPaths, "Files or folders (default: all shipped content)");
 
@@ -146,7 +152,8 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"greedy", "random", "hint"}));
 
     // `dewdrop calibrate`: the greedy bot measures a level and proposes its numbers.
-    auto* calibrate = cli.add_subcommand("calibrate", "Measure levels with the greedy bot and propose limits and stars");
+    auto* calibrate = cli.add_subcommand(
+        "calibrate", "Measure levels with the greedy bot and propose limits and stars");
     CalibrateCommand cal;
     calibrate->add_option("--level", cal.level, "Level number");
     calibrate->add_option("--level-file", cal.levelFile, "A level file to measure");
@@ -155,13 +162,16 @@ int RunCommandLine(int argc, char** argv) {
     calibrate->add_option("--seed", cal.options.seed, "First seed");
     calibrate->add_option("--jobs", cal.options.jobs, "Runs played at once (0: one per core)");
     calibrate->add_option("--target", cal.options.targetWinRate, "Win rate the proposal aims at");
-    calibrate->add_option("--targets", cal.targets, "Win rates per level, in level order")->delimiter(',');
-    calibrate->add_option("--max-seconds", cal.options.maxSeconds, "Game seconds before a run is a timeout");
+    calibrate->add_option("--targets", cal.targets, "Win rates per level, in level order")
+        ->delimiter(',');
+    calibrate->add_option("--max-seconds", cal.options.maxSeconds,
+                          "Game seconds before a run is a timeout");
     calibrate->add_flag("--json", cal.json, "Print simulate's JSON with a calibration per level");
     calibrate->add_flag("--progress", cal.progress, "Report the runs played on standard error");
 
     // `dewdrop edit`: the level editor in a window.
-    auto* edit = cli.add_subcommand("edit", "Edit a level in a window: paint, check, play-test, calibrate");
+    auto* edit =
+        cli.add_subcommand("edit", "Edit a level in a window: paint, check, play-test, calibrate");
     editor::EditorSettings editSettings;
     std::string newSize;
     edit->add_option("file", editSettings.file, "The level file (with --new: where it is saved)");
@@ -208,8 +218,9 @@ int RunCommandLine(int argc, char** argv) {
     if (*shot) {
         ShotOptions options;
         if (!ParseSize(shotSize, options.width, options.height))
-            return UsageError("shot", "--size wants WxH from 1x1 to 8192x8192, e.g. 540x960 (got '" +
-                                          shotSize + "')");
+            return UsageError(
+                "shot",
+                "--size wants WxH from 1x1 to 8192x8192, e.g. 540x960 (got '" + shotSize + "')");
         options.out = out;
         options.seconds = seconds;
         options.page = page;

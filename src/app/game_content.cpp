@@ -1,8 +1,8 @@
 #include "app/game_content.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/audio/audio.h"
 #include "engine/log.h"
@@ -26,15 +26,18 @@ void LoadGameContent(engine::ContentErrors& errors, bool renderSounds) {
         errors.Append(engine::SpriteLibrary::errors());
     }
     if (engine::Audio::Names().empty())
-        engine::Audio::LoadFolder(engine::Resources::Path("sounds"), errors,
-                                  renderSounds ? engine::SoundPcm::OnDemand : engine::SoundPcm::Skip);
+        engine::Audio::LoadFolder(
+            engine::Resources::Path("sounds"), errors,
+            renderSounds ? engine::SoundPcm::OnDemand : engine::SoundPcm::Skip);
 }
 
 fs::path OpenPlayerData(const std::string& dataDir) {
     fs::path folder = dataDir.empty() ? engine::Preferences::DefaultFolder() : fs::path(dataDir);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) engine::Log::Warning("cannot create the data folder " + folder.string() + ": " + ec.message());
+    if (ec)
+        engine::Log::Warning("cannot create the data folder " + folder.string() + ": " +
+                             ec.message());
     engine::Preferences::Open(folder / engine::Preferences::fileName);
     return folder;
 }

@@ -8,21 +8,21 @@
 #include "app/game_content.h"
 #include "app/play.h"
 #include "app/shot.h"
+#include "board/field_assistant.h"
 #include "engine/audio/audio.h"
 #include "engine/component.h"
 #include "engine/content_error.h"
+#include "engine/preferences.h"
+#include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/ui/button.h"
-#include "board/field_assistant.h"
-#include "engine/preferences.h"
-#include "engine/routine.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "progression/profile_assistant.h"
 #include "session/session_assistant.h"
-#include "ui/game_camera.h"
 #include "ui/cpanel.h"
+#include "ui/game_camera.h"
 #include "ui/localization_assistant.h"
 #include "ui/ui_assistant.h"
 
@@ -87,8 +87,8 @@ class StartLevel : public engine::Component {
             const SessionAssistant* s = SessionAssistant::main.get();
             const GameCamera* camera = GameCamera::main.get();
             return s && s->isPlaying && s->CanIWait() && !s->swaping && Settled() &&
-                   UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Field" &&
-                   camera && camera->playing && GameCamera::cam &&
+                   UIAssistant::main && UIAssistant::main->GetCurrentPage() == "Field" && camera &&
+                   camera->playing && GameCamera::cam &&
                    (camera->transform()->position() -
                     GameCamera::GetTargetPosition(GameCamera::cam->orthographicSize))
                            .sqrMagnitude() < 1e-6f;
@@ -205,7 +205,8 @@ int RegisterLevelFile(const std::string& path) {
 void UseLanguage(const std::string& name) {
     std::optional<SystemLanguage> language = LocalizationAssistant::LanguageByName(name);
     if (!language) {
-        std::fprintf(stderr, "dewdrop: no language named '%s'; the stored or the device's one is used\n",
+        std::fprintf(stderr,
+                     "dewdrop: no language named '%s'; the stored or the device's one is used\n",
                      name.c_str());
         return;
     }

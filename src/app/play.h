@@ -20,8 +20,8 @@ struct PlaySettings {
     int level = 0;
     std::string levelFile;  // a level file to start at once (the editor's play-test)
     std::string dataDir, lang;
-    uint64_t seed = 0;     // 0: from the clock
-    float maxSeconds = 0;  // close after this long (0: when the player closes it)
+    uint64_t seed = 0;        // 0: from the clock
+    float maxSeconds = 0;     // close after this long (0: when the player closes it)
     std::string capturePath;  // tests: the last frame drawn is also saved there as PNG
 };
 

@@ -21,13 +21,13 @@
 #include "app/game_content.h"
 #include "app/trace.h"
 #include "blockers/weed.h"
-#include "boosters/booster_button.h"
-#include "boosters/booster_shake.h"
-#include "boosters/su_booster_button.h"
 #include "board/board_invariants.h"
 #include "board/content_assistant.h"
 #include "board/field_assistant.h"
 #include "board/slot.h"
+#include "boosters/booster_button.h"
+#include "boosters/booster_shake.h"
+#include "boosters/su_booster_button.h"
 #include "chips/animation_assistant.h"
 #include "chips/chip.h"
 #include "chips/ladybird.h"
@@ -110,7 +110,6 @@ constexpr int kGameScene = 1;
 constexpr size_t kLogErrorsKept = 20;
 // A full set of lives: one is spent on the start, and the level popup needs one at least.
 constexpr int kLives = 5;
-
 
 // The world of one run around its scene: platform services that answer the same way every
 // time (a fixed clock, a device speaking English, a store and ads that never answer), no

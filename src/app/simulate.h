@@ -25,7 +25,7 @@
 namespace engine {
 class ContentErrors;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 

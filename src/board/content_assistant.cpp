@@ -19,7 +19,8 @@ void ContentAssistant::Initialize() {
     if (cItems.empty())
         keys = engine::Templates::Keys();
     else
-        for (auto& item : cItems) keys.push_back(item.item);
+        for (auto& item : cItems)
+            keys.push_back(item.item);
     for (auto& key : keys) {
         const engine::Prototype* prototype = engine::Templates::GetPrototype(key);
         if (!prototype) {

@@ -10,8 +10,8 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "engine/templates.h"
 #include "engine/scene_state.h"
+#include "engine/templates.h"
 
 struct ContentAssistantItem {
     std::string item;  // template key (the template root's object name)
@@ -29,7 +29,7 @@ struct ContentAssistantItem {
 };
 
 class ContentAssistant : public engine::Component {
-public:
+  public:
     static inline thread_local engine::SceneLocal<engine::Ref<ContentAssistant>> main;
 
     // Authored list; when it is empty every loaded template is registered.
@@ -68,7 +68,7 @@ public:
     }
     const char* typeName() const override { return "ContentAssistant"; }
 
-private:
+  private:
     engine::GameObject* Make(const std::string& key, engine::Vector3 position, float rotation);
 
     // The templates' version when `content` was listed: while it holds, the listed

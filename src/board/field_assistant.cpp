@@ -387,9 +387,13 @@ void FieldAssistant::SpinWheelOff() {
 
 // --- blockers ----------------------------------------------------------------------------
 
-void FieldAssistant::BlockCrush(int2 coord, bool radius, bool force) { ::BlockCrush(coord, radius, force); }
+void FieldAssistant::BlockCrush(int2 coord, bool radius, bool force) {
+    ::BlockCrush(coord, radius, force);
+}
 
-void FieldAssistant::JellyCrush(int2 coord) { ::JellyCrush(coord); }
+void FieldAssistant::JellyCrush(int2 coord) {
+    ::JellyCrush(coord);
+}
 
 void FieldAssistant::DebugLog(const std::string& name, const std::string& value) {
     if (links.debugLog) links.debugLog(name, "Field", value);

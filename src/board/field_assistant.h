@@ -13,8 +13,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "engine/ui/text.h"
 #include "engine/scene_state.h"
+#include "engine/ui/text.h"
 
 class Chip;
 

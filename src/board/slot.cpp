@@ -18,7 +18,8 @@ DEWDROP_COMPONENT(Slot)
 thread_local engine::SceneLocal<SlotRegistry> Slot::all;
 thread_local engine::SceneLocal<int> Slot::emptyCells_ = 0;
 thread_local engine::SceneLocal<engine::Ref<engine::GameObject>> Slot::folder;
-thread_local engine::SceneLocal<std::function<void(int, engine::Transform*, int)>> Slot::onScoreBubble;
+thread_local engine::SceneLocal<std::function<void(int, engine::Transform*, int)>>
+    Slot::onScoreBubble;
 
 // --- registry ------------------------------------------------------------------------------
 

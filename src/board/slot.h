@@ -124,7 +124,9 @@ class Slot : public engine::Component {
     static thread_local engine::SceneLocal<engine::Ref<engine::GameObject>> folder;
     // Shows a number of points floating up from a place (the score bubble); colour id −1
     // for an uncoloured bubble. Does nothing until the score display sets it.
-    static thread_local engine::SceneLocal<std::function<void(int score, engine::Transform* at, int colorId)>> onScoreBubble;
+    static thread_local engine::SceneLocal<
+        std::function<void(int score, engine::Transform* at, int colorId)>>
+        onScoreBubble;
 
     static Slot* GetSlot(int2 position) { return all.Find(position); }
     static Slot* GetSlot(int x, int y, int /*z*/ = 0) { return all.Find({x, y}); }

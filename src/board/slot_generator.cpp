@@ -34,7 +34,9 @@ bool SlotGenerator::SugarDropIsDue(int creating, int target, int onBoard, float 
     return resource <= static_cast<float>(creating) * 0.6f / static_cast<float>(target) + 0.4f;
 }
 
-int SlotGenerator::SugarDropsOnBoard() { return SugarChip::live_count; }
+int SlotGenerator::SugarDropsOnBoard() {
+    return SugarChip::live_count;
+}
 
 void SlotGenerator::Update() {
     SessionAssistant* session = SessionAssistant::main.get();

@@ -7,8 +7,8 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "level/limitation.h"
 #include "engine/scene_state.h"
+#include "level/limitation.h"
 
 namespace engine {
 class Button;

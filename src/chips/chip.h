@@ -20,8 +20,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "engine/transform.h"
 #include "engine/scene_state.h"
+#include "engine/transform.h"
 
 // One named clip of a chip template. Two clips are the same clip when their names are.
 struct Clip {
@@ -95,7 +95,8 @@ class Chip : public engine::Component, public IAnimateChip {
     // Where the chip reaches parts of the game that plug in around it; each does nothing
     // until its owner sets it.
     // The player's swap of the session: (a, b, onlyForMatching, byAI).
-    static thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>> onSwapByPlayer;
+    static thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>>
+        onSwapByPlayer;
     // A sound effect by name.
     static thread_local engine::SceneLocal<std::function<void(const std::string&)>> onSoundShot;
     // The jam type of a cell, and jam of a type laid on a cell; while unset, the board's

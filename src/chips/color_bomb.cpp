@@ -160,7 +160,8 @@ Routine ColorBomb::ColorMixRoutine(std::string partnerType, engine::Ref<Chip> se
     FieldAssistant* field = FieldAssistant::main.get();
     for (auto& target : targets) {
         Chip* made = target && field ? field->AddPowerup(target->coord, partnerType) : nullptr;
-        if (made) Lightning::CreateLightning(3, gameObject(), made->gameObject(), BoltColour(c->id));
+        if (made)
+            Lightning::CreateLightning(3, gameObject(), made->gameObject(), BoltColour(c->id));
         co_await Seconds(0.1f);
     }
 

@@ -146,8 +146,7 @@ Slot* Ladybird::FindTarget() {
         }
         // A ladybird carrying jam prefers cells it would newly cover.
         if (own && !own->jamType.empty())
-            std::erase_if(best,
-                          [&](Chip* c) { return CellJam(c->slot.get()) == own->jamType; });
+            std::erase_if(best, [&](Chip* c) { return CellJam(c->slot.get()) == own->jamType; });
         if (Chip* picked = Utils::GetRandom(best)) result = picked->slot.get();
     }
 
@@ -262,8 +261,7 @@ Routine Ladybird::Plant() {
     // Only where the planted chip can go off at once: never into a blocker's cell, and
     // never over a chip that cannot be destroyed or is already going (a sugar drop, say).
     if (goal->block) co_return;
-    if (Chip* there = goal->chip(); there && (!there->destroyable || there->destroying))
-        co_return;
+    if (Chip* there = goal->chip(); there && (!there->destroyable || there->destroying)) co_return;
     Chip* planted = field->AddPowerup(goal->coord, seed);
     if (!planted) co_return;
     planted->SetBusy(true);

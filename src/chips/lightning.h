@@ -16,17 +16,17 @@
 
 class Lightning : public engine::Component {
   public:
-    engine::Ref<engine::GameObject> start;  // where the bolt begins
-    engine::Ref<engine::GameObject> end;    // where the bolt ends
-    int32_t bend = 2;                       // bend points between the ends
+    engine::Ref<engine::GameObject> start;   // where the bolt begins
+    engine::Ref<engine::GameObject> end;     // where the bolt ends
+    int32_t bend = 2;                        // bend points between the ends
     std::vector<engine::Vector3> bendPoint;  // current sideways offsets of the bends
     engine::Color color = engine::Color::white();
     std::string sortingLayer;
     int32_t sortingOrder = 0;
     engine::Ref<engine::LineRenderer> line;
     float distance = 0;
-    float lastTime = -100;  // game time of the last re-roll of the bends
-    float frequency = 20;   // re-rolls per second
+    float lastTime = -100;   // game time of the last re-roll of the bends
+    float frequency = 20;    // re-rolls per second
     bool destroing = false;  // the fade-out has started
     engine::Vector3 a, b;    // the end points the line is drawn between
     // Further lines of child objects (a bright core over the coloured bolt) that take the

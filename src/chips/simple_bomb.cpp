@@ -17,7 +17,6 @@ using namespace special_chip;
 
 DEWDROP_COMPONENT(SimpleBomb)
 
-
 void SimpleBomb::Awake() {
     _chip = GetComponent<Chip>();
     birth = EventCount();

@@ -99,8 +99,8 @@ void UltraColorBomb::UltraColorMix(Chip* secondary) {
     StartRoutine(UltraColorMixRoutine(secondary, secondary->chipType, secondary->id));
 }
 
-Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary,
-                                             std::string partnerType, int32_t partnerId) {
+Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary, std::string partnerType,
+                                             int32_t partnerId) {
     Chip* c = chip();
     if (!c) co_return;
     c->SetBusy(true);
@@ -133,8 +133,8 @@ Routine UltraColorBomb::UltraColorMixRoutine(engine::Ref<Chip> secondary,
         Chip* target = chosen.get();
         if (turns) target = field ? field->AddPowerup(s->coord, partnerType) : nullptr;
         if (!target) continue;  // the partner's kind could not be made here
-        engine::Color colour = target->IsColored() ? Chip::colors[static_cast<size_t>(target->id)]
-                                                   : engine::Color();
+        engine::Color colour =
+            target->IsColored() ? Chip::colors[static_cast<size_t>(target->id)] : engine::Color();
         Lightning::CreateLightning(3, gameObject(), target->gameObject(), colour);
         struck.emplace_back(target);
     }

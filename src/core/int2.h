@@ -23,11 +23,17 @@ struct int2 {
     static const int2 Null;
 
     constexpr bool operator==(const int2&) const = default;
-    constexpr int2 operator+(int2 o) const { return {int32_t(uint32_t(x) + uint32_t(o.x)), int32_t(uint32_t(y) + uint32_t(o.y))}; }
-    constexpr int2 operator-(int2 o) const { return {int32_t(uint32_t(x) - uint32_t(o.x)), int32_t(uint32_t(y) - uint32_t(o.y))}; }
+    constexpr int2 operator+(int2 o) const {
+        return {int32_t(uint32_t(x) + uint32_t(o.x)), int32_t(uint32_t(y) + uint32_t(o.y))};
+    }
+    constexpr int2 operator-(int2 o) const {
+        return {int32_t(uint32_t(x) - uint32_t(o.x)), int32_t(uint32_t(y) - uint32_t(o.y))};
+    }
     int2 operator+(Side side) const;
     int2 operator-(Side side) const;
-    constexpr int2 operator*(int32_t k) const { return {int32_t(uint32_t(x) * uint32_t(k)), int32_t(uint32_t(y) * uint32_t(k))}; }
+    constexpr int2 operator*(int32_t k) const {
+        return {int32_t(uint32_t(x) * uint32_t(k)), int32_t(uint32_t(y) * uint32_t(k))};
+    }
 
     // True when min_x <= x <= max_x and min_y <= y <= max_y.
     constexpr bool IsItHit(int min_x, int min_y, int max_x, int max_y) const {
@@ -40,7 +46,9 @@ struct int2 {
     constexpr int32_t GetHashCode() const { return int32_t(uint32_t(x) + uint32_t(y)); }
 };
 
-constexpr int2 operator*(int32_t k, int2 a) { return a * k; }
+constexpr int2 operator*(int32_t k, int2 a) {
+    return a * k;
+}
 
 inline constexpr int2 int2::right{1, 0};
 inline constexpr int2 int2::up{0, 1};

@@ -15,7 +15,9 @@ struct Pair {
     Pair() = default;
     Pair(T a_, T b_) : a(std::move(a_)), b(std::move(b_)) {}
 
-    bool operator==(const Pair& o) const { return (a == o.a && b == o.b) || (a == o.b && b == o.a); }
+    bool operator==(const Pair& o) const {
+        return (a == o.a && b == o.b) || (a == o.b && b == o.a);
+    }
     // The sum of the two hashes, so (a, b) and (b, a) hash alike.
     size_t GetHashCode() const { return std::hash<T>{}(a) + std::hash<T>{}(b); }
 };

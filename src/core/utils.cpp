@@ -34,10 +34,16 @@ const SideRow& RowOf(Side side) {
 }
 }  // namespace
 
-const char* SideName(Side side) { return RowOf(side).name; }
+const char* SideName(Side side) {
+    return RowOf(side).name;
+}
 
-int2 int2::operator+(Side side) const { return *this + Utils::SideOffset(side); }
-int2 int2::operator-(Side side) const { return *this - Utils::SideOffset(side); }
+int2 int2::operator+(Side side) const {
+    return *this + Utils::SideOffset(side);
+}
+int2 int2::operator-(Side side) const {
+    return *this - Utils::SideOffset(side);
+}
 
 std::string int2::ToString() const {
     char text[32];
@@ -45,11 +51,21 @@ std::string int2::ToString() const {
     return text;
 }
 
-int2 Utils::SideOffset(Side side) { return RowOf(side).offset; }
-Side Utils::MirrorSide(Side side) { return RowOf(side).mirror; }
-Side Utils::SideHorizontal(Side side) { return RowOf(side).horizontal; }
-Side Utils::SideVertical(Side side) { return RowOf(side).vertical; }
-float Utils::SideToAngle(Side side) { return RowOf(side).angle; }
+int2 Utils::SideOffset(Side side) {
+    return RowOf(side).offset;
+}
+Side Utils::MirrorSide(Side side) {
+    return RowOf(side).mirror;
+}
+Side Utils::SideHorizontal(Side side) {
+    return RowOf(side).horizontal;
+}
+Side Utils::SideVertical(Side side) {
+    return RowOf(side).vertical;
+}
+float Utils::SideToAngle(Side side) {
+    return RowOf(side).angle;
+}
 
 Side Utils::RotateSide(Side side, int steps) {
     // The place of each side in allSides, by the side's number (Null and others: -1).

@@ -17,15 +17,15 @@
 namespace Tamsel::Utils {
 
 class Utils {
-public:
+  public:
     // Clockwise ring starting at Top; loops that stop at the first hit depend on this order.
-    static constexpr std::array<Side, 8> allSides = {Side::Top,    Side::TopRight,   Side::Right,
-                                                      Side::BottomRight, Side::Bottom, Side::BottomLeft,
-                                                      Side::Left,   Side::TopLeft};
+    static constexpr std::array<Side, 8> allSides = {
+        Side::Top,    Side::TopRight,   Side::Right, Side::BottomRight,
+        Side::Bottom, Side::BottomLeft, Side::Left,  Side::TopLeft};
     static constexpr std::array<Side, 4> straightSides = {Side::Top, Side::Bottom, Side::Right,
-                                                           Side::Left};
+                                                          Side::Left};
     static constexpr std::array<Side, 4> slantedSides = {Side::TopLeft, Side::TopRight,
-                                                          Side::BottomRight, Side::BottomLeft};
+                                                         Side::BottomRight, Side::BottomLeft};
 
     static int2 SideOffset(Side side);
     static int SideOffsetX(Side side) { return SideOffset(side).x; }
@@ -65,7 +65,7 @@ public:
 };
 
 class EasingFunctions {
-public:
+  public:
     // Quadratic ease-in-out: 0 -> 0, 0.5 -> 0.5, 1 -> 1, flat at both ends.
     static float easeInOutQuad(float t) { return t < 0.5f ? 2 * t * t : (4 - 2 * t) * t - 1; }
 };

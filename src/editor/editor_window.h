@@ -9,10 +9,10 @@
 namespace editor {
 
 struct EditorSettings {
-    std::string file;     // the level file edited (or written, with a new board)
-    int level = 0;        // a shipped level by number
+    std::string file;                 // the level file edited (or written, with a new board)
+    int level = 0;                    // a shipped level by number
     int newWidth = 0, newHeight = 0;  // a new board
-    std::string lang;     // "English" or "Russian"
+    std::string lang;                 // "English" or "Russian"
     int width = 1120, height = 800;
     int runs = 200;       // calibration runs
     double target = 0.8;  // the win rate a calibration proposes for

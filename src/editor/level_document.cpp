@@ -79,15 +79,16 @@ bool WallOrder(const int2& a, const int2& b) {
 
 // A new cell or wall goes where a board written top row first, left to right, has it.
 void InsertCell(std::vector<SlotSettings>& slots, SlotSettings cell) {
-    auto it = std::find_if(slots.begin(), slots.end(),
-                           [&](auto& s) { return TopRowFirst(cell, s); });
+    auto it =
+        std::find_if(slots.begin(), slots.end(), [&](auto& s) { return TopRowFirst(cell, s); });
     slots.insert(it, std::move(cell));
 }
 
 void InsertWall(std::vector<int2>& walls, int2 wall) {
     if (std::find(walls.begin(), walls.end(), wall) != walls.end()) return;
-    walls.insert(std::find_if(walls.begin(), walls.end(), [&](auto& w) { return WallOrder(wall, w); }),
-                 wall);
+    walls.insert(
+        std::find_if(walls.begin(), walls.end(), [&](auto& w) { return WallOrder(wall, w); }),
+        wall);
 }
 
 SlotSettings NewCell(int2 at, bool generator) {
@@ -303,8 +304,7 @@ bool LevelDocument::HasCell(int2 cell) const {
 }
 
 bool LevelDocument::Resize(int width, int height) {
-    if (width < 1 || height < 1 || width > LevelProfile::maxSize ||
-        height > LevelProfile::maxSize)
+    if (width < 1 || height < 1 || width > LevelProfile::maxSize || height > LevelProfile::maxSize)
         return false;
     return Change([&] {
         int oldHeight = level_.height, oldWidth = level_.width;
@@ -318,9 +318,9 @@ bool LevelDocument::Resize(int width, int height) {
         for (auto& s : slots)
             if (s.teleport != int2::Null && !inside(s.teleport)) s.teleport = int2::Null;
         for (auto* walls : {level_.wall_vertical.get(), level_.wall_horizontal.get()})
-            walls->erase(std::remove_if(walls->begin(), walls->end(),
-                                        [&](auto& c) { return !inside(c); }),
-                         walls->end());
+            walls->erase(
+                std::remove_if(walls->begin(), walls->end(), [&](auto& c) { return !inside(c); }),
+                walls->end());
         // New room is board: cells with random chips, the new top row making them.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -330,17 +330,16 @@ bool LevelDocument::Resize(int width, int height) {
 }
 
 bool LevelDocument::ApplyPaint(int2 cell, const Paint& paint) {
-    if (cell.x < 0 || cell.y < 0 || cell.x >= level_.width || cell.y >= level_.height)
-        return false;
+    if (cell.x < 0 || cell.y < 0 || cell.x >= level_.width || cell.y >= level_.height) return false;
     if (paint.tool == Tool::CellOn) {
         if (!Cell(cell)) InsertCell(*level_.slots, NewCell(cell, false));
         return true;
     }
     if (paint.tool == Tool::CellOff) {
         auto& slots = *level_.slots;
-        slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                   [&](auto& s) { return s.position == cell; }),
-                    slots.end());
+        slots.erase(
+            std::remove_if(slots.begin(), slots.end(), [&](auto& s) { return s.position == cell; }),
+            slots.end());
         for (auto& s : slots)
             if (s.teleport == cell) s.teleport = int2::Null;
         for (auto* walls : {level_.wall_vertical.get(), level_.wall_horizontal.get()})
@@ -368,12 +367,24 @@ bool LevelDocument::ApplyPaint(int2 cell, const Paint& paint) {
         }
     };
     switch (paint.tool) {
-        case Tool::Generator: s->generator = true; break;
-        case Tool::NoGenerator: s->generator = false; break;
-        case Tool::Gravity: s->gravity = paint.side; break;
-        case Tool::Chip: setChip(kPlainChip, std::clamp(paint.level, 0, level_.colorCount)); break;
-        case Tool::Stone: setChip("Stone", 0); break;
-        case Tool::Sugar: setChip("Sugar", 0); break;
+        case Tool::Generator:
+            s->generator = true;
+            break;
+        case Tool::NoGenerator:
+            s->generator = false;
+            break;
+        case Tool::Gravity:
+            s->gravity = paint.side;
+            break;
+        case Tool::Chip:
+            setChip(kPlainChip, std::clamp(paint.level, 0, level_.colorCount));
+            break;
+        case Tool::Stone:
+            setChip("Stone", 0);
+            break;
+        case Tool::Sugar:
+            setChip("Sugar", 0);
+            break;
         case Tool::SugarExit:
             if (!s->HasTag(kSugarExit)) {
                 auto tags = std::make_shared<std::vector<std::string>>(*s->tags);
@@ -381,14 +392,27 @@ bool LevelDocument::ApplyPaint(int2 cell, const Paint& paint) {
                 s->tags = tags;
             }
             break;
-        case Tool::Jelly: s->jelly_level = std::clamp(paint.level, 1, 2); break;
-        case Tool::Jam: s->jam = kJam; break;
-        case Tool::Block: setBlock("Block", std::clamp(paint.level, 1, 3)); break;
-        case Tool::Branch: setBlock("Branch", 1); break;
-        case Tool::Weed: setBlock("Weed", 1); break;
-        case Tool::Eraser: ClearContent(*s); break;
+        case Tool::Jelly:
+            s->jelly_level = std::clamp(paint.level, 1, 2);
+            break;
+        case Tool::Jam:
+            s->jam = kJam;
+            break;
+        case Tool::Block:
+            setBlock("Block", std::clamp(paint.level, 1, 3));
+            break;
+        case Tool::Branch:
+            setBlock("Branch", 1);
+            break;
+        case Tool::Weed:
+            setBlock("Weed", 1);
+            break;
+        case Tool::Eraser:
+            ClearContent(*s);
+            break;
         case Tool::CellOn:
-        case Tool::CellOff: break;
+        case Tool::CellOff:
+            break;
     }
     return true;
 }
@@ -415,11 +439,16 @@ bool LevelDocument::SetTeleport(int2 from, int2 to) {
 namespace {
 std::pair<std::vector<int2>*, int2> WallPlace(LevelProfile& level, int2 cell, Side edge) {
     switch (edge) {
-        case Side::Left: return {level.wall_vertical.get(), cell};
-        case Side::Right: return {level.wall_vertical.get(), int2(cell.x + 1, cell.y)};
-        case Side::Bottom: return {level.wall_horizontal.get(), cell};
-        case Side::Top: return {level.wall_horizontal.get(), int2(cell.x, cell.y + 1)};
-        default: return {nullptr, cell};
+        case Side::Left:
+            return {level.wall_vertical.get(), cell};
+        case Side::Right:
+            return {level.wall_vertical.get(), int2(cell.x + 1, cell.y)};
+        case Side::Bottom:
+            return {level.wall_horizontal.get(), cell};
+        case Side::Top:
+            return {level.wall_horizontal.get(), int2(cell.x, cell.y + 1)};
+        default:
+            return {nullptr, cell};
     }
 }
 }  // namespace

@@ -26,24 +26,24 @@ enum class Tool {
     CellOff,    // make a hole
     Generator,  // the cell makes new chips
     NoGenerator,
-    Gravity,    // chips leave the cell towards `side`
-    Chip,       // a plain start chip: colour 0 random, k level colour k - 1
+    Gravity,  // chips leave the cell towards `side`
+    Chip,     // a plain start chip: colour 0 random, k level colour k - 1
     Stone,
     Sugar,      // a sugar drop at the start
     SugarExit,  // sugar drops leave the board here
     Jelly,      // `level` 1 or 2 layers
     Jam,
-    Block,      // `level` 1 to 3 hits
+    Block,  // `level` 1 to 3 hits
     Branch,
     Weed,
-    Eraser,     // takes everything off the cell; the cell, its gravity, generator and
-                // teleport stay
+    Eraser,  // takes everything off the cell; the cell, its gravity, generator and
+             // teleport stay
 };
 
 struct Paint {
     Tool tool = Tool::CellOn;
-    int level = 1;              // jelly layers, block hits, chip colour
-    Side side = Side::Bottom;   // gravity
+    int level = 1;             // jelly layers, block hits, chip colour
+    Side side = Side::Bottom;  // gravity
 };
 
 // One problem of the level, as `dewdrop check` reports it, with the cells it concerns.

@@ -471,10 +471,9 @@ void Animation::SetOnRenderers(GameObject* target, const Channel& c) {
     for (size_t i = 0;; ++i) {
         auto* animatable = target->ComponentOfType<IAnimatable>(i);
         if (!animatable) return;
-        bool taken =
-            c.curve->property == AnimatedProperty::Sprite
-                ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
-                : animatable->SetAnimatedProperty(c.curve->property, c.sum / c.weights);
+        bool taken = c.curve->property == AnimatedProperty::Sprite
+                         ? (c.sprite && animatable->SetAnimatedSprite(*c.sprite))
+                         : animatable->SetAnimatedProperty(c.curve->property, c.sum / c.weights);
         if (taken) return;
     }
 }

@@ -67,7 +67,7 @@ class AnimationState {
     bool targetsDistinct_ = false;
     bool switches_ = false;  // the clip has a curve that switches an object on or off
     uint32_t passes_ = 0;    // whole periods of a long-running loop, as found last
-    bool ends_ = false;    // a once-clip that reached its end in this frame's advance
+    bool ends_ = false;      // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
     float fadeRate_ = 0;
     bool fading_ = false;

@@ -35,7 +35,8 @@ void Component::StopAllRoutines() {
     if (!gameObject_) return;
     auto tasks = std::move(routines_);
     routines_.clear();
-    for (auto& t : tasks) scene()->scheduler().Stop(t);
+    for (auto& t : tasks)
+        scene()->scheduler().Stop(t);
 }
 
 void Component::RegisterMessage(std::string name, MessageHandler handler) {

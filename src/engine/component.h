@@ -22,7 +22,7 @@ struct RoutineTask;
 using MessageHandler = std::function<void(const std::any&)>;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -66,14 +66,14 @@ public:
     // The registered type name, for templates and the debug panel.
     virtual const char* typeName() const { return "Component"; }
 
-protected:
+  protected:
     Component() = default;
     // Copies made from templates take the authored fields only, never the identity,
     // owner, routines or handlers of the prototype.
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 
@@ -95,12 +95,18 @@ private:
 
 namespace engine {
 // Asked for by nearly every component every frame: inline, now that GameObject is known.
-inline Transform* Component::transform() const { return gameObject_->transform(); }
-inline Scene* Component::scene() const { return gameObject_->scene(); }
+inline Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+inline Scene* Component::scene() const {
+    return gameObject_->scene();
+}
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroying_;
 }
-inline bool GameObject::IsDying(const Component* c) { return c->destroying_; }
+inline bool GameObject::IsDying(const Component* c) {
+    return c->destroying_;
+}
 template <typename T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

@@ -17,7 +17,8 @@ bool ContentErrors::hasErrors() const {
 
 std::string ContentErrors::ToString() const {
     std::string s;
-    for (auto& e : list_) s += e.ToString() + "\n";
+    for (auto& e : list_)
+        s += e.ToString() + "\n";
     return s;
 }
 

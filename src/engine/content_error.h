@@ -18,21 +18,27 @@ struct ContentError {
 };
 
 class ContentErrors {
-public:
+  public:
     explicit ContentErrors(std::string file = "") : file_(std::move(file)) {}
 
-    void Add(std::string where, std::string reason) { list_.push_back({file_, std::move(where), std::move(reason), false}); }
-    void Warn(std::string where, std::string reason) { list_.push_back({file_, std::move(where), std::move(reason), true}); }
+    void Add(std::string where, std::string reason) {
+        list_.push_back({file_, std::move(where), std::move(reason), false});
+    }
+    void Warn(std::string where, std::string reason) {
+        list_.push_back({file_, std::move(where), std::move(reason), true});
+    }
     void SetFile(std::string file) { file_ = std::move(file); }
     const std::string& file() const { return file_; }
 
     bool hasErrors() const;
     const std::vector<ContentError>& list() const { return list_; }
-    void Append(const ContentErrors& other) { list_.insert(list_.end(), other.list_.begin(), other.list_.end()); }
+    void Append(const ContentErrors& other) {
+        list_.insert(list_.end(), other.list_.begin(), other.list_.end());
+    }
     // Every problem, one per line.
     std::string ToString() const;
 
-private:
+  private:
     std::string file_;
     std::vector<ContentError> list_;
 };

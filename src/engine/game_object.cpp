@@ -41,7 +41,8 @@ void GameObject::AwakenAttached() {
     std::pmr::vector<Ref<GameObject>> tree(&arena);
     tree.emplace_back(this);
     for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* child : tree[i]->transform_.children()) tree.emplace_back(child->gameObject());
+        for (Transform* child : tree[i]->transform_.children())
+            tree.emplace_back(child->gameObject());
     // Parents first, so an object's Awake sees its children made but not yet awake.
     for (auto& ref : tree) {
         GameObject* o = ref.get();
@@ -85,7 +86,8 @@ void GameObject::RefreshActive() {
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
         changed.push_back(o);
-        for (auto it = o->transform_.children().rbegin(); it != o->transform_.children().rend(); ++it)
+        for (auto it = o->transform_.children().rbegin(); it != o->transform_.children().rend();
+             ++it)
             stack.push_back((*it)->gameObject());
     }
     if (!changed.empty()) transform_.TreeChanged();

@@ -30,7 +30,7 @@ void* DynamicCastTo(Component* component) {
 }
 
 class GameObject : public Object {
-public:
+  public:
     std::string name;
     std::string tag;
     int layer = 0;  // culling layer of cameras
@@ -122,7 +122,7 @@ public:
         return rectTransform_;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -130,7 +130,8 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
@@ -175,7 +176,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<std::pair<const void*, std::vector<Typed>>> typed_;  // see OfType
     uint64_t componentsVersion_ = 0;
-    mutable RectTransform* rectTransform_ = nullptr;         // see rectTransform()
+    mutable RectTransform* rectTransform_ = nullptr;        // see rectTransform()
     mutable uint64_t rectTransformVersion_ = ~uint64_t{0};  // never a components version
 };
 

@@ -17,9 +17,12 @@ thread_local LogState g_log;
 
 const char* Prefix(LogType type) {
     switch (type) {
-        case LogType::Warning: return "warning: ";
-        case LogType::Error: return "error: ";
-        default: return "";
+        case LogType::Warning:
+            return "warning: ";
+        case LogType::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -27,7 +30,8 @@ const char* Prefix(LogType type) {
 void Log::Write(LogType type, const std::string& message) {
     if (g_log.echo) std::fprintf(stderr, "%s%s\n", Prefix(type), message.c_str());
     auto listeners = g_log.listeners;
-    for (auto& [id, listener] : listeners) listener(type, message);
+    for (auto& [id, listener] : listeners)
+        listener(type, message);
 }
 
 void Log::Verbose(const std::string& message) {
@@ -44,7 +48,11 @@ void Log::RemoveListener(int id) {
     std::erase_if(g_log.listeners, [id](auto& p) { return p.first == id; });
 }
 
-void Log::SetEcho(bool echo) { g_log.echo = echo; }
-void Log::SetVerbose(bool verbose) { g_log.verbose = verbose; }
+void Log::SetEcho(bool echo) {
+    g_log.echo = echo;
+}
+void Log::SetVerbose(bool verbose) {
+    g_log.verbose = verbose;
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 enum class LogType { Log, Warning, Error };
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogType, const std::string&)>;
 
     static void Info(const std::string& message) { Write(LogType::Log, message); }

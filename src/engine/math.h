@@ -42,7 +42,9 @@ struct Vector2 {
         return from + d / m * maxStep;
     }
 };
-constexpr Vector2 operator*(float k, Vector2 v) { return v * k; }
+constexpr Vector2 operator*(float k, Vector2 v) {
+    return v * k;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -68,7 +70,9 @@ struct Vector3 {
         float m = magnitude();
         return m > 1e-5f ? *this / m : Vector3{};
     }
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         t = std::clamp(t, 0.0f, 1.0f);
@@ -84,7 +88,9 @@ struct Vector3 {
     static constexpr Vector3 zero() { return {0, 0, 0}; }
     static constexpr Vector3 one() { return {1, 1, 1}; }
 };
-constexpr Vector3 operator*(float k, Vector3 v) { return v * k; }
+constexpr Vector3 operator*(float k, Vector3 v) {
+    return v * k;
+}
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -110,19 +116,35 @@ constexpr float PI = 3.14159265358979f;
 constexpr float Deg2Rad = PI / 180.0f;
 constexpr float Rad2Deg = 180.0f / PI;
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 inline float MoveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
     return from + (to > from ? step : -step);
 }
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-inline int RoundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
+inline int RoundToInt(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+inline float Repeat(float t, float length) {
+    return t - std::floor(t / length) * length;
+}
 inline float PingPong(float t, float length) {
     t = Repeat(t, length * 2);
     return length - std::abs(t - length);

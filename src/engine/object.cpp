@@ -14,7 +14,7 @@ namespace {
 // destroyed on more than one thread (each test or run has its scene), so the store is
 // locked; only making and freeing a token takes the lock, never reading or copying one.
 class TokenStore {
-public:
+  public:
     LifeToken* Take() {
         std::lock_guard lock(mutex_);
         if (free_.empty()) {
@@ -33,7 +33,7 @@ public:
         free_.push_back(token);
     }
 
-private:
+  private:
     static constexpr size_t kBlock = 512;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LifeToken[]>> blocks_;
@@ -57,6 +57,8 @@ LifeToken* LifeToken::Make() {
     return token;
 }
 
-void LifeToken::Free(LifeToken* token) { Store().Give(token); }
+void LifeToken::Free(LifeToken* token) {
+    Store().Give(token);
+}
 
 }  // namespace engine

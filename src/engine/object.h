@@ -19,7 +19,7 @@
 namespace engine {
 
 class LifeToken {
-public:
+  public:
     LifeToken() = default;
 
     bool alive() const { return alive_; }
@@ -37,7 +37,7 @@ public:
     // share it and only ever read it: holds on it are not counted.
     static constexpr LifeToken* none() { return &none_; }
 
-private:
+  private:
     friend class Object;
     static void Free(LifeToken* token);
     constexpr explicit LifeToken(bool alive) : alive_(alive) {}
@@ -51,7 +51,7 @@ private:
 // A counted hold on a life token: what a handle keeps so that it can still ask after the
 // object has gone.
 class LifeHandle {
-public:
+  public:
     // Constant: a handle of static or thread storage holds the token of none from the
     // start, with no initialiser to wait for.
     constexpr LifeHandle() = default;
@@ -84,7 +84,7 @@ public:
         token_ = LifeToken::none();
     }
 
-private:
+  private:
     void Hold() {
         if (token_ != LifeToken::none()) token_->Hold();
     }
@@ -96,7 +96,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object() : life_(LifeToken::Make()) {}
     // A copy (a template instantiated) is a new object with an identity of its own.
     Object(const Object&) : life_(LifeToken::Make()) {}
@@ -106,23 +106,22 @@ public:
     LifeToken* lifeToken() const { return life_.get(); }
     bool alive() const { return life_.alive(); }
 
-protected:
+  protected:
     // Called by the scene when destruction begins, before the memory goes.
     void MarkDead() { life_.get()->alive_ = false; }
 
-private:
+  private:
     LifeHandle life_;
 };
 
 template <typename T>
 class Ref {
-public:
+  public:
     constexpr Ref() = default;
     constexpr Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
     T* get() const { return life_.alive() ? ptr_ : nullptr; }
     T* operator->() const {
@@ -143,7 +142,7 @@ public:
         life_.Reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     LifeHandle life_;
 };

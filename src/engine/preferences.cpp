@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -185,8 +185,8 @@ std::string EntryLine(const std::string& json) {
 // The header names the format and the number of entries, and carries its own checksum, so
 // a damaged count is never taken for lines cut off the end.
 std::string HeaderText(size_t entries) {
-    std::string text = std::string(kMagic) + " " + std::to_string(kFormat) + " " +
-                       std::to_string(entries);
+    std::string text =
+        std::string(kMagic) + " " + std::to_string(kFormat) + " " + std::to_string(entries);
     char sum[24];
     std::snprintf(sum, sizeof sum, " %016llx", static_cast<unsigned long long>(Checksum(text)));
     return text + sum;
@@ -247,9 +247,10 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
 // What a file held: its sound entries, and how much of it was damaged.
 struct Parsed {
     Values values;
-    int badEntries = 0;   // entries known to be lost (lines that failed, lines cut off)
+    int badEntries = 0;     // entries known to be lost (lines that failed, lines cut off)
     bool badFrame = false;  // the header, a line break or a blank line was damaged
-    bool trusted = true;  // the entries read are known good (false: an old file that failed its sum)
+    bool trusted =
+        true;  // the entries read are known good (false: an old file that failed its sum)
     std::string problem;  // why the file is not whole
 
     bool whole() const { return badEntries == 0 && !badFrame && trusted; }
@@ -397,8 +398,9 @@ ReadResult ReadStore(const fs::path& path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) > kMaxStoreBytes) {
         result.regular = S_ISREG(st.st_mode);
-        result.problem = !result.regular ? "not a regular file"
-                                         : "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB";
+        result.problem = !result.regular
+                             ? "not a regular file"
+                             : "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB";
         ::close(fd);
         return result;
     }
@@ -606,9 +608,9 @@ void Preferences::Open(const fs::path& file) {
     g_report.state = g_report.lost > 0 ? LoadReport::State::Lost : LoadReport::State::Repaired;
     if (!main.missing && main.regular) g_report.keptAside = KeepAside(file);
 
-    std::string what = main.missing ? "preferences: " + file.string() + " is missing"
-                                    : "preferences: " + file.string() + " is damaged (" +
-                                          main.problem + ")";
+    std::string what = main.missing
+                           ? "preferences: " + file.string() + " is missing"
+                           : "preferences: " + file.string() + " is damaged (" + main.problem + ")";
     if (!g_report.keptAside.empty()) what += "; kept as " + g_report.keptAside.string();
     if (restored > 0)
         what += "; " + std::to_string(restored) + (restored == 1 ? " entry" : " entries") +
@@ -618,10 +620,10 @@ void Preferences::Open(const fs::path& file) {
     else if (usedCopy.empty())
         what += " and the previous copies are damaged too";
     if (g_report.lost > 0)
-        what += g_store.values.empty() ? "; starting with empty preferences"
-                                       : "; " + std::to_string(g_report.lost) +
-                                             (g_report.lost == 1 ? " entry is" : " entries are") +
-                                             " lost";
+        what += g_store.values.empty()
+                    ? "; starting with empty preferences"
+                    : "; " + std::to_string(g_report.lost) +
+                          (g_report.lost == 1 ? " entry is" : " entries are") + " lost";
     g_report.detail = what;
     Log::Warning(what);
 }

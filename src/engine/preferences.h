@@ -45,10 +45,10 @@ class Preferences {
             Lost,      // some entries (or all) could not be read from the file or any backup
         };
         State state = State::Clean;
-        int restored = 0;              // entries taken from a backup
-        int lost = 0;                  // entries (an estimate) that nothing could give back
+        int restored = 0;                 // entries taken from a backup
+        int lost = 0;                     // entries (an estimate) that nothing could give back
         std::filesystem::path keptAside;  // where the damaged file was kept, if it was
-        std::string detail;            // the log line that said all this
+        std::string detail;               // the log line that said all this
     };
     static const LoadReport& lastLoad();
     // True after a Save that failed, until one succeeds.

@@ -26,16 +26,21 @@ uint64_t Temper(uint64_t z) {
 
 constinit thread_local Random::State Random::state_ = Random::Seeded(20261222);
 
-void Random::InitState(uint64_t seed) { state_ = Seeded(seed); }
+void Random::InitState(uint64_t seed) {
+    state_ = Seeded(seed);
+}
 
 void Random::Refill() {
     uint64_t* x = state_.words;
     constexpr size_t n = kWords;
-    for (size_t k = 0; k < n - kMiddle; ++k) x[k] = Twist(x[k], x[k + 1], x[k + kMiddle]);
-    for (size_t k = n - kMiddle; k < n - 1; ++k) x[k] = Twist(x[k], x[k + 1], x[k + kMiddle - n]);
+    for (size_t k = 0; k < n - kMiddle; ++k)
+        x[k] = Twist(x[k], x[k + 1], x[k + kMiddle]);
+    for (size_t k = n - kMiddle; k < n - 1; ++k)
+        x[k] = Twist(x[k], x[k + 1], x[k + kMiddle - n]);
     x[n - 1] = Twist(x[n - 1], x[0], x[kMiddle - 1]);
     uint64_t* out = state_.out;
-    for (size_t k = 0; k < n; ++k) out[k] = Temper(x[k]);
+    for (size_t k = 0; k < n; ++k)
+        out[k] = Temper(x[k]);
     state_.next = 0;
 }
 
@@ -47,6 +52,8 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(Next() % span));
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     // Integer range: a <= result < b. When b <= a the answer is a.
     static int Range(int a, int b);
@@ -27,7 +27,7 @@ public:
         return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
     }
 
-private:
+  private:
     // The next raw 64-bit number of the generator.
     static uint64_t Next() {
         if (state_.next == kWords) Refill();

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -62,8 +62,8 @@ std::filesystem::path Resources::Path(const std::string& relative) {
     return RootPath() / relative;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path,
-                                               std::string* why, size_t limit) {
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path, std::string* why,
+                                               size_t limit) {
     auto refuse = [&](std::string reason) -> std::optional<std::string> {
         if (why) *why = std::move(reason);
         return std::nullopt;

@@ -26,7 +26,7 @@ class Component;
 struct RoutineTask;
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -60,7 +60,7 @@ public:
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(Handle h) : h_(h) {}
     Handle release() {
@@ -73,7 +73,7 @@ private:
 
 // The result of StartRoutine: tells whether the routine has ended and can be awaited.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     bool valid() const { return static_cast<bool>(task_); }
     // True once the routine has finished or was stopped (an empty handle counts as done).
@@ -84,7 +84,7 @@ public:
     void await_suspend(std::coroutine_handle<> h) const noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     friend class Scheduler;
     friend class Component;
     explicit RoutineHandle(std::shared_ptr<RoutineTask> t) : task_(std::move(t)) {}

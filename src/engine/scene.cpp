@@ -18,21 +18,26 @@ thread_local Scene* g_current = nullptr;
 constexpr uint8_t kUpdatePass = 1;
 constexpr uint8_t kLateUpdatePass = 2;
 constexpr uint8_t kStartPass = 4;  // not started yet
-}
+}  // namespace
 
-Scene::Scene() { g_current = this; }
+Scene::Scene() {
+    g_current = this;
+}
 
 Scene::~Scene() {
     tearingDown_ = true;
     Scene* previous = g_current;
     g_current = this;
-    for (GameObject* root : roots()) DestroyNow(root);
+    for (GameObject* root : roots())
+        DestroyNow(root);
     graveyard_.clear();
     scheduler_.StopAll();
     g_current = previous == this ? nullptr : previous;
 }
 
-Scene* Scene::current() { return g_current; }
+Scene* Scene::current() {
+    return g_current;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto* object = new GameObject(this, std::move(name));
@@ -47,8 +52,9 @@ std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> out;
     for (GameObject* o : objects_)
         if (!o->transform()->parent() && !o->destroying_) out.push_back(o);
-    std::sort(out.begin(), out.end(),
-              [](const GameObject* a, const GameObject* b) { return a->creationId_ < b->creationId_; });
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+        return a->creationId_ < b->creationId_;
+    });
     return out;
 }
 
@@ -93,7 +99,8 @@ void Scene::Register(Component* c) {
     if (inStartPass_)
         passListsDirty_ = true;
     else if (!passListsDirty_)
-        for (auto& list : passLists_) list.push_back(c->sceneIndex_);
+        for (auto& list : passLists_)
+            list.push_back(c->sceneIndex_);
     QueueStart(components_.size() - 1);
     uint64_t mask = 0;
     for (size_t k = 0; k < typeLists_.size(); ++k)
@@ -183,7 +190,8 @@ void Scene::DestroyNow(GameObject* object) {
     subtree.push_back(object);
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroying_ = true;
-        for (Transform* child : subtree[i]->transform()->children()) subtree.push_back(child->gameObject());
+        for (Transform* child : subtree[i]->transform()->children())
+            subtree.push_back(child->gameObject());
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
@@ -288,10 +296,13 @@ bool Scene::SendMessage(GameObject* object, const std::string& name, const std::
 
 void Scene::BroadcastApplicationPause(bool paused) {
     for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->isActiveAndEnabled())
+            c->OnApplicationPause(paused);
 }
 
-void Scene::AddFrameEndStage(std::function<void()> stage) { frameEndStages_.push_back(std::move(stage)); }
+void Scene::AddFrameEndStage(std::function<void()> stage) {
+    frameEndStages_.push_back(std::move(stage));
+}
 
 // The entries of each pass, made again only after a component came, went or dropped out of
 // a pass: at rest the frame then visits just the components with something to do.

@@ -22,7 +22,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -111,7 +111,7 @@ public:
         return out;
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -159,8 +159,8 @@ private:
     void RunDestructions();
     void CompactComponents();
 
-    std::vector<GameObject*> objects_;          // every live object, owned (deleted here)
-    std::vector<Component*> components_;        // creation order; null where destroyed
+    std::vector<GameObject*> objects_;    // every live object, owned (deleted here)
+    std::vector<Component*> components_;  // creation order; null where destroyed
     // Per entry of components_: whether it may still want Update, LateUpdate (both from its
     // start on) and Start (from its creation, and again whenever it is enabled).
     // Kept beside the list so that the frame skips the many components with nothing to do

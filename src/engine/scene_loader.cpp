@@ -184,8 +184,7 @@ void LoadSharedContent(ContentErrors& errors) {
     // is read again in full; otherwise what is loaded stays and is not read twice.
     static uint64_t loadedClips = UINT64_MAX;
     static uint64_t loadedTemplates = UINT64_MAX;
-    if (AnimationClips::version() == loadedClips && Templates::version() == loadedTemplates)
-        return;
+    if (AnimationClips::version() == loadedClips && Templates::version() == loadedTemplates) return;
     // A folder the game has no content for yet is simply empty.
     auto load = [&](const char* folder, auto loadFolder) {
         std::filesystem::path path = Resources::Path(folder);

@@ -49,8 +49,9 @@ template <typename T, Lifetime L>
 class SceneLocalClass : public T {
   public:
     SceneLocalClass() : T() { SceneState::Enlist(this, &ResetToEmpty, L); }
-    template <typename U, typename = std::enable_if_t<!std::is_same_v<std::decay_t<U>, SceneLocalClass> &&
-                                                      std::is_constructible_v<T, U>>>
+    template <typename U,
+              typename = std::enable_if_t<!std::is_same_v<std::decay_t<U>, SceneLocalClass> &&
+                                          std::is_constructible_v<T, U>>>
     SceneLocalClass(U&& first) : T(std::forward<U>(first)) {
         // A value that starts other than empty keeps a copy to go back to.
         first_ = new T(static_cast<const T&>(*this));
@@ -77,7 +78,9 @@ class SceneLocalClass : public T {
     const T& value() const { return *this; }
 
   private:
-    static void ResetToEmpty(void* self) { static_cast<T&>(*static_cast<SceneLocalClass*>(self)) = T(); }
+    static void ResetToEmpty(void* self) {
+        static_cast<T&>(*static_cast<SceneLocalClass*>(self)) = T();
+    }
     static void ResetToFirst(void* self) {
         auto* local = static_cast<SceneLocalClass*>(self);
         static_cast<T&>(*local) = *local->first_;
@@ -89,7 +92,9 @@ class SceneLocalClass : public T {
 template <typename T, Lifetime L>
 class SceneLocalValue {
   public:
-    SceneLocalValue(T first = T()) : value_(first), first_(first) { SceneState::Enlist(this, &Reset, L); }
+    SceneLocalValue(T first = T()) : value_(first), first_(first) {
+        SceneState::Enlist(this, &Reset, L);
+    }
     ~SceneLocalValue() { SceneState::Discharge(this); }
     SceneLocalValue(const SceneLocalValue&) = delete;
 
@@ -110,9 +115,13 @@ class SceneLocalValue {
     T& operator++() { return ++value_; }
     T& operator--() { return --value_; }
     template <typename U>
-    T& operator+=(U u) { return value_ += u; }
+    T& operator+=(U u) {
+        return value_ += u;
+    }
     template <typename U>
-    T& operator-=(U u) { return value_ -= u; }
+    T& operator-=(U u) {
+        return value_ -= u;
+    }
 
   private:
     static void Reset(void* self) {

@@ -52,7 +52,9 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return std::noop_coroutine();
 }
 
-bool RoutineHandle::done() const { return !task_ || task_->finished; }
+bool RoutineHandle::done() const {
+    return !task_ || task_->finished;
+}
 
 void RoutineHandle::await_suspend(std::coroutine_handle<> h) const noexcept {
     Suspending(h, RoutineTask::WaitKind::Task).awaited = task_;
@@ -85,9 +87,13 @@ RoutineTask::~RoutineTask() {
     if (root) root.destroy();
 }
 
-Scheduler::~Scheduler() { StopAll(); }
+Scheduler::~Scheduler() {
+    StopAll();
+}
 
-RoutineTask* Scheduler::current() { return g_current; }
+RoutineTask* Scheduler::current() {
+    return g_current;
+}
 
 std::shared_ptr<RoutineTask> Scheduler::Start(Component* owner, Routine routine) {
     if (!routine.valid()) return nullptr;
@@ -192,7 +198,8 @@ void Scheduler::StopAll(const Component* owner) {
 }
 
 void Scheduler::StopAll() {
-    for (size_t i = 0; i < tasks_.size(); ++i) Stop(std::shared_ptr<RoutineTask>(tasks_[i]));
+    for (size_t i = 0; i < tasks_.size(); ++i)
+        Stop(std::shared_ptr<RoutineTask>(tasks_[i]));
     if (!ticking_) Sweep();
 }
 

@@ -34,7 +34,7 @@ struct RoutineTask {
 };
 
 class Scheduler {
-public:
+  public:
     ~Scheduler();
 
     std::shared_ptr<RoutineTask> Start(Component* owner, Routine routine);
@@ -51,7 +51,7 @@ public:
     // The task whose code is executing right now; waits record themselves on it.
     static RoutineTask* current();
 
-private:
+  private:
     void Resume(RoutineTask& task);
     bool Ready(RoutineTask& task) const;
     void Finish(RoutineTask& task);

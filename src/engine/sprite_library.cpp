@@ -22,8 +22,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/log.h"
 #include "engine/field_reader.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -105,12 +105,14 @@ std::optional<Vector2> ViewBoxSize(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     for (int i = 0; i < 4; ++i) {
-        while (p < end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        while (p < end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
         auto [next, ec] = std::from_chars(p, end, v[i]);
         if (ec != std::errc()) return std::nullopt;
         p = next;
     }
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
     if (p != end || !(v[2] > 0 && v[3] > 0)) return std::nullopt;
     return Vector2(static_cast<float>(v[2]), static_cast<float>(v[3]));
 }
@@ -124,7 +126,8 @@ std::optional<Vector2> ViewBoxSize(std::string_view text) {
 std::optional<Vector2> RootElementSize(std::string_view svg) {
     size_t i = 0;
     auto skipSpace = [&] {
-        while (i < svg.size() && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+        while (i < svg.size() && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
     };
     auto startsWith = [&](std::string_view what) { return svg.substr(i, what.size()) == what; };
     auto skipPast = [&](std::string_view what) {
@@ -142,8 +145,8 @@ std::optional<Vector2> RootElementSize(std::string_view svg) {
             if (!skipPast("-->")) return std::nullopt;
         } else if (startsWith("<!DOCTYPE")) {
             size_t close = svg.find('>', i);
-            if (close == std::string_view::npos || svg.substr(i, close - i).find('[') !=
-                                                       std::string_view::npos)
+            if (close == std::string_view::npos ||
+                svg.substr(i, close - i).find('[') != std::string_view::npos)
                 return std::nullopt;
             i = close + 1;
         } else {
@@ -301,7 +304,8 @@ bool ReadEntry(const std::string& name, const json& j, const fs::path& dir,
 }
 
 void ReadIndex(const fs::path& dir, SpriteLibrary::SvgRead svgRead,
-               std::map<std::string, std::shared_ptr<const Entry>>& entries, ContentErrors& errors) {
+               std::map<std::string, std::shared_ptr<const Entry>>& entries,
+               ContentErrors& errors) {
     const fs::path file = dir / "index.json";
     errors.SetFile(file.string());
     std::string why;

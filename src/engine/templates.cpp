@@ -366,8 +366,8 @@ GameObject* Instantiator::BuildNode(const PrototypeNode& node, Transform* parent
         // objects by the billion.
         for (const std::string* key : placing_)
             if (*key == node.templateKey) {
-                Log::Error("template '" + node.templateKey + "' contains itself at " +
-                           node.where + "; that copy is left out");
+                Log::Error("template '" + node.templateKey + "' contains itself at " + node.where +
+                           "; that copy is left out");
                 return nullptr;
             }
         // The nested copy's own references resolve inside it; what this node adds resolves

@@ -14,7 +14,9 @@ Vector3 Rotate(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-float SafeInverse(float v) { return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v; }
+float SafeInverse(float v) {
+    return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v;
+}
 
 // A point in the parent's space brought into the transform's own.
 Vector3 IntoLocal(const Transform& t, Vector3 inParent) {
@@ -28,7 +30,8 @@ Vector3 IntoLocal(const Transform& t, Vector3 inParent) {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -118,9 +121,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Transform* chain[kRoom];
     int n = 0;
     const Transform* t = this;
-    for (; t && n < kRoom; t = t->parent_) chain[n++] = t;
+    for (; t && n < kRoom; t = t->parent_)
+        chain[n++] = t;
     if (t) world = t->InverseTransformPoint(world);
-    while (n > 0) world = IntoLocal(*chain[--n], world);
+    while (n > 0)
+        world = IntoLocal(*chain[--n], world);
     return world;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     Vector3 localPosition;
     float localRotation = 0;  // degrees, counter-clockwise
     Vector3 localScale = Vector3::one();
@@ -45,7 +45,8 @@ public:
     uint64_t treeVersion() const { return treeVersion_; }
     // Raises treeVersion here and on every transform above.
     void TreeChanged() {
-        for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+        for (Transform* t = this; t; t = t->parent_)
+            ++t->treeVersion_;
     }
     // A descendant by a path of names separated by '/' ("Board/Slot_3x4"), or null.
     Transform* Find(std::string_view path) const;
@@ -58,7 +59,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void Detach();

@@ -101,10 +101,9 @@ bool XmlDocument::LoadText(std::string text, std::string file) {
         while (node) {
             if (depth > kMaxDepth) {
                 ptrdiff_t offset = node.offset_debug();
-                error_ = ContentError{std::move(file),
-                                      LineColumn(impl_->text, offset < 0 ? 0 : size_t(offset)),
-                                      "nested deeper than " + std::to_string(kMaxDepth) +
-                                          " levels"};
+                error_ = ContentError{
+                    std::move(file), LineColumn(impl_->text, offset < 0 ? 0 : size_t(offset)),
+                    "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
                 impl_->document.reset();
                 return false;
             }

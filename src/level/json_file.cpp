@@ -59,7 +59,8 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text,
         };
         nlohmann::json value = nlohmann::json::parse(text, watch);
         for (const std::string& key : twice)
-            errors.Warn(key, "the key \"" + key + "\" is given twice in one object; the later value is used");
+            errors.Warn(key, "the key \"" + key +
+                                 "\" is given twice in one object; the later value is used");
         return value;
     } catch (const nlohmann::json::parse_error& e) {
         errors.Add(LineColumn(text, e.byte), ParseReason(e.what()));

@@ -108,8 +108,9 @@ class Checker {
         // With one or two colours nearly every refill matches again, so cascades can run on
         // for many minutes of game time before the board settles.
         if (colorsOk_ && p_.colorCount < 3)
-            Warn("colorCount", fmt::format("with {} colour{} the board may never settle; use 3 or more",
-                                           p_.colorCount, p_.colorCount == 1 ? "" : "s"));
+            Warn("colorCount",
+                 fmt::format("with {} colour{} the board may never settle; use 3 or more",
+                             p_.colorCount, p_.colorCount == 1 ? "" : "s"));
         for (auto [key, value] : {std::pair{"firstStarScore", p_.firstStarScore},
                                   std::pair{"secondStarScore", p_.secondStarScore},
                                   std::pair{"thirdStarScore", p_.thirdStarScore}})

@@ -26,9 +26,9 @@ struct LevelContentNames {
 // The ranges a level's numbers must keep, so that nothing the game adds to them (the 20
 // extra moves of a move level, bonus points, extra moves or seconds bought) can overflow.
 struct LevelRanges {
-    static constexpr int32_t maxLimit = 9999;         // moves or seconds
-    static constexpr int32_t maxScore = 100000000;    // each star score
-    static constexpr int32_t maxCount = 10000;        // sugar drops, chips of a colour
+    static constexpr int32_t maxLimit = 9999;       // moves or seconds
+    static constexpr int32_t maxScore = 100000000;  // each star score
+    static constexpr int32_t maxCount = 10000;      // sugar drops, chips of a colour
 };
 
 // Adds every problem of the profile to `errors`. `slotIndex[i]` is the position in the

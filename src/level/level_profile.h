@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/int2.h"
+#include "engine/scene_state.h"
 #include "level/field_target.h"
 #include "level/limitation.h"
 #include "level/slot_settings.h"
-#include "engine/scene_state.h"
 
 class LevelProfile {
   public:

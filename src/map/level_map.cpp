@@ -9,11 +9,11 @@
 #include "engine/physics2d.h"
 #include "engine/platform/services.h"
 #include "engine/preferences.h"
-#include "engine/ui/button.h"
 #include "engine/render/layers.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/time.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "level/level.h"
 #include "level/level_profile.h"
@@ -301,8 +301,9 @@ void LevelMap::ShowArrivals() {
     if (comingSoon && ComingSoonDue()) {
         engine::Preferences::SetInt(comingSoonKey, Level::all.rbegin()->first);
         // The last section is announced with it, so the banner does not follow later.
-        engine::Preferences::SetInt(sectionSeenKey, std::max(engine::Preferences::GetInt(sectionSeenKey, 0),
-                                                             SectionCount() - 1));
+        engine::Preferences::SetInt(
+            sectionSeenKey,
+            std::max(engine::Preferences::GetInt(sectionSeenKey, 0), SectionCount() - 1));
         comingSoon->SetActive(true);
         return;
     }
@@ -346,7 +347,8 @@ int LevelMap::IsVisible(const engine::Transform* node) const {
 
 MapLocation* LevelMap::MakeLocation(int32_t index) {
     if (!content || index < 0 || index >= SectionCount()) return nullptr;
-    engine::GameObject* copy = engine::Templates::Instantiate(TemplateOf(index), content->transform());
+    engine::GameObject* copy =
+        engine::Templates::Instantiate(TemplateOf(index), content->transform());
     if (!copy) return nullptr;
     MapLocation* location = copy->GetComponent<MapLocation>();
     if (!location) {
@@ -385,7 +387,8 @@ MapLocation* LevelMap::ShowPreviuosLocation(MapLocation* location) {
     const Vector3 at = joint ? joint->position() : location->transform()->position();
     previous->transform()->SetPosition(at);
     if (const engine::Transform* own = previous->Top())
-        previous->transform()->SetPosition(previous->transform()->position() + at - own->position());
+        previous->transform()->SetPosition(previous->transform()->position() + at -
+                                           own->position());
     return previous;
 }
 
@@ -413,8 +416,7 @@ void LevelMap::Move(Vector2 delta) {
     Vector3 at = camera->transform()->position();
     at.x -= delta.x * 2 * size / height;
     at.y -= delta.y * 2 * size / height;
-    const float reach =
-        camSizeMax > 0 ? (camSizeMax - size) * mapSize / (camSizeMax * 200) : 0;
+    const float reach = camSizeMax > 0 ? (camSizeMax - size) * mapSize / (camSizeMax * 200) : 0;
     at.x = std::clamp(at.x, -std::max(reach, 0.0f), std::max(reach, 0.0f));
     camera->transform()->SetPosition(at);
     std::vector<engine::Ref<MapLocation>> existing;
@@ -483,8 +485,7 @@ void LevelMap::MobileNavigation() {
     const float d0 = Vector2::Distance(first.position - first.deltaPosition,
                                        second.position - second.deltaPosition);
     const float d1 = Vector2::Distance(first.position, second.position);
-    if (d0 > 0 && d0 != d1 && mapCamera)
-        Zoom((d0 - d1) / d0 * mapCamera->orthographicSize * 200);
+    if (d0 > 0 && d0 != d1 && mapCamera) Zoom((d0 - d1) / d0 * mapCamera->orthographicSize * 200);
 }
 
 void LevelMap::DesktopNatiovation() {

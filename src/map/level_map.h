@@ -14,10 +14,10 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "map/map_location.h"
-#include "engine/scene_state.h"
 
 class LevelMap : public engine::Component {
   public:
@@ -30,7 +30,7 @@ class LevelMap : public engine::Component {
     // screen side, kept in pixels once the map is made.
     float spawnOffset = 0.1f;
     engine::Ref<engine::GameObject> content;  // parent of the sections
-    float friction = 10;  // fling speed lost per second, pixels per frame
+    float friction = 10;                      // fling speed lost per second, pixels per frame
     // Template keys of the sections, bottom first; a key may stand several times. When the
     // game has more levels than these sections have places, the list repeats from its start.
     std::vector<std::string> locations;
@@ -53,7 +53,7 @@ class LevelMap : public engine::Component {
     engine::Vector2 inertion;  // fling speed, pixels per frame
     bool drag = false;
     std::array<engine::Vector2, 2> lastPosition{};
-    engine::Vector3 clickInfo;  // where the press began (x, y) and its real time (z)
+    engine::Vector3 clickInfo;               // where the press began (x, y) and its real time (z)
     std::map<int, engine::Vector2> touches;  // each finger's position a frame ago
     float camSizeMin = 0, camSizeMax = 0;
 

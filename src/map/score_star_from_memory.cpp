@@ -19,10 +19,17 @@ int ScoreStarFromMemory::HowManyStars(int32_t level) {
 void ScoreStarFromMemory::Resresh() {
     const std::string* picture = nullptr;
     switch (HowManyStars()) {
-        case 3: picture = &threeStar; break;
-        case 2: picture = &twoStar; break;
-        case 1: picture = &oneStar; break;
-        default: break;
+        case 3:
+            picture = &threeStar;
+            break;
+        case 2:
+            picture = &twoStar;
+            break;
+        case 1:
+            picture = &oneStar;
+            break;
+        default:
+            break;
     }
     const bool shown = picture && !picture->empty();
     if (engine::Image* i = image.get()) {

@@ -8,7 +8,8 @@
 
 DEWDROP_COMPONENT(ItemCounter)
 
-thread_local engine::SceneLocal<std::vector<std::pair<int, ItemCounter::Action>>> ItemCounter::refresh;
+thread_local engine::SceneLocal<std::vector<std::pair<int, ItemCounter::Action>>>
+    ItemCounter::refresh;
 thread_local engine::SceneLocal<int> ItemCounter::nextTicket = 0;
 
 int ItemCounter::AddRefresh(Action action) {

@@ -49,9 +49,14 @@ void ProfileAssistant::Start() {
     local_profile = UserProfileUtils::ReadProfileFromDevice();
     // A damaged or missing save was mended from a backup, or could not be: say so once.
     switch (engine::Preferences::lastLoad().state) {
-        case engine::Preferences::LoadReport::State::Repaired: notice = noticeRestored; break;
-        case engine::Preferences::LoadReport::State::Lost: notice = noticeLost; break;
-        case engine::Preferences::LoadReport::State::Clean: break;
+        case engine::Preferences::LoadReport::State::Repaired:
+            notice = noticeRestored;
+            break;
+        case engine::Preferences::LoadReport::State::Lost:
+            notice = noticeLost;
+            break;
+        case engine::Preferences::LoadReport::State::Clean:
+            break;
     }
     // Counters that showed "0" while no profile was loaded catch up now.
     ItemCounter::RefreshAll();

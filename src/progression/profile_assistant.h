@@ -11,8 +11,8 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "progression/user_profile.h"
 #include "engine/scene_state.h"
+#include "progression/user_profile.h"
 
 class ProfileAssistant : public engine::Component {
   public:

@@ -10,7 +10,9 @@
 namespace StarRule {
 
 // Whether `score` earns the star of `threshold` (the shown score of the bar may be fractional).
-inline bool Reached(double score, int32_t threshold) { return score >= threshold; }
+inline bool Reached(double score, int32_t threshold) {
+    return score >= threshold;
+}
 
 // The stars a score earns on a level, 0 to 3.
 inline int32_t Count(const LevelProfile& level, double score) {

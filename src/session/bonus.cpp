@@ -23,9 +23,9 @@ using engine::Routine;
 using Tamsel::Utils::Utils;
 
 namespace {
-constexpr float kQuietSeconds = 0.5f;   // the board counts as settled after this long
+constexpr float kQuietSeconds = 0.5f;  // the board counts as settled after this long
 constexpr int kBombsPerBatch = 8;
-constexpr float kBombSpacing = 0.1f;    // seconds between two new bombs of a batch
+constexpr float kBombSpacing = 0.1f;     // seconds between two new bombs of a batch
 constexpr float kSecondsPerBomb = 3.0f;  // a timed level's bomb per started three seconds
 // Frames of game logic per shown frame while the player fast-forwards the bonus.
 constexpr int32_t kFastForwardSteps = 8;

@@ -19,7 +19,8 @@ using Tamsel::Utils::Utils;
 DEWDROP_COMPONENT(ControlAssistant)
 
 thread_local engine::SceneLocal<engine::Ref<ControlAssistant>> ControlAssistant::main;
-thread_local engine::SceneLocal<std::function<void(Chip*, Side)>> ControlAssistant::swap = [](Chip*, Side) {};
+thread_local engine::SceneLocal<std::function<void(Chip*, Side)>> ControlAssistant::swap =
+    [](Chip*, Side) {};
 
 namespace {
 

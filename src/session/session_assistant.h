@@ -25,9 +25,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_state.h"
 #include "level/field_target.h"
 #include "level/limitation.h"
-#include "engine/scene_state.h"
 
 class Chip;
 class Slot;

@@ -33,7 +33,8 @@ struct SessionEvents {
 
     template <typename List, typename... Args>
     static void Fire(List SessionEvents::*list, Args&&... args) {
-        for (auto& f : main().*list) f(args...);
+        for (auto& f : main().*list)
+            f(args...);
     }
     void Clear() { *this = SessionEvents{}; }
 };

@@ -12,9 +12,9 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/platform/services.h"
+#include "engine/scene_state.h"
 #include "store/store_catalogue.h"
 #include "ui/i_need_localization.h"
-#include "engine/scene_state.h"
 
 class TamselStoreAssistant : public engine::Component, public INeedLocalization {
   public:

@@ -56,7 +56,8 @@ void AdBreaks::OnDestroy() {
 
 bool AdBreaks::BreakDue(const std::string& previousPage, const std::string& page) const {
     if (page != "Loading" || !ResultPage(previousPage)) return false;
-    if (const SessionAssistant* session = SessionAssistant::main.get(); session && session->isPlaying)
+    if (const SessionAssistant* session = SessionAssistant::main.get();
+        session && session->isPlaying)
         return false;
     const ProfileAssistant* keeper = ProfileAssistant::main.get();
     if (!keeper || !keeper->local_profile || keeper->local_profile->current_level < fromLevel)

@@ -32,7 +32,10 @@ class AdBreaks : public engine::Component {
 
     AdBreaks() = default;
     AdBreaks(const AdBreaks& o)
-        : Component(o), sandboxPanel(o.sandboxPanel), fromLevel(o.fromLevel), minimumGap(o.minimumGap) {}
+        : Component(o),
+          sandboxPanel(o.sandboxPanel),
+          fromLevel(o.fromLevel),
+          minimumGap(o.minimumGap) {}
 
     template <typename V>
     void Fields(V& v) {

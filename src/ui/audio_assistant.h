@@ -121,8 +121,8 @@ class AudioAssistant : public engine::Component {
 };
 
 // Wires an interface control to the audio settings: a button to the music's mute switch or
-// the effects' switch (then the mute icons redraw), or a slider to the music or effects volume. Put it before a
-// SliderValueFromMemory on the same object, so the stored value it loads is applied.
+// the effects' switch (then the mute icons redraw), or a slider to the music or effects volume. Put
+// it before a SliderValueFromMemory on the same object, so the stored value it loads is applied.
 class AudioControl : public engine::Component {
   public:
     // "MuteButton", "SoundButton", "ChangeMusicVolume" or "ChangeSFXVolume"

@@ -7,8 +7,8 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "engine/ui/text.h"
 #include "engine/scene_state.h"
+#include "engine/ui/text.h"
 #include "ui/i_need_localization.h"
 
 class ComboFeedback : public engine::Component, public INeedLocalization {

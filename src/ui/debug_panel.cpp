@@ -25,7 +25,8 @@ DEWDROP_COMPONENT(DebugPanelKey)
 
 thread_local engine::SceneLocal<Ref<DebugPanel>> DebugPanel::main;
 thread_local engine::SceneLocal<std::map<std::string, DebugPanel::Category>> DebugPanel::categories;
-thread_local engine::SceneLocal<std::map<std::string, DebugPanel::Message, DebugPanel::KeyOrder>> DebugPanel::messages;
+thread_local engine::SceneLocal<std::map<std::string, DebugPanel::Message, DebugPanel::KeyOrder>>
+    DebugPanel::messages;
 thread_local engine::SceneLocal<std::map<std::string, Ref<engine::Button>>> DebugPanel::buttons;
 
 namespace {

@@ -59,7 +59,8 @@ class DebugPanel : public engine::Component {
     };
     // By name + "_" + category.
     static thread_local engine::SceneLocal<std::map<std::string, Message, KeyOrder>> messages;
-    static thread_local engine::SceneLocal<std::map<std::string, engine::Ref<engine::Button>>> buttons;
+    static thread_local engine::SceneLocal<std::map<std::string, engine::Ref<engine::Button>>>
+        buttons;
     static constexpr const char* delegatesCategory = "Delegates";
     static constexpr engine::Color systemColor{0.4f, 1, 0.6f, 1};
     static constexpr engine::Color warningColor{0.9f, 0.9f, 0.4f, 1};

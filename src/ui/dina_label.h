@@ -12,8 +12,8 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "ui/i_need_localization.h"
 #include "engine/scene_state.h"
+#include "ui/i_need_localization.h"
 
 namespace engine {
 class Text;

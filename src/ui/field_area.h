@@ -6,8 +6,8 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/scene_state.h"
+#include "engine/ui/rect_transform.h"
 
 class FieldArea : public engine::Component {
   public:

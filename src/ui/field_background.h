@@ -7,8 +7,8 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "engine/ui/image.h"
 #include "engine/scene_state.h"
+#include "engine/ui/image.h"
 
 class FieldBackground : public engine::Component {
   public:

@@ -127,8 +127,7 @@ Vector3 GameCamera::GetTargetPosition(float size) {
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
     if (screen.x <= 0 || screen.y <= 0 || H <= 0) return {0, 0, -10};
-    return {(-2 * position.x / screen.x) * size * W / H, (-2 * position.y / screen.y) * size,
-            -10};
+    return {(-2 * position.x / screen.x) * size * W / H, (-2 * position.y / screen.y) * size, -10};
 }
 
 void GameCamera::ShowField() {
@@ -209,7 +208,8 @@ Routine GameCamera::ResizingRoutine() {
     while (playing) {
         if (transform()->position() == target && (!cam || cam->orthographicSize == size)) break;
         const float step = engine::Time::unscaledDeltaTime * speed;
-        if (cam) cam->orthographicSize = engine::Mathf::MoveTowards(cam->orthographicSize, size, step);
+        if (cam)
+            cam->orthographicSize = engine::Mathf::MoveTowards(cam->orthographicSize, size, step);
         Place(Vector3::MoveTowards(transform()->position(), target, step));
         co_await NextFrame();
     }

@@ -16,9 +16,9 @@ class GDPRConsent : public engine::Component {
     static constexpr int kAnswered = 3;
 
     // Authored.
-    std::string adsManager;                   // template that carries the AdsManager; may be empty
+    std::string adsManager;                    // template that carries the AdsManager; may be empty
     engine::Ref<engine::GameObject> gdprMenu;  // the consent screen, hidden until needed
-    bool resetAll = false;  // developer switch: wipes every stored key at start
+    bool resetAll = false;                     // developer switch: wipes every stored key at start
 
     void Start() override;
     // Goes on to the game when the player has answered, else shows the consent screen.

@@ -23,7 +23,7 @@ class Gradient : public engine::Component, public engine::IMeshEffect {
     // Moves the blend: each vertex's share is shifted down by this much.
     float Offset = 0;
     engine::Color StartColor = engine::Color::white();  // left, or top
-    engine::Color EndColor{0, 0, 0, 1};                  // right, or bottom
+    engine::Color EndColor{0, 0, 0, 1};                 // right, or bottom
 
     void ModifyMesh(std::vector<engine::UIQuad>& quads) override;
 

@@ -16,7 +16,8 @@ void LivesWaitingPanel::Update() {
     if (ItemCounter::CountOf("life") < 1) waiting_ = true;
     if (!waiting_ || CPanel::uiAnimation > 0 || ItemCounter::CountOf("life") < 1) return;
     waiting_ = false;
-    if (const LevelProfile* wanted = LevelProfile::main.get(); wanted && Level::all.count(wanted->level))
+    if (const LevelProfile* wanted = LevelProfile::main.get();
+        wanted && Level::all.count(wanted->level))
         Level::LoadLevel(wanted->level);
     else
         ui->ShowPage("LevelList");

@@ -6,9 +6,9 @@
 #include "engine/component.h"
 #include "engine/field_reader.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_event.h"
-#include "engine/scene_state.h"
 
 enum class StarType { First = 0, Second = 1, Third = 2 };
 template <>

@@ -28,8 +28,8 @@ void ScoreCounter::Update() {
     target = static_cast<float>(session->score);
     // A lower score is a new level: count from its start.
     if (target < current) current = target;
-    const float third = LevelProfile::main ? static_cast<float>(LevelProfile::main->thirdStarScore)
-                                           : 0.0f;
+    const float third =
+        LevelProfile::main ? static_cast<float>(LevelProfile::main->thirdStarScore) : 0.0f;
     current = third > 0 ? engine::Mathf::MoveTowards(
                               current, target,
                               engine::Time::unscaledDeltaTime * third * ScoreBar::fillRate)

@@ -17,8 +17,8 @@
 DEWDROP_COMPONENT(SessionButton)
 
 namespace {
-constexpr std::array kActions = {"SelectLevel", "StartLevel",    "RestartLevel", "Quit",
-                                 "PlayNextLevel", "AddExtra", "Decline"};
+constexpr std::array kActions = {"SelectLevel",   "StartLevel", "RestartLevel", "Quit",
+                                 "PlayNextLevel", "AddExtra",   "Decline"};
 
 // The highest level the player has opened, or level 1 before any profile exists.
 int NextOpenLevel() {

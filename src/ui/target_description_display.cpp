@@ -43,7 +43,8 @@ std::string DescribeColors(const LevelProfile& level) {
         for (int c : *level.countOfEachTargetCount)
             if (c > 0) counts.push_back(c);
     if (counts.empty()) return LocalizationAssistant::Phrase("targetdescription_Color");
-    const bool even = std::all_of(counts.begin(), counts.end(), [&](int c) { return c == counts[0]; });
+    const bool even =
+        std::all_of(counts.begin(), counts.end(), [&](int c) { return c == counts[0]; });
     std::string list;
     for (int c : counts)
         list += (list.empty() ? "" : ", ") + std::to_string(c);

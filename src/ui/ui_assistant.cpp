@@ -1,11 +1,11 @@
 #include "ui/ui_assistant.h"
 
+#include "board/field_assistant.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "progression/profile_assistant.h"
-#include "board/field_assistant.h"
 #include "ui/cpanel.h"
 
 DEWDROP_COMPONENT(UIAssistant)

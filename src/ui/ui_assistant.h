@@ -11,9 +11,9 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_state.h"
 #include "engine/ui/ui_event.h"
 #include "ui/page.h"
-#include "engine/scene_state.h"
 
 class CPanel;
 

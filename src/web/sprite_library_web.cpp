@@ -41,7 +41,9 @@ State& state() {
     return s;
 }
 
-Vector2 ReadVector(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+Vector2 ReadVector(const json& j) {
+    return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
 
 const SpriteImage* Page(State& s, int n) {
     auto it = s.pages.find(n);
@@ -96,10 +98,16 @@ void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead) {
     }
 }
 
-const ContentErrors& SpriteLibrary::errors() { return state().errors; }
+const ContentErrors& SpriteLibrary::errors() {
+    return state().errors;
+}
 void SpriteLibrary::SetCacheDir(const fs::path&) {}
-fs::path SpriteLibrary::cacheDir() { return {}; }
-fs::path SpriteLibrary::DefaultCacheDir() { return {}; }
+fs::path SpriteLibrary::cacheDir() {
+    return {};
+}
+fs::path SpriteLibrary::DefaultCacheDir() {
+    return {};
+}
 
 const SpriteInfo* SpriteLibrary::Find(const std::string& name) {
     auto& entries = state().entries;
@@ -119,7 +127,8 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Raster(const std::string& name
     State& s = state();
     auto it = s.entries.find(name);
     if (it == s.entries.end()) {
-        if (s.reported.insert(name).second) Log::Warning("sprites: no sprite named \"" + name + "\"");
+        if (s.reported.insert(name).second)
+            Log::Warning("sprites: no sprite named \"" + name + "\"");
         return nullptr;
     }
     if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge) return nullptr;
@@ -165,6 +174,8 @@ void SpriteLibrary::ClearMemoryCache() {
     state().warm.clear();
 }
 
-SpriteLibrary::Stats SpriteLibrary::stats() { return state().stats; }
+SpriteLibrary::Stats SpriteLibrary::stats() {
+    return state().stats;
+}
 
 }  // namespace engine

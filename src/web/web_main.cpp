@@ -16,25 +16,25 @@
 #include "board/slot.h"
 #include "chips/chip.h"
 #include "engine/camera.h"
-#include "engine/ui/button.h"
-#include "engine/ui/rect_transform.h"
-#include "map/level_button.h"
-#include "map/level_map.h"
 #include "engine/content_error.h"
-#include "engine/random.h"
-#include "engine/scene.h"
-#include "engine/scene_loader.h"
-#include "engine/sdl/sdl_window.h"
-#include "engine/time.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/platform/services.h"
 #include "engine/preferences.h"
-#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "engine/sdl/sdl_window.h"
 #include "engine/sprite_library.h"
+#include "engine/time.h"
 #include "engine/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "level/level.h"
 #include "level/level_profile.h"
+#include "map/level_button.h"
+#include "map/level_map.h"
 #include "progression/profile_assistant.h"
 #include "session/session_assistant.h"
 #include "ui/ui_assistant.h"
@@ -45,7 +45,9 @@ namespace {
 // cannot read is left aside with a warning: the player starts afresh rather than on a
 // blank page.
 EM_JS(void, MountSavesThenStart, (), {
-    var start = function() { Module.ccall('dewdrop_start', null, [], []); };
+    var start = function() {
+        Module.ccall('dewdrop_start', null, [], []);
+    };
     try {
         FS.mkdir('/save');
         FS.mount(IDBFS, {}, '/save');
@@ -54,21 +56,30 @@ EM_JS(void, MountSavesThenStart, (), {
         start();
         return;
     }
-    FS.syncfs(true, function(err) {
-        if (err) console.warn('dewdrop: the saved game cannot be read, a new player starts: ' + err);
-        start();
-    });
+    FS.syncfs(
+        true, function(err) {
+            if (err)
+                console.warn('dewdrop: the saved game cannot be read, a new player starts: ' + err);
+            start();
+        });
 });
 // Writes /save back to IndexedDB. Saves that come while one is being written are folded
 // into one more write after it, so the last state always reaches the store.
 EM_JS(void, FlushSaves, (), {
-    if (Module.flushing) { Module.flushAgain = true; return; }
+    if (Module.flushing) {
+        Module.flushAgain = true;
+        return;
+    }
     Module.flushing = true;
     var done = function(err) {
         if (err) console.warn('dewdrop: the game could not be stored in the browser: ' + err);
         Module.flushing = false;
         Module.flushCount = (Module.flushCount || 0) + 1;
-        if (Module.flushAgain) { Module.flushAgain = false; FS.syncfs(false, done); Module.flushing = true; }
+        if (Module.flushAgain) {
+            Module.flushAgain = false;
+            FS.syncfs(false, done);
+            Module.flushing = true;
+        }
     };
     FS.syncfs(false, done);
 });
@@ -86,9 +97,8 @@ EM_JS(int, AskedLevel, (), {
 });
 
 // Whether the page is on a touch screen (a phone or a tablet): a coarse pointer.
-EM_JS(int, TouchScreen, (), {
-    return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
-});
+EM_JS(int, TouchScreen, (),
+      { return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; });
 
 // The device of the browser build: the desktop one, except that on a touch screen it says
 // so, and the board and the map then follow fingers (swipes, drags, two-finger zoom) rather
@@ -114,9 +124,9 @@ extern "C" {
 // best[n] is the best score of level n (0: not won yet).
 EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
     nlohmann::json j;
-    j["page"] = UIAssistant::main ? UIAssistant::main->GetCurrentPage()
-                : g_sceneIndex == 0  ? "Consent"
-                                     : "";
+    j["page"] = UIAssistant::main   ? UIAssistant::main->GetCurrentPage()
+                : g_sceneIndex == 0 ? "Consent"
+                                    : "";
     const LevelProfile* level = LevelProfile::main.get();
     j["level"] = level ? level->level : 0;
     const SessionAssistant* session = SessionAssistant::main.get();
@@ -133,7 +143,8 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
     nlohmann::json best = nlohmann::json::object();
     if (profile)
         for (auto& [number, p] : Level::all)
-            if (int score = profile->GetScore(number); score > 0) best[std::to_string(number)] = score;
+            if (int score = profile->GetScore(number); score > 0)
+                best[std::to_string(number)] = score;
     j["best"] = best;
     g_json = j.dump();
     return g_json.c_str();
@@ -156,8 +167,10 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_moves_json() {
             return {p.x, height - p.y};
         };
         for (const SessionAssistant::Move& m : session->FindMoves())
-            moves.push_back({{"from", point(m.from)}, {"to", point(m.to)},
-                             {"potencial", m.potencial}, {"matches", m.solution.has_value()}});
+            moves.push_back({{"from", point(m.from)},
+                             {"to", point(m.to)},
+                             {"potencial", m.potencial},
+                             {"matches", m.solution.has_value()}});
     }
     g_json = moves.dump();
     return g_json.c_str();
@@ -172,7 +185,9 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_targets_json() {
     if (g_scene) {
         const float height = static_cast<float>(engine::Screen::height());
         // Without a camera the interface is laid out in screen pixels.
-        auto screen = [camera](engine::Vector3 p) { return camera ? camera->WorldToScreenPoint(p) : p; };
+        auto screen = [camera](engine::Vector3 p) {
+            return camera ? camera->WorldToScreenPoint(p) : p;
+        };
         for (engine::Button* button : g_scene->FindObjectsOfType<engine::Button>()) {
             engine::GameObject* o = button->gameObject();
             auto* rt = o->GetComponent<engine::RectTransform>();
@@ -191,7 +206,8 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_targets_json() {
             engine::GameObject* o = button->gameObject();
             if (!o->activeInHierarchy() || !mapCamera) continue;
             engine::Vector3 p = mapCamera->WorldToScreenPoint(o->transform()->position());
-            targets.push_back({{"name", "Level"}, {"level", button->level}, {"at", {p.x, height - p.y}}});
+            targets.push_back(
+                {{"name", "Level"}, {"level", button->level}, {"at", {p.x, height - p.y}}});
         }
     }
     g_json = targets.dump();
@@ -235,15 +251,23 @@ EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     };
     std::string error;
     if (StartWindow(*g_scene, options, &error) != WindowResult::Closed) {
-        EM_ASM({ if (Module.onAbort) Module.onAbort('the game cannot draw here: ' + UTF8ToString($0)); },
-               error.c_str());
+        EM_ASM(
+            {
+                if (Module.onAbort)
+                    Module.onAbort('the game cannot draw here: ' + UTF8ToString($0));
+            },
+            error.c_str());
         return;
     }
-    EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
+    EM_ASM({
+        if (Module.onGameStart) Module.onGameStart();
+    });
 }
 
 // The page is being hidden or closed: what the player has is written now.
-EMSCRIPTEN_KEEPALIVE void dewdrop_save() { engine::Preferences::Save(); }
+EMSCRIPTEN_KEEPALIVE void dewdrop_save() {
+    engine::Preferences::Save();
+}
 }
 
 int main() {

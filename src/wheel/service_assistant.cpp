@@ -77,8 +77,7 @@ Routine ServiceAssistant::LevelMapPopupRoutine(std::string page) {
         co_return;
     const UserProfile* profile = Profile();
     if (!profile) co_return;
-    if (!daily_reward_showed &&
-        SpinWheel::FreeSpinDue(*profile, engine::Platform::clock().Now())) {
+    if (!daily_reward_showed && SpinWheel::FreeSpinDue(*profile, engine::Platform::clock().Now())) {
         daily_reward_showed = true;
         if (UIAssistant* ui = UIAssistant::main.get()) ui->ShowPage("SpinWheel");
         co_return;

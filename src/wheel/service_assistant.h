@@ -27,7 +27,7 @@ class ServiceAssistant : public engine::Component {
     // The game's store page on platforms without an app store of their own.
     std::string webLink;
 
-    bool rate_it_showed = false;      // no more rate requests in this run
+    bool rate_it_showed = false;       // no more rate requests in this run
     bool daily_reward_showed = false;  // the wheel popup was shown in this run
 
     // Listener of the page notification; starts the popup routine while enabled.

@@ -35,10 +35,10 @@ namespace {
 
 constexpr int kSectors = 8;
 constexpr float kSectorDegrees = 45;
-constexpr float kTopSpeed = 200;       // degrees per second at full run
-constexpr float kSpinUpRate = 90;      // degrees per second, each second of the run-up
-constexpr float kShortStop = 12.5f;    // the wheel halts this far before the sector ...
-constexpr float kOvershoot = -32.5f;   // ... or runs this far past it, then creeps back
+constexpr float kTopSpeed = 200;      // degrees per second at full run
+constexpr float kSpinUpRate = 90;     // degrees per second, each second of the run-up
+constexpr float kShortStop = 12.5f;   // the wheel halts this far before the sector ...
+constexpr float kOvershoot = -32.5f;  // ... or runs this far past it, then creeps back
 constexpr float kExtraTurns = 360 + 1080;
 
 UserProfile* Profile() {
@@ -362,8 +362,7 @@ void SpinWheel::Payout() {
 
     // The wheel after the first win leads on to the win page, not back to the map.
     FieldAssistant* field = FieldAssistant::main.get();
-    if (field && field->WheelWin2 && field->WheelWin2->activeSelf())
-        field->SpinWheelLevel();
+    if (field && field->WheelWin2 && field->WheelWin2->activeSelf()) field->SpinWheelLevel();
 }
 
 float SpinWheel::WheelAngle() const {

@@ -14,8 +14,8 @@
 #include "engine/object.h"
 #include "engine/platform/date_time.h"
 #include "engine/routine.h"
-#include "level/project_parameters.h"
 #include "engine/scene_state.h"
+#include "level/project_parameters.h"
 
 namespace engine {
 class Animation;
@@ -33,8 +33,8 @@ class SpinWheel : public engine::Component {
     static thread_local engine::SceneLocal<std::string> lastReward;
 
     // Authored.
-    engine::Ref<engine::Button> spinButton;  // each button has the clips "SWButtonHide" and
-    engine::Ref<engine::Button> stopButton;  // "SWButtonShow" on its own animation
+    engine::Ref<engine::Button> spinButton;       // each button has the clips "SWButtonHide" and
+    engine::Ref<engine::Button> stopButton;       // "SWButtonShow" on its own animation
     engine::Ref<engine::GameObject> freeCounter;  // the price tags: free, one spin item, seeds
     engine::Ref<engine::GameObject> spinCounter;
     engine::Ref<engine::GameObject> seedCounter;

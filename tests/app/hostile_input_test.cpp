@@ -60,11 +60,12 @@ Ran RunGame(const std::vector<std::string>& args, const fs::path& tmp, const fs:
         dup2(null, 0);
         setenv("TMPDIR", tmp.c_str(), 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<std::string> all = {"timeout", "-s", "KILL",
-                                        std::to_string(TimeLimit()), Binary()};
+        std::vector<std::string> all = {"timeout", "-s", "KILL", std::to_string(TimeLimit()),
+                                        Binary()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         execvp("timeout", argv.data());
         _exit(127);
@@ -86,8 +87,8 @@ Ran RunGame(const std::vector<std::string>& args, const fs::path& tmp, const fs:
 struct Case {
     std::string name;
     std::vector<std::string> args;
-    int exitCode;         // expected
-    std::string reason;   // expected in the output
+    int exitCode;        // expected
+    std::string reason;  // expected in the output
 };
 
 class HostileInput : public ::testing::Test {
@@ -111,14 +112,16 @@ class HostileInput : public ::testing::Test {
     }
     static std::string XmlNest(int depth) {
         std::string s;
-        for (int i = 0; i < depth; ++i) s += "<a>";
-        for (int i = 0; i < depth; ++i) s += "</a>";
+        for (int i = 0; i < depth; ++i)
+            s += "<a>";
+        for (int i = 0; i < depth; ++i)
+            s += "</a>";
         return s;
     }
     static std::string Level(const std::string& fields) {
-        return "{" + fields +
-               (fields.empty() ? "" : ", ") +
-               "\"slots\": [{\"position\": [0, 0], \"generator\": true, \"chip\": \"SimpleChip\"}]}";
+        return "{" + fields + (fields.empty() ? "" : ", ") +
+               "\"slots\": [{\"position\": [0, 0], \"generator\": true, \"chip\": "
+               "\"SimpleChip\"}]}";
     }
 
     // Runs every case and checks it; writes the table when asked.
@@ -129,8 +132,7 @@ class HostileInput : public ::testing::Test {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             Ran r = RunGame(c.args, tmp, dir / ("log-" + std::to_string(n++)));
-            bool clear = r.exitCode == c.exitCode &&
-                         r.output.find(c.reason) != std::string::npos;
+            bool clear = r.exitCode == c.exitCode && r.output.find(c.reason) != std::string::npos;
             if (table)
                 table << c.name << "\t" << r.exitCode << "\t" << (clear ? "clear" : "NOT CLEAR")
                       << "\t" << (r.crashed ? "CRASH" : "-") << "\t" << (r.hung ? "HANG" : "-")
@@ -141,7 +143,8 @@ class HostileInput : public ::testing::Test {
             EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output.substr(0, 2000);
             EXPECT_LT(r.peakMb, kMemoryBoundMb);
             EXPECT_TRUE(fs::is_empty(tmp)) << "a temporary file or folder was left behind";
-            for (auto& e : fs::directory_iterator(tmp)) fs::remove_all(e.path());
+            for (auto& e : fs::directory_iterator(tmp))
+                fs::remove_all(e.path());
         }
     }
 
@@ -164,12 +167,15 @@ TEST_F(HostileInput, LevelReadersRefuseWithTheReason) {
         std::ofstream out(huge, std::ios::binary);
         out << "{\"width\": 9, \"height\": 9, \"slots\": [";
         std::string block;
-        while (block.size() < (1u << 20)) block += "{\"position\": [0, 0], \"generator\": true},";
-        for (int i = 0; i < 100; ++i) out << block;
+        while (block.size() < (1u << 20))
+            block += "{\"position\": [0, 0], \"generator\": true},";
+        for (int i = 0; i < 100; ++i)
+            out << block;
         out << "{}]}";
     }
     const std::vector<Bad> bad = {
-        {"width nested 100,000 deep", Write("deep_width.json", "{\"width\": " + Nest(100000, '[', ']', "1") + "}"),
+        {"width nested 100,000 deep",
+         Write("deep_width.json", "{\"width\": " + Nest(100000, '[', ']', "1") + "}"),
          "nested deeper than 128 levels"},
         {"a list nested a million deep", Write("deep_list.json", std::string(1000000, '[')),
          "nested deeper than 128 levels"},
@@ -185,12 +191,14 @@ TEST_F(HostileInput, LevelReadersRefuseWithTheReason) {
     for (const Bad& b : bad) {
         cases.push_back({"check: " + b.name, {"check", b.file.string()}, 1, b.reason});
         cases.push_back({"simulate: " + b.name,
-                         {"simulate", "--level-file", b.file.string(), "--max-seconds", "60"}, 1,
+                         {"simulate", "--level-file", b.file.string(), "--max-seconds", "60"},
+                         1,
                          b.reason});
         cases.push_back({"shot: " + b.name,
                          {"shot", "--level-file", b.file.string(), "--out",
                           (dir / "x.png").string(), "--seconds", "0.2"},
-                         1, b.reason});
+                         1,
+                         b.reason});
     }
     RunAll(cases);
 }
@@ -204,26 +212,42 @@ TEST_F(HostileInput, CheckNamesEveryProblemAndNeverPassesWhatItDidNotCheck) {
     fs::path fifo = dir / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     RunAll({
-        {"check: project.json nested deep", {"check", Write("p/project.json", deep).string()}, 1,
+        {"check: project.json nested deep",
+         {"check", Write("p/project.json", deep).string()},
+         1,
          "nested deeper than 128 levels"},
-        {"check: a template nested deep", {"check", Write("templates/t.json", "{\"templates\": " + deep + "}").string()}, 1,
+        {"check: a template nested deep",
+         {"check", Write("templates/t.json", "{\"templates\": " + deep + "}").string()},
+         1,
          "nested deeper than 128 levels"},
-        {"check: a scene nested deep", {"check", Write("scenes/s.json", "{\"objects\": " + deep + "}").string()}, 1,
+        {"check: a scene nested deep",
+         {"check", Write("scenes/s.json", "{\"objects\": " + deep + "}").string()},
+         1,
          "nested deeper than 128 levels"},
-        {"check: a clip nested deep", {"check", Write("clips/c.json", deep).string()}, 1,
+        {"check: a clip nested deep",
+         {"check", Write("clips/c.json", deep).string()},
+         1,
          "nested deeper than 128 levels"},
         {"check: a language nested deep",
-         {"check", Write("languages/L.xml", "<language>" + XmlNest(300) + "</language>").string()}, 1,
+         {"check", Write("languages/L.xml", "<language>" + XmlNest(300) + "</language>").string()},
+         1,
          "nested deeper than 128 levels"},
-        {"check: a folder of broken levels not named levels", {"check", drafts.string()}, 1,
+        {"check: a folder of broken levels not named levels",
+         {"check", drafts.string()},
+         1,
          "width: 40 is outside 1 to 12"},
-        {"check: a folder with nothing to check", {"check", (dir / "empty").string()}, 1,
+        {"check: a folder with nothing to check",
+         {"check", (dir / "empty").string()},
+         1,
          "holds no file that check knows"},
         {"check: a pipe", {"check", fifo.string()}, 1, "not a regular file or folder"},
-        {"check: two colours", {"check", Write("c2.json", Level("\"colorCount\": 2")).string()}, 0,
+        {"check: two colours",
+         {"check", Write("c2.json", Level("\"colorCount\": 2")).string()},
+         0,
          "may never settle"},
         {"check: a key given twice",
-         {"check", Write("dup.json", Level("\"width\": 9, \"width\": 8")).string()}, 0,
+         {"check", Write("dup.json", Level("\"width\": 9, \"width\": 8")).string()},
+         0,
          "is given twice"},
     });
 }
@@ -237,19 +261,29 @@ TEST_F(HostileInput, CommandLineValuesOutsideTheirRangesAreUsageErrors) {
         {"play --level 99999", {"play", "--level", "99999"}, 2, "--level"},
         {"play --seed -1", {"play", "--seed", "-1"}, 2, "--seed"},
         {"play --size 4294967297x960", {"play", "--size", "4294967297x960"}, 2, "--size"},
-        {"simulate --max-seconds nan", {"simulate", "--level", "1", "--max-seconds", "nan"}, 2,
+        {"simulate --max-seconds nan",
+         {"simulate", "--level", "1", "--max-seconds", "nan"},
+         2,
          "--max-seconds"},
-        {"simulate --max-seconds -5", {"simulate", "--level", "1", "--max-seconds", "-5"}, 2,
+        {"simulate --max-seconds -5",
+         {"simulate", "--level", "1", "--max-seconds", "-5"},
+         2,
          "--max-seconds"},
         {"simulate --runs -1", {"simulate", "--level", "1", "--runs", "-1"}, 2, "--runs"},
         {"simulate --jobs -3", {"simulate", "--level", "1", "--jobs", "-3"}, 2, "--jobs"},
         {"simulate --seed -1", {"simulate", "--level", "1", "--seed", "-1"}, 2, "--seed"},
         {"simulate --level 0", {"simulate", "--level", "0"}, 2, "--level"},
-        {"shot --seconds -5", {"shot", "--level", "1", "--out", png, "--seconds", "-5"}, 2,
+        {"shot --seconds -5",
+         {"shot", "--level", "1", "--out", png, "--seconds", "-5"},
+         2,
          "--seconds"},
-        {"shot --seconds nan", {"shot", "--level", "1", "--out", png, "--seconds", "nan"}, 2,
+        {"shot --seconds nan",
+         {"shot", "--level", "1", "--out", png, "--seconds", "nan"},
+         2,
          "--seconds"},
-        {"shot --size 0x960", {"shot", "--level", "1", "--out", png, "--size", "0x960"}, 2,
+        {"shot --size 0x960",
+         {"shot", "--level", "1", "--out", png, "--size", "0x960"},
+         2,
          "--size"},
         {"an unknown option", {"simulate", "--frobnicate"}, 2, "frobnicate"},
     });
@@ -258,18 +292,26 @@ TEST_F(HostileInput, CommandLineValuesOutsideTheirRangesAreUsageErrors) {
 // Writes that fail make the command fail; a shot leaves nothing in the temporary folder.
 TEST_F(HostileInput, FailuresAreNeverReportedAsSuccess) {
     RunAll({
-        {"shot --out /dev/full", {"shot", "--level", "1", "--out", "/dev/full", "--seconds", "0.1"},
-         1, "cannot write /dev/full"},
+        {"shot --out /dev/full",
+         {"shot", "--level", "1", "--out", "/dev/full", "--seconds", "0.1"},
+         1,
+         "cannot write /dev/full"},
         {"shot --out into a missing folder",
-         {"shot", "--level", "1", "--out", (dir / "no" / "x.png").string(), "--seconds", "0.1"}, 1,
+         {"shot", "--level", "1", "--out", (dir / "no" / "x.png").string(), "--seconds", "0.1"},
+         1,
          "cannot write"},
         {"simulate --trace into a missing folder",
-         {"simulate", "--level", "1", "--trace", (dir / "no" / "t.jsonl").string()}, 1,
+         {"simulate", "--level", "1", "--trace", (dir / "no" / "t.jsonl").string()},
+         1,
          "--trace"},
         {"a good shot leaves no temporary folder",
-         {"shot", "--level", "1", "--out", (dir / "ok.png").string(), "--seconds", "0.1"}, 0, ""},
+         {"shot", "--level", "1", "--out", (dir / "ok.png").string(), "--seconds", "0.1"},
+         0,
+         ""},
         {"simulate --jobs 10000 is capped",
-         {"simulate", "--level", "1", "--runs", "2", "--jobs", "10000"}, 0, "cores; using"},
+         {"simulate", "--level", "1", "--runs", "2", "--jobs", "10000"},
+         0,
+         "cores; using"},
     });
 }
 

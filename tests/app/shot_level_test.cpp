@@ -51,7 +51,9 @@ TEST(ShotLevelTest, ShotsEnterTheLevelThroughTheGameAndEndOnTheAskedPage) {
         EXPECT_EQ(app::RunShot(options, app::ShotSceneBuilder()), c.code);
         UIAssistant::onShowPage.RemoveListener(listener);
         EXPECT_EQ(fs::exists(out), c.code == 0);
-        if (std::string(c.page) == "Consent") EXPECT_TRUE(pages.empty()) << "not the map";
+        if (std::string(c.page) == "Consent") {
+            EXPECT_TRUE(pages.empty()) << "not the map";
+        }
         if (c.pagesEnd.empty()) continue;
         ASSERT_GE(pages.size(), c.pagesEnd.size());
         EXPECT_EQ(std::vector<std::string>(pages.end() - c.pagesEnd.size(), pages.end()),

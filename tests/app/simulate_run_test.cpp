@@ -18,8 +18,8 @@
 namespace {
 
 using app::BotKind;
-using app::RunResult;
 using app::RunPlan;
+using app::RunResult;
 
 // The number fixture levels play under, past any shipped level.
 constexpr int kFixtureLevel = 900;
@@ -232,8 +232,10 @@ TEST(SimulateRun, ARunAfterOthersInTheSameProcessPlaysAsItDoesAlone) {
         for (auto& answer : answers) {
             EXPECT_TRUE(answer) << "a run's worker died";
             size_t cut = answer ? answer->find('\n') : std::string::npos;
-            if (cut == std::string::npos) out.emplace_back();
-            else out.emplace_back(answer->substr(0, cut), answer->substr(cut + 1));
+            if (cut == std::string::npos)
+                out.emplace_back();
+            else
+                out.emplace_back(answer->substr(0, cut), answer->substr(cut + 1));
         }
         return out;
     };

@@ -31,8 +31,8 @@
 #include "level/level_profile.h"
 #include "session/session_assistant.h"
 #include "ui/cpanel.h"
-#include "ui/gdpr_consent.h"
 #include "ui/game_camera.h"
+#include "ui/gdpr_consent.h"
 #include "ui/ui_assistant.h"
 
 extern char** environ;
@@ -105,7 +105,7 @@ struct Outcome {
     std::string endPage;
     bool bonusSeen = false;      // the end-of-level bonus ran
     bool fastForwarded = false;  // and a click on the board sped it up
-    std::string failure;  // why the test stopped the game early
+    std::string failure;         // why the test stopped the game early
 };
 
 class PointerPlayer : public engine::Component {
@@ -114,7 +114,8 @@ class PointerPlayer : public engine::Component {
 
     void Update() override {
         const double now =
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         if (lastProgress_ < 0) lastProgress_ = now;
         if (SessionAssistant::main) {
             // Any change of the board's events (a swap, a match, a failed swap) is progress.
@@ -213,8 +214,8 @@ class PointerPlayer : public engine::Component {
         engine::Vector3 at = camera->transform()->position();
         const bool still = at.x == cameraAt_.x && at.y == cameraAt_.y;
         cameraAt_ = at;
-        return still && camera->playing && session && session->isPlaying &&
-               session->CanIWait() && !session->swaping && CPanel::uiAnimation == 0 &&
+        return still && camera->playing && session && session->isPlaying && session->CanIWait() &&
+               !session->swaping && CPanel::uiAnimation == 0 &&
                UIAssistant::main->GetCurrentPage() == "Field";
     }
 
@@ -347,8 +348,8 @@ TEST(WindowPlay, APersonPlaysLevelOneToItsEndWithThePointer) {
         scene.CreateGameObject("PointerPlayer")->AddComponent<PointerPlayer>()->out = &outcome;
     });
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(outcome.failure, "") << "after " << outcome.swipes << " swipes, "
-                                   << outcome.movesMade << " moves";
+    EXPECT_EQ(outcome.failure, "")
+        << "after " << outcome.swipes << " swipes, " << outcome.movesMade << " moves";
     std::string pages;
     for (const auto& p : outcome.pagesSeen)
         pages += p + " ";

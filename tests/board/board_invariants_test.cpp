@@ -54,7 +54,9 @@ TEST(BoardInvariants, EachBrokenBoardIsNamed) {
          },
          "is held by the cells [0, 0] and [2, 2]"},
         {"a cell whose chip names another cell",
-         [] { Slot::GetSlot({1, 1})->chip()->slot = Slot::GetSlot({0, 1}); },
+         [] {
+             Slot::GetSlot({1, 1})->chip()->slot = Slot::GetSlot({0, 1});
+         },
          "cell [1, 1] holds a chip whose cell is [0, 1]"},
         {"a chip that names a cell holding another chip",
          [] {

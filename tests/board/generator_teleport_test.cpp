@@ -113,10 +113,13 @@ TEST(SugarDrops, ADropComesWhenNoneIsOnTheBoardOrTheLimitHasSunkToItsBar) {
     const SugarCase cases[] = {
         {3, 3, 0, 3.0f, true},   // none on the board: at once
         {2, 3, 1, 1.0f, false},  // bar 2 × 0.6 ÷ 3 + 0.4 = 0.8
-        {2, 3, 1, 0.81f, false}, {2, 3, 1, 0.8f, true}, {1, 3, 1, 0.6f, true},
-        {1, 3, 1, 0.61f, false}, {3, 3, 2, 1.0f, true},  // all still to come: the bar is the whole
-                                                         // limit
-        {0, 3, 0, 0.0f, false},                          // every drop made
+        {2, 3, 1, 0.81f, false},
+        {2, 3, 1, 0.8f, true},
+        {1, 3, 1, 0.6f, true},
+        {1, 3, 1, 0.61f, false},
+        {3, 3, 2, 1.0f, true},   // all still to come: the bar is the whole
+                                 // limit
+        {0, 3, 0, 0.0f, false},  // every drop made
     };
     for (const SugarCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.creating << "/" << c.target << " on board "

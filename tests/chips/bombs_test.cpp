@@ -7,12 +7,12 @@
 #include <set>
 
 #include "../blockers/content_board.h"
-#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/animation_assistant.h"
 #include "chips/cross_bomb.h"
 #include "chips/simple_bomb.h"
 #include "session/session_assistant.h"
+#include "special_chip_fixture.h"
 
 using namespace board_test;
 

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "../blockers/content_board.h"
-#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/color_bomb.h"
 #include "chips/lightning.h"
 #include "chips/ultra_color_bomb.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
+#include "special_chip_fixture.h"
 
 using namespace board_test;
 
@@ -60,8 +60,10 @@ std::string PartnerTemplates() {
     auto one = [](const std::string& name, int id, const std::string& kind) {
         return R"({"name": ")" + name + R"(", "components": [
             {"type": "Animation", "playAutomatically": false},
-            {"type": "Chip", "id": )" + std::to_string(id) + R"(},
-            {"type": "PartnerBomb", "kind": ")" + kind + R"("}]})";
+            {"type": "Chip", "id": )" +
+               std::to_string(id) + R"(},
+            {"type": "PartnerBomb", "kind": ")" +
+               kind + R"("}]})";
     };
     std::string list;
     for (int i = 0; i < 6; ++i)

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "../blockers/content_board.h"
-#include "special_chip_fixture.h"
 #include "blockers/block.h"
 #include "blockers/jam.h"
 #include "board/field_assistant.h"
@@ -16,6 +15,7 @@
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "special_chip_fixture.h"
 
 using namespace board_test;
 using engine::Ref;

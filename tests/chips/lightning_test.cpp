@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "../blockers/content_board.h"
-#include "special_chip_fixture.h"
 #include "chips/lightning.h"
 #include "engine/random.h"
+#include "special_chip_fixture.h"
 
 using namespace board_test;
 using engine::Vector3;
@@ -84,8 +84,8 @@ TEST_F(Bolts, ABoltFollowsItsEndsAndJittersWithinATenthOfItsLengthTwentyTimesASe
 
 TEST_F(Bolts, ABoltWhoseEndGoesFadesWhereItStruckAndIsRemoved) {
     enum class Loss { StartDestroyed, EndDestroyed, EndSwitchedOff, ToldToFade };
-    for (Loss loss : {Loss::StartDestroyed, Loss::EndDestroyed, Loss::EndSwitchedOff,
-                      Loss::ToldToFade}) {
+    for (Loss loss :
+         {Loss::StartDestroyed, Loss::EndDestroyed, Loss::EndSwitchedOff, Loss::ToldToFade}) {
         SCOPED_TRACE(static_cast<int>(loss));
         engine::Ref<engine::GameObject> from = Marker("From", {0, 0, 0});
         engine::Ref<engine::GameObject> to = Marker("To", {1.4f, 0, 0});
@@ -94,10 +94,18 @@ TEST_F(Bolts, ABoltWhoseEndGoesFadesWhereItStruckAndIsRemoved) {
         ASSERT_TRUE(bolt);
         Frame(3);
         switch (loss) {
-            case Loss::StartDestroyed: engine::Destroy(from); break;
-            case Loss::EndDestroyed: engine::Destroy(to); break;
-            case Loss::EndSwitchedOff: to->SetActive(false); break;
-            case Loss::ToldToFade: EXPECT_TRUE(bolt->FadeOut().valid()); break;
+            case Loss::StartDestroyed:
+                engine::Destroy(from);
+                break;
+            case Loss::EndDestroyed:
+                engine::Destroy(to);
+                break;
+            case Loss::EndSwitchedOff:
+                to->SetActive(false);
+                break;
+            case Loss::ToldToFade:
+                EXPECT_TRUE(bolt->FadeOut().valid());
+                break;
         }
         Frame(2);  // a destruction lands at the end of the frame; the bolt sees it next
         ASSERT_TRUE(bolt);

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "../blockers/content_board.h"
-#include "special_chip_fixture.h"
 #include "board/field_assistant.h"
 #include "chips/lightning.h"
 #include "chips/rainbow_heart.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "session/session_assistant.h"
+#include "special_chip_fixture.h"
 
 using namespace board_test;
 
@@ -49,17 +49,18 @@ struct Hearts : ContentBoard {
         chip_test::LoadClipsOnce("RainbowHeartMatch", "clips/rainbow.json", errors);
         chip_test::LoadTemplatesOnce("RainbowHeartRed", "templates/rainbow.json", errors);
         if (!engine::Templates::Has("HeartTestBombRed"))
-            engine::Templates::LoadText(chip_test::ColourTemplates("HeartTestBomb", "HeartTestBomb"),
-                                        "heart_test.json", errors);
+            engine::Templates::LoadText(
+                chip_test::ColourTemplates("HeartTestBomb", "HeartTestBomb"), "heart_test.json",
+                errors);
         EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
         content->Initialize();
         FieldAssistant::main.Reset();
         field = scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
         session->chipInfos = {{"SimpleBomb", "HeartTestBomb", true, ""},
                               {"RainbowHeart", "RainbowHeart", true, ""}};
-        session->mixes = {{Tamsel::Utils::StringPair("RainbowHeart", "SimpleBomb"), "RainbowMix"},
-                          {Tamsel::Utils::StringPair("RainbowHeart", "RainbowHeart"),
-                           "RainbowMix"}};
+        session->mixes = {
+            {Tamsel::Utils::StringPair("RainbowHeart", "SimpleBomb"), "RainbowMix"},
+            {Tamsel::Utils::StringPair("RainbowHeart", "RainbowHeart"), "RainbowMix"}};
         g_planted.clear();
         engine::Random::InitState(21);
         Slot::onScoreBubble = [this](int points, engine::Transform* at, int) {

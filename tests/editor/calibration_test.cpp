@@ -27,7 +27,8 @@ std::string Output(const std::string& arguments) {
     return out;
 }
 
-const std::string kFixture = std::string(DEWDROP_SOURCE_DIR) + "/tests/editor/fixtures/calibrate_jelly.json";
+const std::string kFixture =
+    std::string(DEWDROP_SOURCE_DIR) + "/tests/editor/fixtures/calibrate_jelly.json";
 
 app::RunResult Result(const char* result, int score, int moves) {
     app::RunResult r;
@@ -39,7 +40,8 @@ app::RunResult Result(const char* result, int score, int moves) {
 
 TEST(Calibration, FiguresEqualSimulateAndTheProposalFollowsFromThem) {
     const std::string runs = " --level-file " + kFixture + " --runs 12 --seed 1 --jobs 4 --json";
-    auto calibrated = nlohmann::json::parse(Output("calibrate" + runs + " --target 0.5"), nullptr, false);
+    auto calibrated =
+        nlohmann::json::parse(Output("calibrate" + runs + " --target 0.5"), nullptr, false);
     auto simulated = nlohmann::json::parse(Output("simulate" + runs), nullptr, false);
     ASSERT_FALSE(calibrated.is_discarded());
     ASSERT_FALSE(simulated.is_discarded());
@@ -52,7 +54,8 @@ TEST(Calibration, FiguresEqualSimulateAndTheProposalFollowsFromThem) {
     std::vector<app::RunResult> played;
     int losses = 0;
     for (auto& r : simulated["levels"][0]["results"]) {
-        played.push_back(Result(r["result"].get<std::string>().c_str(), r["score"].get<int>(), r["moves"].get<int>()));
+        played.push_back(Result(r["result"].get<std::string>().c_str(), r["score"].get<int>(),
+                                r["moves"].get<int>()));
         losses += r["result"] == "lose";
     }
     LevelFile level = LoadLevelFile(kFixture);
@@ -60,7 +63,8 @@ TEST(Calibration, FiguresEqualSimulateAndTheProposalFollowsFromThem) {
     app::Proposal p = app::Propose(*level.profile, played, 0.5);
     ASSERT_TRUE(p.limit);
     EXPECT_EQ(calibration["proposal"]["limit"], *p.limit);
-    EXPECT_EQ(calibration["proposal"]["stars"], (std::vector<int>{p.stars[0], p.stars[1], p.stars[2]}));
+    EXPECT_EQ(calibration["proposal"]["stars"],
+              (std::vector<int>{p.stars[0], p.stars[1], p.stars[2]}));
     EXPECT_EQ(calibration["score"]["counts"].size(), 10u);
 
     // Lost runs left jelly, and jelly lies only in the three bottom rows.

@@ -47,8 +47,11 @@ TEST(LevelDocument, EveryToolEditsTheCellAndUndoesExactly) {
     const Case cases[] = {
         {"cell off", {Tool::CellOff}, [](auto* s) { return s == nullptr; }},
         {"generator", {Tool::Generator}, [](auto* s) { return s->generator; }},
-        {"gravity", {Tool::Gravity, 1, Side::Left}, [](auto* s) { return s->gravity == Side::Left; }},
-        {"chip colour", {Tool::Chip, 3},
+        {"gravity",
+         {Tool::Gravity, 1, Side::Left},
+         [](auto* s) { return s->gravity == Side::Left; }},
+        {"chip colour",
+         {Tool::Chip, 3},
          [](auto* s) { return s->chip == "SimpleChip" && s->color_id == 3; }},
         {"stone", {Tool::Stone}, [](auto* s) { return s->chip == "Stone"; }},
         {"sugar drop", {Tool::Sugar}, [](auto* s) { return s->chip == "Sugar"; }},
@@ -56,9 +59,13 @@ TEST(LevelDocument, EveryToolEditsTheCellAndUndoesExactly) {
         {"jelly 1", {Tool::Jelly, 1}, [](auto* s) { return s->jelly_level == 1; }},
         {"jelly 2", {Tool::Jelly, 2}, [](auto* s) { return s->jelly_level == 2; }},
         {"jam", {Tool::Jam}, [](auto* s) { return s->jam == "Jam A"; }},
-        {"block 3", {Tool::Block, 3},
-         [](auto* s) { return s->block_type == "Block" && s->block_level == 3 && s->chip.empty(); }},
-        {"branch", {Tool::Branch},
+        {"block 3",
+         {Tool::Block, 3},
+         [](auto* s) {
+             return s->block_type == "Block" && s->block_level == 3 && s->chip.empty();
+         }},
+        {"branch",
+         {Tool::Branch},
          [](auto* s) { return s->block_type == "Branch" && s->chip == "SimpleChip"; }},
         {"weed", {Tool::Weed}, [](auto* s) { return s->block_type == "Weed" && s->chip.empty(); }},
     };
@@ -126,9 +133,11 @@ TEST(LevelDocument, EraserCellOnAndBoardEditsUndo) {
     ASSERT_TRUE(doc.SetStonePortion(0.25f));
     ASSERT_TRUE(doc.SetStarScores(10, 20, 30));
     ASSERT_TRUE(doc.SetTargetSugarDrops(2));
-    while (doc.CanUndo()) doc.Undo();
+    while (doc.CanUndo())
+        doc.Undo();
     EXPECT_EQ(doc.Text(), fresh);
-    while (doc.CanRedo()) doc.Redo();
+    while (doc.CanRedo())
+        doc.Redo();
     EXPECT_EQ(doc.level().thirdStarScore, 30);
     EXPECT_EQ((*doc.level().countOfEachTargetCount)[2], 25);
 }
@@ -138,7 +147,8 @@ TEST(LevelDocument, StrokeAndRectangleAreOneEditEach) {
     LevelDocument doc = LevelDocument::New(7, 7);
     const std::string fresh = doc.Text();
     doc.BeginStroke();
-    for (int x = 0; x < 7; ++x) doc.PaintCell({x, 0}, {Tool::Jelly, 1});
+    for (int x = 0; x < 7; ++x)
+        doc.PaintCell({x, 0}, {Tool::Jelly, 1});
     doc.EndStroke();
     doc.PaintRect({1, 1}, {3, 2}, {Tool::Jelly, 2});
     EXPECT_EQ(doc.CellAt({3, 2})->jelly_level, 2);
@@ -190,7 +200,8 @@ TEST(LevelDocument, RefusesToSaveALevelWithErrorsAndKeepsTheOldFile) {
     EXPECT_TRUE(doc.modified());
     EXPECT_FALSE(doc.Save(why));
     EXPECT_NE(why.find("the Jam goal needs at least one cell that starts with jam"),
-              std::string::npos) << why;
+              std::string::npos)
+        << why;
     EXPECT_EQ(ReadAll(file), good);
     // Warnings do not stop a save.
     doc.SetTarget(FieldTarget::Jelly);

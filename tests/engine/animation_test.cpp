@@ -292,16 +292,19 @@ TEST_F(AnimationTest, DeactivatingTheObjectStopsItsClips) {
 TEST_F(AnimationTest, AClipPlaysAgainAfterStandingStillAndAStateEnabledByHandAdvances) {
     Animation* chip = Anim("Chip");
     chip->Play("Grow");
-    for (int i = 0; i < 60; ++i) driver->Step();  // ends, then stands still
+    for (int i = 0; i < 60; ++i)
+        driver->Step();  // ends, then stands still
     EXPECT_FALSE(chip->isPlaying());
     chip->Play("Grow");
-    for (int i = 0; i < 15; ++i) driver->Step();
+    for (int i = 0; i < 15; ++i)
+        driver->Step();
     EXPECT_NEAR(Object("Chip")->transform()->localScale.x, 0.5f, 0.01f);
     EXPECT_EQ(Probe("Chip")->Count("Began"), 2);
 
     AnimationState* grow = Anim("Panel")->GetState("Grow");
     grow->enabled = true;
-    for (int i = 0; i < 15; ++i) driver->Step();
+    for (int i = 0; i < 15; ++i)
+        driver->Step();
     EXPECT_NEAR(grow->time, 0.25f, 0.01f);
     EXPECT_NEAR(Object("Panel")->transform()->localScale.x, 0.5f, 0.01f);
 }
@@ -312,8 +315,12 @@ TEST_F(AnimationTest, ALoopFarIntoItsRunOrMovedByHandIsPosedAtItsPlaceInThePerio
     sway.name = "Sway";
     sway.length = 0.7f;
     sway.wrapMode = WrapMode::Loop;
-    sway.curves.push_back({"", AnimatedProperty::Rotation, "localRotation",
-                           Interpolation::Linear, {{0, 0}, {0.7f, 7}}, {}});
+    sway.curves.push_back({"",
+                           AnimatedProperty::Rotation,
+                           "localRotation",
+                           Interpolation::Linear,
+                           {{0, 0}, {0.7f, 7}},
+                           {}});
     ASSERT_TRUE(AnimationClips::Add(sway));
     Animation* chip = Anim("Chip");
     chip->AddClip(AnimationClips::Find("Sway"), "Sway");
@@ -353,8 +360,12 @@ TEST_F(AnimationTest, CurvesOfOneClipThatDriveOneValueAreBlended) {
         clip.length = 1;
         clip.wrapMode = WrapMode::Clamp;
         for (auto [path, value] : curves)
-            clip.curves.push_back({path, AnimatedProperty::PositionX, "localPosition.x",
-                                   Interpolation::Linear, {{0, value}}, {}});
+            clip.curves.push_back({path,
+                                   AnimatedProperty::PositionX,
+                                   "localPosition.x",
+                                   Interpolation::Linear,
+                                   {{0, value}},
+                                   {}});
         ASSERT_TRUE(AnimationClips::Add(clip));
     };
     add("Both", {{"Arm", 2}, {"Arm/", 4}});

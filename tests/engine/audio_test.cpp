@@ -288,7 +288,8 @@ TEST(SoundBank, OnDemandClipsRenderWhenFirstAskedForAndMatchTheLoadedOnes) {
     EXPECT_FALSE(later.Find("Loop")->clips.at(0).rendered());
 
     std::vector<std::string> logged;
-    int listener = Log::AddListener([&](LogType, const std::string& line) { logged.push_back(line); });
+    int listener =
+        Log::AddListener([&](LogType, const std::string& line) { logged.push_back(line); });
     for (const char* name : {"Loud", "Loop"}) {
         SCOPED_TRACE(name);
         std::shared_ptr<const SoundClip> clip = later.Find(name)->clips.at(0).get();
@@ -307,7 +308,7 @@ TEST(SoundBank, OnDemandClipsRenderWhenFirstAskedForAndMatchTheLoadedOnes) {
 }
 
 class AudioOutput : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Audio::Reset(); }
     void TearDown() override {
         Audio::Reset();

@@ -21,7 +21,8 @@ struct Fixture : ::testing::Test {
             scene.Step();
         }
     }
-    std::vector<std::string> log;  // declared before the scene: the scene's teardown still writes here
+    std::vector<std::string>
+        log;  // declared before the scene: the scene's teardown still writes here
     Scene scene;
 };
 
@@ -118,8 +119,9 @@ TEST_F(SceneFrame, SetPositionReachesTheWorldPointThroughLongScaledAndTurnedChai
         for (int i = 0; i < depth; ++i) {
             t = scene.CreateGameObject("link", t)->transform();
             t->localPosition = {1, 0.5f, 0};
-            t->localScale = i % 3 == 0 ? Vector3{2, 2, 1} : i % 3 == 1 ? Vector3{0.5f, 0.5f, 1}
-                                                                       : Vector3::one();
+            t->localScale = i % 3 == 0   ? Vector3{2, 2, 1}
+                            : i % 3 == 1 ? Vector3{0.5f, 0.5f, 1}
+                                         : Vector3::one();
             t->localRotation = i % 2 ? 30.0f : 0.0f;
         }
         GameObject* chip = scene.CreateGameObject("chip", t);
@@ -135,8 +137,10 @@ TEST_F(SceneFrame, SetPositionReachesTheWorldPointThroughLongScaledAndTurnedChai
 TEST_F(SceneFrame, SendMessageReachesEveryHandlerOfThatName) {
     auto* o = scene.CreateGameObject("o");
     int sum = 0;
-    o->AddComponent<Host>()->RegisterMessage("Add", [&](const std::any& a) { sum += std::any_cast<int>(a); });
-    o->AddComponent<Host>()->RegisterMessage("Add", [&](const std::any& a) { sum += 10 * std::any_cast<int>(a); });
+    o->AddComponent<Host>()->RegisterMessage(
+        "Add", [&](const std::any& a) { sum += std::any_cast<int>(a); });
+    o->AddComponent<Host>()->RegisterMessage(
+        "Add", [&](const std::any& a) { sum += 10 * std::any_cast<int>(a); });
     EXPECT_TRUE(SendMessage(o, "Add", 2));
     EXPECT_EQ(sum, 22);
     EXPECT_FALSE(SendMessage(o, "Nobody", 1));
@@ -270,7 +274,8 @@ TEST_F(Routines, StopWhenTheirObjectIsDestroyedOrDeactivatedButNotWhenDisabled) 
     EXPECT_EQ(ticks[0], 2);
     EXPECT_EQ(ticks[1], 1);
     EXPECT_EQ(ticks[2], 4);
-    // Reactivating does not bring the stopped routine back, and an inactive object refuses new ones.
+    // Reactivating does not bring the stopped routine back, and an inactive object refuses new
+    // ones.
     b->gameObject()->SetActive(true);
     Frame();
     EXPECT_EQ(ticks[1], 1);
@@ -320,7 +325,8 @@ TEST_F(Destruction, IsDeferredToTheEndOfTheFrameAndTakesChildren) {
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(log, (std::vector<std::string>{"p:Update", "c:Update", "p:LateUpdate", "c:LateUpdate",
-                                             "c:OnDisable", "c:OnDestroy", "p:OnDisable", "p:OnDestroy"}));
+                                             "c:OnDisable", "c:OnDestroy", "p:OnDisable",
+                                             "p:OnDestroy"}));
     EXPECT_EQ(scene.Find("child"), nullptr);
 }
 
@@ -383,9 +389,9 @@ TEST_F(Destruction, UpdatesKeepCreationOrderAsGapsClose) {
     AddJournal(o[3], log, "f");
     log.clear();
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"f:Start", "c:Update", "d:Update", "e:Update", "f:Update",
-                                             "c:LateUpdate", "d:LateUpdate", "e:LateUpdate",
-                                             "f:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"f:Start", "c:Update", "d:Update", "e:Update",
+                                             "f:Update", "c:LateUpdate", "d:LateUpdate",
+                                             "e:LateUpdate", "f:LateUpdate"}));
 }
 
 namespace {
@@ -440,9 +446,12 @@ TEST_F(Destruction, ARefOfAGoneObjectStaysEmptyWhileOthersAreMadeAndGo) {
     // Many objects made and destroyed after it take tokens that came back to the store,
     // never the one the handles still hold.
     std::vector<Ref<GameObject>> made;
-    for (int i = 0; i < 2000; ++i) made.emplace_back(scene.CreateGameObject("o"));
-    for (int i = 0; i < 2000; i += 2) DestroyImmediate(made[i].get());
-    for (int i = 0; i < 1000; ++i) made.emplace_back(scene.CreateGameObject("p"));
+    for (int i = 0; i < 2000; ++i)
+        made.emplace_back(scene.CreateGameObject("o"));
+    for (int i = 0; i < 2000; i += 2)
+        DestroyImmediate(made[i].get());
+    for (int i = 0; i < 1000; ++i)
+        made.emplace_back(scene.CreateGameObject("p"));
     EXPECT_FALSE(gone);
     EXPECT_FALSE(copy);
     for (size_t i = 0; i < made.size(); ++i)

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -270,7 +270,9 @@ TEST_F(PreferencesTest, EachDamagedByteCostsAtMostItsOwnEntry) {
         Preferences::Open(file);
         state();
         ASSERT_TRUE(Preferences::Save());
-        if (withBackup) ASSERT_TRUE(Preferences::Save());
+        if (withBackup) {
+            ASSERT_TRUE(Preferences::Save());
+        }
         const std::string good = Bytes(file);
         for (size_t at = 0; at < good.size(); ++at) {
             for (unsigned char flip : {0x01, 0x20}) {
@@ -296,7 +298,8 @@ TEST_F(PreferencesTest, EachDamagedByteCostsAtMostItsOwnEntry) {
 
 // A store written by the earlier format (one checksum over the whole list) still opens.
 TEST_F(PreferencesTest, TheEarlierFormatStillReads) {
-    std::string body = "[\n[\"i\",\"Profile_current_level\",4],\n[\"s\",\"Profile_inventory\",\"seed:7\"]\n]\n";
+    std::string body =
+        "[\n[\"i\",\"Profile_current_level\",4],\n[\"s\",\"Profile_inventory\",\"seed:7\"]\n]\n";
     uint64_t h = 14695981039346656037ull;
     for (unsigned char c : body) {
         h ^= c;

@@ -14,7 +14,9 @@ namespace {
 using engine::Random;
 
 // What each kind of draw makes of the generator's next number.
-float ValueOf(uint64_t n) { return static_cast<float>(n >> 40) / 16777215.0f; }
+float ValueOf(uint64_t n) {
+    return static_cast<float>(n >> 40) / 16777215.0f;
+}
 int RangeOf(uint64_t n, int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(n % static_cast<uint64_t>(int64_t{b} - a)));
 }
@@ -23,7 +25,8 @@ int RangeOf(uint64_t n, int a, int b) {
 void ExpectSameDrawsAs(std::mt19937_64& reference) {
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(Random::value(), ValueOf(reference())) << "draw " << i;
-        ASSERT_EQ(Random::Range(INT_MIN, INT_MAX), RangeOf(reference(), INT_MIN, INT_MAX)) << "draw " << i;
+        ASSERT_EQ(Random::Range(INT_MIN, INT_MAX), RangeOf(reference(), INT_MIN, INT_MAX))
+            << "draw " << i;
         ASSERT_EQ(Random::Range(3, 10), RangeOf(reference(), 3, 10)) << "draw " << i;
         float f = Random::Range(-2.0f, 5.0f);
         ASSERT_EQ(f, -2.0f + 7.0f * ValueOf(reference())) << "draw " << i;

@@ -117,7 +117,8 @@ TEST_F(PreparedScenes, AChangedFileOrChangedTemplatesAreReadAgain) {
 
     // The file is rewritten after it was prepared: the load reads the new text.
     SceneLoader::Prepare(0, errors);
-    WriteScene(R"({"objects": [{"name": "C", "components": [{"type": "PrepMarker", "label": "new"}]}]})");
+    WriteScene(
+        R"({"objects": [{"name": "C", "components": [{"type": "PrepMarker", "label": "new"}]}]})");
     Scene scene;
     ContentErrors now;
     EXPECT_TRUE(SceneLoader::Load(0, scene, now)) << now.ToString();

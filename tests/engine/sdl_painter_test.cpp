@@ -154,7 +154,8 @@ TEST(PartialPaint, AFrameThatMovesOnePiecePaintsAroundItAndLooksAsIfPaintedWhole
         ASSERT_EQ(0, std::memcmp(partial.pixels(), whole.pixels(), partial.bytes()));
         if (frames++ == 0) continue;
         int area = 0;
-        for (const auto& box : partial.Painted()) area += box[2] * box[3];
+        for (const auto& box : partial.Painted())
+            area += box[2] * box[3];
         if (!painted) {
             EXPECT_EQ(area, 0);
             continue;

@@ -139,7 +139,8 @@ TEST_F(SpriteLibraryTest, TheRootElementGivesTheSizeTheWholeParseGives) {
     // the game's own pictures, every one of them
     SpriteLibrary::Load(Resources::Path("sprites"), SpriteLibrary::SvgRead::Whole);
     std::map<std::string, Vector2> shipped;
-    for (auto& name : SpriteLibrary::Names()) shipped[name] = SpriteLibrary::Find(name)->sourceSize;
+    for (auto& name : SpriteLibrary::Names())
+        shipped[name] = SpriteLibrary::Find(name)->sourceSize;
     SpriteLibrary::Load(Resources::Path("sprites"));
     ASSERT_EQ(SpriteLibrary::Names().size(), shipped.size());
     for (auto& [name, size] : shipped) {

@@ -82,9 +82,10 @@ TEST(CheckCommand, AFolderIsCheckedFileByFileAndAMissingPathIsAnError) {
 TEST(CheckCommand, TemplatesAreCheckedAcrossTheFilesOfTheirFolderAndForDanglingNames) {
     CheckRun run = Check(std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/templates");
     EXPECT_EQ(run.exitCode, 1);
-    for (const char* part : {"a.json: templates[0].components[0].type: unknown component type 'Nope'",
-                             "b.json: components[0].bogus: unknown field of ContentAssistant",
-                             "b.json: name: template 'Y' is already defined in",
-                             "c.json: components[0].sprite: no sprite named 'no_such_sprite'"})
+    for (const char* part :
+         {"a.json: templates[0].components[0].type: unknown component type 'Nope'",
+          "b.json: components[0].bogus: unknown field of ContentAssistant",
+          "b.json: name: template 'Y' is already defined in",
+          "c.json: components[0].sprite: no sprite named 'no_such_sprite'"})
         EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
 }

@@ -59,8 +59,8 @@ TEST(LevelSet, TheSecondHalfUsesEveryGoalBothLimitsAndBoardsThatAreNotRectangles
     std::vector<LevelFile> levels = ShippedLevels();
     ASSERT_GE(levels.size(), 60u);
     std::set<FieldTarget> goals;
-    int timedGoals = 0, movedGoals = 0, big = 0, holes = 0, teleports = 0, sideways = 0,
-        upward = 0, walled = 0;
+    int timedGoals = 0, movedGoals = 0, big = 0, holes = 0, teleports = 0, sideways = 0, upward = 0,
+        walled = 0;
     for (size_t i = 24; i < levels.size(); ++i) {
         ASSERT_TRUE(levels[i].profile) << "level " << i + 1;
         const LevelProfile& level = *levels[i].profile;

@@ -181,8 +181,8 @@ TEST_F(LevelMapTest, TheMapOpensOnTheSectionThatHoldsTheTargetLevel) {
         int inPlay;  // 0: no level chosen
         int section;
     };
-    const Case cases[] = {{1, 0, 0}, {10, 0, 0}, {11, 0, 1}, {20, 0, 1}, {21, 0, 2}, {35, 0, 2},
-                          {30, 12, 1}};
+    const Case cases[] = {{1, 0, 0},  {10, 0, 0}, {11, 0, 1}, {20, 0, 1},
+                          {21, 0, 2}, {35, 0, 2}, {30, 12, 1}};
     for (const Case& c : cases) {
         profile->current_level = c.currentLevel;
         LevelProfile::main = c.inPlay ? Level::all.at(c.inPlay) : nullptr;
@@ -191,7 +191,8 @@ TEST_F(LevelMapTest, TheMapOpensOnTheSectionThatHoldsTheTargetLevel) {
         // The start section is the only one made under the content root at the origin.
         MapLocation* start = nullptr;
         for (auto& [number, location] : map->locationsList)
-            if (location && location->transform()->localPosition == Vector3::zero()) start = location.get();
+            if (location && location->transform()->localPosition == Vector3::zero())
+                start = location.get();
         ASSERT_TRUE(start) << c.currentLevel;
         EXPECT_EQ(start->number, c.section) << "current level " << c.currentLevel;
         scene.Destroy(map->gameObject());
@@ -397,7 +398,8 @@ TEST_F(LevelMapTest, PlacesBeyondTheLastLevelStayEmpty) {
 
 TEST_F(LevelMapTest, TheLevelInPlayGetsTheBackgroundOfItsSection) {
     Open();
-    ASSERT_TRUE(SessionAssistant::links.applyBackground && SessionAssistant::links.locationLevelNumbers);
+    ASSERT_TRUE(SessionAssistant::links.applyBackground &&
+                SessionAssistant::links.locationLevelNumbers);
     const auto below = SessionAssistant::links.locationLevelNumbers();
     SessionAssistant::links.applyBackground(SessionAssistant::FindLocation(below, 15));
     EXPECT_EQ(FieldBackground::background, "bg_MapTest10b");
@@ -412,8 +414,8 @@ TEST_F(LevelMapTest, TurningTheScreenKeepsTheTargetLevelInView) {
         int currentLevel;
         int width, height;
     };
-    const Case cases[] = {{1, 1280, 720}, {5, 1280, 720}, {17, 1280, 720}, {25, 1280, 720},
-                          {5, 720, 1280}};
+    const Case cases[] = {
+        {1, 1280, 720}, {5, 1280, 720}, {17, 1280, 720}, {25, 1280, 720}, {5, 720, 1280}};
     for (const Case& c : cases) {
         profile->current_level = c.currentLevel;
         Screen::SetSize(540, 960);

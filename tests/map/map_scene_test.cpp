@@ -20,11 +20,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "level/level.h"
-#include "progression/profile_assistant.h"
-#include "progression/user_profile_utils.h"
 #include "map/level_button.h"
 #include "map/level_map.h"
 #include "map/map_location.h"
+#include "progression/profile_assistant.h"
+#include "progression/user_profile_utils.h"
 #include "ui/cpanel.h"
 #include "ui/field_background.h"
 #include "ui/localization_assistant.h"
@@ -196,7 +196,8 @@ TEST_F(MapArrivalTest, ANewSectionIsNamedOnceWhenThePlayerFirstReachesIt) {
     EXPECT_FALSE(Banner()->activeSelf()) << "a section is announced once";
     BackToTheMap(21);
     EXPECT_TRUE(Banner()->activeSelf());
-    EXPECT_EQ(LevelMap::main->bannerTitle->text, LocalizationAssistant::Phrase("map_section_orchard"));
+    EXPECT_EQ(LevelMap::main->bannerTitle->text,
+              LocalizationAssistant::Phrase("map_section_orchard"));
 }
 
 TEST_F(MapArrivalTest, WinningTheLastLevelSaysMoreLevelsAreComingOnce) {

@@ -31,8 +31,7 @@ struct Bonus : LevelFixture {
             [&] {
                 if (session->movesCount != moves) {
                     moves = session->movesCount;
-                    if (batches.empty() || engine::Time::time - last > 0.15f)
-                        batches.push_back(0);
+                    if (batches.empty() || engine::Time::time - last > 0.15f) batches.push_back(0);
                     ++batches.back();
                     last = engine::Time::time;
                 }

@@ -379,7 +379,8 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
         const char* page;
         int lives;
     };
-    for (Case c : {Case{"Complete the level", "YouWinBestScore", 5}, Case{"Fail the level", "YouLose", 4}}) {
+    for (Case c :
+         {Case{"Complete the level", "YouWinBestScore", 5}, Case{"Fail the level", "YouLose", 4}}) {
         SCOPED_TRACE(c.action);
         Relay({"GBYB", "RRGR"});
         Profile()["life"] = 4;

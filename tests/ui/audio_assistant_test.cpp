@@ -228,7 +228,8 @@ TEST_F(AudioAssistantTest, TheGameScenePlaysTheMapThemeAndItsMusicButtonMutes) {
     AudioAssistant::main->ChangeSFXVolume(0.4f);
     GameObject* sound = driver.scene().Find("Canvas/Pages/Pause/Window/Sound");
     ASSERT_TRUE(sound);
-    auto* soundIcon = driver.scene().Find("Canvas/Pages/Pause/Window/Sound/Icon")->GetComponent<Image>();
+    auto* soundIcon =
+        driver.scene().Find("Canvas/Pages/Pause/Window/Sound/Icon")->GetComponent<Image>();
     for (float expected : {0.0f, 0.4f}) {
         sound->GetComponent<Button>()->Click();
         EXPECT_FLOAT_EQ(out().effectsVolume, expected);

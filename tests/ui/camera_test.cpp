@@ -8,9 +8,9 @@
 
 #include "engine/camera.h"
 #include "engine/input.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/sprite_library.h"
-#include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -88,12 +88,13 @@ TEST_F(CameraTest, TheGridFitsTheFieldAreaOnWhicheverSideIsTighter) {
         {6, 9, 1080, 1920, {1000, 1000}, 6.048f},  // a tall board: the height decides
         {5, 5, 1080, 1920, {1000, 1000}, 3.36f},
         {12, 12, 1080, 1920, {1080, 1200}, 7.467f},  // the whole width: the width decides
-        {12, 8, 1920, 1080, {1920, 700}, 4.32f},    // a wide screen: the height decides
+        {12, 8, 1920, 1080, {1920, 700}, 4.32f},     // a wide screen: the height decides
     };
     GameCamera* gc = MakeCamera();
     for (const Case& c : cases) {
         Screen::SetSize(c.screenW, c.screenH);
-        canvas->referenceResolution = {static_cast<float>(c.screenW), static_cast<float>(c.screenH)};
+        canvas->referenceResolution = {static_cast<float>(c.screenW),
+                                       static_cast<float>(c.screenH)};
         Board(c.w, c.h);
         RectTransform* area = Area(c.area);
         FieldArea::main()->UpdateParameters();

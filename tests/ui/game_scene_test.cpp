@@ -10,35 +10,35 @@
 
 #include "app/game_content.h"
 #include "board/field_assistant.h"
+#include "engine/headless/driver.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform/test_doubles.h"
+#include "engine/preferences.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level/level_profile.h"
 #include "map/level_button.h"
 #include "map/level_map.h"
-#include "session/session_assistant.h"
-#include "store/store_shelf.h"
-#include "ui/dina_label.h"
-#include "ui/localization_assistant.h"
-#include "ui/target_description_display.h"
-#include "engine/headless/driver.h"
-#include "engine/platform/test_doubles.h"
-#include "engine/scene_loader.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/preferences.h"
-#include "engine/scene.h"
-#include "engine/time.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
 #include "progression/user_profile_utils.h"
-#include "ui/connection_view.h"
+#include "session/session_assistant.h"
+#include "store/store_shelf.h"
 #include "ui/ad_breaks.h"
 #include "ui/ads_manager.h"
+#include "ui/connection_view.h"
 #include "ui/cpanel.h"
 #include "ui/debug_panel.h"
+#include "ui/dina_label.h"
 #include "ui/gdpr_consent.h"
+#include "ui/localization_assistant.h"
 #include "ui/page_button.h"
+#include "ui/target_description_display.h"
 #include "ui/ui_assistant.h"
 
 using namespace engine;
@@ -267,8 +267,8 @@ class GameLevelTest : public GameSceneTest {
 };
 
 TEST_F(GameLevelTest, TheFieldShowsTheLevelsOwnGoalAndLimitAndTheirNumbersAsTheyChange) {
-    LevelFile timed = LoadLevelFile(std::string(DEWDROP_SOURCE_DIR) +
-                                    "/tests/fixtures/levels/sim_time.json");
+    LevelFile timed =
+        LoadLevelFile(std::string(DEWDROP_SOURCE_DIR) + "/tests/fixtures/levels/sim_time.json");
     ASSERT_TRUE(timed.profile);
     const std::string bar = "Canvas/Pages/FieldPanel/Bar/Moves/Limit/";
     const std::string goal = "Canvas/Pages/FieldPanel/Goal/";
@@ -292,14 +292,13 @@ TEST_F(GameLevelTest, TheFieldShowsTheLevelsOwnGoalAndLimitAndTheirNumbersAsThey
         session->timeLeft = 65;
         session->score = 1234;
         driver.Step();
-        const std::string limitShown = TextOf(bar + (c.timed ? "Time" : "Moves") + "/Content/Count");
+        const std::string limitShown =
+            TextOf(bar + (c.timed ? "Time" : "Moves") + "/Content/Count");
         EXPECT_EQ(limitShown, c.timed ? "01:05" : "7");
         if (std::string(c.goal) == "Jelly") {
-            EXPECT_EQ(TextOf(goal + "Jelly/Box/Count"),
-                      std::to_string(session->jellyCountTotal));
+            EXPECT_EQ(TextOf(goal + "Jelly/Box/Count"), std::to_string(session->jellyCountTotal));
         }
-        EXPECT_EQ(TextOf("Canvas/Pages/FieldPanel/Bar/Level"),
-                  "Level " + std::to_string(c.level));
+        EXPECT_EQ(TextOf("Canvas/Pages/FieldPanel/Bar/Level"), "Level " + std::to_string(c.level));
     }
     Level::all.erase(99);
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -325,8 +324,7 @@ TEST_F(GameLevelTest, TheOfferPageAnswersWithItsButtons) {
         session->movesCount = 0;
         UIAssistant* ui = UIAssistant::main.get();
         ASSERT_TRUE(driver.RunUntil(
-            [&] { return ui->GetCurrentPage() == "NoMoreMoves" && CPanel::uiAnimation == 0; },
-            10));
+            [&] { return ui->GetCurrentPage() == "NoMoreMoves" && CPanel::uiAnimation == 0; }, 10));
         EXPECT_TRUE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Moves/Content"));
         EXPECT_FALSE(Active("Canvas/Pages/NoMoreMoves/Window/Add/Time/Content"));
         Button* button = FindButton("Canvas/Pages/NoMoreMoves/Window/" + std::string(c.button));
@@ -499,7 +497,8 @@ TEST_F(GameSceneTest, TheNoLivesPageMovesOnToTheChosenLevelWhenALifeArrives) {
     for (int frame = 0; frame < 300; ++frame) {  // five seconds, the clock running with them
         platform.clock.Advance(1.0 / 60);
         driver.Step();
-        if (text("Canvas/Pages/NotEnoughLifes/Window/Timer") != text("Canvas/Pages/TopBar/Lives/Timer"))
+        if (text("Canvas/Pages/NotEnoughLifes/Window/Timer") !=
+            text("Canvas/Pages/TopBar/Lives/Timer"))
             ++differing;
     }
     EXPECT_EQ(differing, 0) << "frames on which the two timers disagreed";
@@ -531,10 +530,10 @@ TEST_F(GameSceneTest, AFullScreenAdComesBetweenLevelsNeverInPlayAndNotTooSoon) {
         float waitBefore;  // seconds since the last ad's chance
         int shownAfter;
     } cases[] = {
-        {5, "YouWin", 0, 1},          // between levels
-        {5, "YouLose", 0, 1},         // too soon after the last one
-        {5, "YouLose", 2.5f, 2},      // long enough
-        {5, "Field", 2.5f, 2},        // leaving a level in play
+        {5, "YouWin", 0, 1},              // between levels
+        {5, "YouLose", 0, 1},             // too soon after the last one
+        {5, "YouLose", 2.5f, 2},          // long enough
+        {5, "Field", 2.5f, 2},            // leaving a level in play
         {2, "YouWinBestScore", 2.5f, 2},  // a new player's first levels have none
         {5, "YouWinBestScore", 0, 3},
     };
@@ -564,7 +563,8 @@ TEST(AdsManagerTest, AnInterstitialAskedForBeforeOneHasLoadedIsNotShownAndLoadin
     driver.Step();
     std::vector<std::string> printed;
     Log::SetEcho(false);
-    int listener = Log::AddListener([&](LogType, const std::string& text) { printed.push_back(text); });
+    int listener =
+        Log::AddListener([&](LogType, const std::string& text) { printed.push_back(text); });
     platform.ads.FinishLoading();
     ads->ShowInterstitial();
     ads->ShowInterstitial();
@@ -627,8 +627,8 @@ TEST_F(GameLevelTest, TheMovesLeftAtAWinBecomeBombsThatGoOffBeforeTheBoardIsClea
                 last = Time::time;
             }
             if (session->isPlaying)
-                mostSpecials = std::max(mostSpecials,
-                                        static_cast<int32_t>(session->FindPowerups().size()));
+                mostSpecials =
+                    std::max(mostSpecials, static_cast<int32_t>(session->FindPowerups().size()));
             return ui->GetCurrentPage() == "SpinWheel";
         },
         120))

@@ -193,13 +193,22 @@ TEST_F(LabelsTest, TargetDescriptionTellsGoalAndLimit) {
         std::array<int, 6> colors;
         const char* shown;
     } cases[] = {
-        {FieldTarget::None, Limitation::Moves, 20, {},
+        {FieldTarget::None,
+         Limitation::Moves,
+         20,
+         {},
          "Score 1000 points to win, or 3000 to win at once. Moves: 40."},
         {FieldTarget::Jelly, Limitation::Time, 90, {}, "Clear all the jelly (2). Time: 01:30."},
         {FieldTarget::Block, Limitation::Moves, 5, {}, "Break all the crates (1). Moves: 25."},
-        {FieldTarget::Color, Limitation::Moves, 5, {33, 33, 0, 33, 0, 0},
+        {FieldTarget::Color,
+         Limitation::Moves,
+         5,
+         {33, 33, 0, 33, 0, 0},
          "Collect 33 sweets of each of 3 colours. Moves: 25."},
-        {FieldTarget::Color, Limitation::Moves, 5, {0, 20, 10, 0, 0, 0},
+        {FieldTarget::Color,
+         Limitation::Moves,
+         5,
+         {0, 20, 10, 0, 0, 0},
          "Collect sweets of 2 colours: 20, 10. Moves: 25."},
     };
     level->firstStarScore = 1000;

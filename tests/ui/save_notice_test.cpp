@@ -55,7 +55,9 @@ class SaveNoticeTest : public ::testing::Test {
         Preferences::SetInt("Profile_current_level", 3);
         Preferences::SetInt("FirstPass", 1);
         ASSERT_TRUE(Preferences::Save());
-        if (backup) ASSERT_TRUE(Preferences::Save());
+        if (backup) {
+            ASSERT_TRUE(Preferences::Save());
+        }
     }
     void Damage() {
         std::ifstream in(file, std::ios::binary);

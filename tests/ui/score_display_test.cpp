@@ -315,7 +315,9 @@ TEST_F(ComboTest, ThePraiseSpeaksThePlayersLanguage) {
     bool fromTheBook = false;
     for (const Feedback& f : ProjectParameters::main->feedbacks) {
         EXPECT_NE(praise, f.text) << "a key, not a phrase";
-        if (english.count(f.text)) EXPECT_NE(praise, english.at(f.text)) << "English in Russian";
+        if (english.count(f.text)) {
+            EXPECT_NE(praise, english.at(f.text)) << "English in Russian";
+        }
         fromTheBook |= l->phrases.count(f.text) && praise == l->phrases.at(f.text);
     }
     EXPECT_TRUE(fromTheBook) << praise;

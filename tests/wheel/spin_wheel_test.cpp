@@ -119,8 +119,8 @@ class SpinWheelScene : public wheel_test::GameFixture {
         return page ? page->GetComponent<SpinWheel>() : nullptr;
     }
     float WheelAngle() {
-        return engine::Mathf::Repeat(Find(wheel_test::kWheel + "Wheel/Disc")->transform()->localRotation,
-                             360);
+        return engine::Mathf::Repeat(
+            Find(wheel_test::kWheel + "Wheel/Disc")->transform()->localRotation, 360);
     }
     // Presses spin, waits for full speed, lets it run a second, presses stop and waits for
     // the reward page. False when a step never came.
@@ -176,14 +176,16 @@ TEST_F(SpinWheelScene, AFreeSpinStopsOnTheDrawnSectorAndItsRewardIsSaved) {
     Press(wheel_test::kWheel + "Stop");
     ASSERT_TRUE(driver.RunUntil([&] { return Page() == "SpinWheelReward"; }, 60));
     EXPECT_NEAR(WheelAngle(), Wheel()->target * 45.0f, 1e-3);
-    EXPECT_EQ(profile().daily_raward.ToString(), DateTime::FromCalendar(2026, 12, 23, 10).ToString());
+    EXPECT_EQ(profile().daily_raward.ToString(),
+              DateTime::FromCalendar(2026, 12, 23, 10).ToString());
     std::map<std::string, int> expected = AfterSpin(before, 0);
     EXPECT_EQ(profile().inventory, expected) << "the free spin costs no spin item or seeds";
     driver.StepFrames(2);
     EXPECT_EQ(Stored().inventory, expected);
     EXPECT_EQ(Stored().daily_raward.ToString(), profile().daily_raward.ToString());
     // The reward page shows the reward's picture and words.
-    EXPECT_EQ(Find(wheel_test::kReward + "Reward")->GetComponent<engine::Image>()->sprite, Won().icon);
+    EXPECT_EQ(Find(wheel_test::kReward + "Reward")->GetComponent<engine::Image>()->sprite,
+              Won().icon);
     UserProfile scratch;
     EXPECT_EQ(SpinWheel::lastReward, SpinWheel::GiveReward(scratch, Won()));
     Settle();

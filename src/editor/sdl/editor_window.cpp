@@ -13,11 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,27 +43,66 @@ bool russian = false;
 
 const char* T(const char* english) {
     static const std::map<std::string, const char*> ru = {
-        {"Cell", "Клетка"}, {"Hole", "Дыра"}, {"Generator", "Генератор"},
-        {"No generator", "Без генератора"}, {"Gravity down", "Вниз"},
-        {"Gravity left", "Влево"}, {"Gravity right", "Вправо"}, {"Gravity up", "Вверх"},
-        {"Random chip", "Случайная фишка"}, {"Colour", "Цвет"}, {"Stone", "Камень"},
-        {"Sugar drop", "Сахарная капля"}, {"Sugar exit", "Выход для сахара"},
-        {"Jelly 1", "Желе 1"}, {"Jelly 2", "Желе 2"}, {"Jam", "Джем"}, {"Block", "Блок"},
-        {"Branch", "Ветка"}, {"Weed", "Сорняк"}, {"Eraser", "Ластик"}, {"Wall", "Стена"},
-        {"Diagonal cut", "Срез угла"}, {"Teleport", "Телепорт"}, {"Brush", "Кисть"},
-        {"Rectangle", "Прямоугольник"}, {"Save", "Сохранить"}, {"Undo", "Отменить"},
-        {"Redo", "Повторить"}, {"Play-test", "Играть"}, {"Calibrate", "Калибровать"},
-        {"Apply", "Применить"}, {"Width", "Ширина"}, {"Height", "Высота"},
-        {"Goal", "Цель"}, {"Limit by", "Ограничение"}, {"Limit", "Лимит"},
-        {"Colours", "Цветов"}, {"Stone share", "Доля камней"}, {"Star 1", "Звезда 1"},
-        {"Star 2", "Звезда 2"}, {"Star 3", "Звезда 3"}, {"Sugar drops", "Сахарных капель"},
-        {"Count", "Счёт"}, {"No problems", "Проблем нет"},
+        {"Cell", "Клетка"},
+        {"Hole", "Дыра"},
+        {"Generator", "Генератор"},
+        {"No generator", "Без генератора"},
+        {"Gravity down", "Вниз"},
+        {"Gravity left", "Влево"},
+        {"Gravity right", "Вправо"},
+        {"Gravity up", "Вверх"},
+        {"Random chip", "Случайная фишка"},
+        {"Colour", "Цвет"},
+        {"Stone", "Камень"},
+        {"Sugar drop", "Сахарная капля"},
+        {"Sugar exit", "Выход для сахара"},
+        {"Jelly 1", "Желе 1"},
+        {"Jelly 2", "Желе 2"},
+        {"Jam", "Джем"},
+        {"Block", "Блок"},
+        {"Branch", "Ветка"},
+        {"Weed", "Сорняк"},
+        {"Eraser", "Ластик"},
+        {"Wall", "Стена"},
+        {"Diagonal cut", "Срез угла"},
+        {"Teleport", "Телепорт"},
+        {"Brush", "Кисть"},
+        {"Rectangle", "Прямоугольник"},
+        {"Save", "Сохранить"},
+        {"Undo", "Отменить"},
+        {"Redo", "Повторить"},
+        {"Play-test", "Играть"},
+        {"Calibrate", "Калибровать"},
+        {"Apply", "Применить"},
+        {"Width", "Ширина"},
+        {"Height", "Высота"},
+        {"Goal", "Цель"},
+        {"Limit by", "Ограничение"},
+        {"Limit", "Лимит"},
+        {"Colours", "Цветов"},
+        {"Stone share", "Доля камней"},
+        {"Star 1", "Звезда 1"},
+        {"Star 2", "Звезда 2"},
+        {"Star 3", "Звезда 3"},
+        {"Sugar drops", "Сахарных капель"},
+        {"Count", "Счёт"},
+        {"No problems", "Проблем нет"},
         {"Unsaved changes. Save them?", "Изменения не сохранены. Сохранить?"},
-        {"Discard", "Не сохранять"}, {"Cancel", "Отмена"}, {"saved", "сохранено"},
-        {"win rate", "побед"}, {"proposal", "предложение"}, {"playing", "идёт игра"},
-        {"calibrating", "калибровка"}, {"Moves used", "Ходов"}, {"Score", "Очки"},
-        {"Moves", "Ходы"}, {"Time", "Время"}, {"Jelly", "Желе"}, {"Colour goal", "Цвета"},
-        {"Level editor", "Редактор уровней"}, {"new level", "новый уровень"},
+        {"Discard", "Не сохранять"},
+        {"Cancel", "Отмена"},
+        {"saved", "сохранено"},
+        {"win rate", "побед"},
+        {"proposal", "предложение"},
+        {"playing", "идёт игра"},
+        {"calibrating", "калибровка"},
+        {"Moves used", "Ходов"},
+        {"Score", "Очки"},
+        {"Moves", "Ходы"},
+        {"Time", "Время"},
+        {"Jelly", "Желе"},
+        {"Colour goal", "Цвета"},
+        {"Level editor", "Редактор уровней"},
+        {"new level", "новый уровень"},
         {"Rect", "Прямоуг."},
     };
     if (!russian) return english;
@@ -95,9 +134,13 @@ std::vector<ToolEntry> Palette() {
         {T("Gravity up"), {Tool::Gravity, 1, Side::Top}, Special::None, "gravity_arrow", 0},
         {T("Random chip"), {Tool::Chip, 0}, Special::None, nullptr, 0},
     };
-    const char* chips[] = {"chip_red", "chip_green", "chip_blue", "chip_yellow", "chip_purple", "chip_orange"};
+    const char* chips[] = {"chip_red",    "chip_green",  "chip_blue",
+                           "chip_yellow", "chip_purple", "chip_orange"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({fmt::format("{} {}", T("Colour"), k), {Tool::Chip, k}, Special::None, chips[k - 1],
+        t.push_back({fmt::format("{} {}", T("Colour"), k),
+                     {Tool::Chip, k},
+                     Special::None,
+                     chips[k - 1],
                      SDLK_0 + k});
     std::vector<ToolEntry> rest = {
         {T("Stone"), {Tool::Stone}, Special::None, "stone", SDLK_o},
@@ -144,7 +187,8 @@ std::optional<Child> Spawn(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
+    for (auto& a : copy)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     Child c;
     int rc = posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -221,8 +265,10 @@ class EditorWindow {
         // SystemAllocations).
         engine::sdl::SystemAllocations systemAllocations;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "dewdrop edit: no display to open a window on (%s); run it as "
-                                 "`xvfb-run dewdrop edit` for a virtual one\n", SDL_GetError());
+            std::fprintf(stderr,
+                         "dewdrop edit: no display to open a window on (%s); run it as "
+                         "`xvfb-run dewdrop edit` for a virtual one\n",
+                         SDL_GetError());
             return false;
         }
         // The editor reads keys, not typed text: no input method is asked for.
@@ -232,12 +278,14 @@ class EditorWindow {
                                    SDL_WINDOWPOS_CENTERED, s_.width, s_.height, 0);
         renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         if (!renderer_) {
-            std::fprintf(stderr, "dewdrop edit: the window could not be set up: %s\n", SDL_GetError());
+            std::fprintf(stderr, "dewdrop edit: the window could not be set up: %s\n",
+                         SDL_GetError());
             return false;
         }
         for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/"}) {
             if (!font_) font_ = TTF_OpenFont((std::string(dir) + "DejaVuSans.ttf").c_str(), 13);
-            if (!bold_) bold_ = TTF_OpenFont((std::string(dir) + "DejaVuSans-Bold.ttf").c_str(), 15);
+            if (!bold_)
+                bold_ = TTF_OpenFont((std::string(dir) + "DejaVuSans-Bold.ttf").c_str(), 15);
         }
         return true;
     }
@@ -286,7 +334,8 @@ class EditorWindow {
     // --- geometry ---
     static constexpr int kPaletteWidth = 170, kPanelWidth = 300, kTop = 40, kProblemsHeight = 170;
     int CellSize() const {
-        int w = s_.width - kPaletteWidth - kPanelWidth - 40, h = s_.height - kTop - kProblemsHeight - 20;
+        int w = s_.width - kPaletteWidth - kPanelWidth - 40,
+            h = s_.height - kTop - kProblemsHeight - 20;
         return std::max(8, std::min(w / doc_.level().width, h / doc_.level().height));
     }
     SDL_Rect CellRect(int2 c) const {
@@ -307,11 +356,13 @@ class EditorWindow {
     // --- input ---
     bool Handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: return AskBeforeClosing();
+            case SDL_QUIT:
+                return AskBeforeClosing();
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return AskBeforeClosing();
                 break;
-            case SDL_KEYDOWN: return Key(e.key.keysym);
+            case SDL_KEYDOWN:
+                return Key(e.key.keysym);
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) MouseDown(e.button.x, e.button.y);
                 break;
@@ -341,7 +392,10 @@ class EditorWindow {
             return true;
         }
         if (prompt_) {
-            if (k.sym == SDLK_s) { if (Save()) return false; prompt_ = false; }
+            if (k.sym == SDLK_s) {
+                if (Save()) return false;
+                prompt_ = false;
+            }
             if (k.sym == SDLK_d) {
                 discard_ = true;
                 return false;
@@ -349,17 +403,28 @@ class EditorWindow {
             if (k.sym == SDLK_ESCAPE) prompt_ = false;
             return true;
         }
-        if (ctrl && k.sym == SDLK_z && shift) Redo();
-        else if (ctrl && k.sym == SDLK_z) Undo();
-        else if (ctrl && k.sym == SDLK_y) Redo();
-        else if (ctrl && k.sym == SDLK_s) Save();
-        else if (ctrl && k.sym == SDLK_q) return AskBeforeClosing();
-        else if (k.sym == SDLK_F5 || k.sym == SDLK_p) PlayTest();
-        else if (k.sym == SDLK_F6) Calibrate();
-        else if (k.sym == SDLK_F12) Shot();
-        else if (k.sym == SDLK_b) rectangle_ = false;
-        else if (k.sym == SDLK_r) rectangle_ = true;
-        else if (k.sym == SDLK_ESCAPE) return AskBeforeClosing();
+        if (ctrl && k.sym == SDLK_z && shift)
+            Redo();
+        else if (ctrl && k.sym == SDLK_z)
+            Undo();
+        else if (ctrl && k.sym == SDLK_y)
+            Redo();
+        else if (ctrl && k.sym == SDLK_s)
+            Save();
+        else if (ctrl && k.sym == SDLK_q)
+            return AskBeforeClosing();
+        else if (k.sym == SDLK_F5 || k.sym == SDLK_p)
+            PlayTest();
+        else if (k.sym == SDLK_F6)
+            Calibrate();
+        else if (k.sym == SDLK_F12)
+            Shot();
+        else if (k.sym == SDLK_b)
+            rectangle_ = false;
+        else if (k.sym == SDLK_r)
+            rectangle_ = true;
+        else if (k.sym == SDLK_ESCAPE)
+            return AskBeforeClosing();
         else
             for (size_t i = 0; i < palette_.size(); ++i)
                 if (palette_[i].key && palette_[i].key == k.sym) tool_ = i;
@@ -433,12 +498,17 @@ class EditorWindow {
         problems_ = doc_.Problems();
         SDL_SetWindowTitle(window_, WindowTitle().c_str());
         int errors = 0;
-        for (auto& p : problems_) errors += !p.error.warning;
+        for (auto& p : problems_)
+            errors += !p.error.warning;
         Say(fmt::format("edited: {} problems, {} errors", problems_.size(), errors));
     }
 
-    void Undo() { if (doc_.Undo()) Edited(); }
-    void Redo() { if (doc_.Redo()) Edited(); }
+    void Undo() {
+        if (doc_.Undo()) Edited();
+    }
+    void Redo() {
+        if (doc_.Redo()) Edited();
+    }
 
     bool Save() {
         if (doc_.path().empty()) doc_.SetPath("new_level.json");
@@ -480,16 +550,19 @@ class EditorWindow {
         fs::path data = fs::path(*file).parent_path() / "player";
         std::error_code ec;
         fs::remove_all(data, ec);
-        std::vector<std::string> args = {s_.binary, "play", "--level-file", *file,
-                                         "--data-dir", data.string(), "--mute", "--seed", "1"};
+        std::vector<std::string> args = {s_.binary, "play",       "--level-file",
+                                         *file,     "--data-dir", data.string(),
+                                         "--mute",  "--seed",     "1"};
         if (!s_.shotDir.empty()) {
             fs::create_directories(s_.shotDir);
             args.push_back("--capture");
-            args.push_back((fs::path(s_.shotDir) / fmt::format("playtest_{:02d}.png", ++shots_)).string());
+            args.push_back(
+                (fs::path(s_.shotDir) / fmt::format("playtest_{:02d}.png", ++shots_)).string());
         }
         play_ = Spawn(args);
         status_ = T("playing");
-        Say(play_ ? fmt::format("play-test started (pid {})", play_->pid) : "play-test could not start");
+        Say(play_ ? fmt::format("play-test started (pid {})", play_->pid)
+                  : "play-test could not start");
     }
 
     void Calibrate() {
@@ -526,7 +599,8 @@ class EditorWindow {
             size_t at = err.rfind("progress ");
             if (at != std::string::npos) {
                 int done = 0, total = 1;
-                if (std::sscanf(err.c_str() + at, "progress %d %d", &done, &total) == 2 && total > 0)
+                if (std::sscanf(err.c_str() + at, "progress %d %d", &done, &total) == 2 &&
+                    total > 0)
                     progress_ = double(done) / total;
             }
             if (Poll(*calibrate_, code)) {
@@ -551,9 +625,11 @@ class EditorWindow {
         r.wins = l["wins"];
         r.lostRuns = c["lostRuns"];
         if (c["proposal"]["limit"].is_number()) r.limit = c["proposal"]["limit"].get<int>();
-        for (int i = 0; i < 3; ++i) r.stars[i] = c["proposal"]["stars"][i];
+        for (int i = 0; i < 3; ++i)
+            r.stars[i] = c["proposal"]["stars"][i];
         if (c["proposal"].contains("note")) r.note = c["proposal"]["note"];
-        auto histogram = [](const nlohmann::json& h, std::vector<int>& counts, double& from, double& width) {
+        auto histogram = [](const nlohmann::json& h, std::vector<int>& counts, double& from,
+                            double& width) {
             if (!h.is_object()) return;
             counts = h["counts"].get<std::vector<int>>();
             from = h["from"];
@@ -564,7 +640,8 @@ class EditorWindow {
                   r.moveCounts, r.moveFrom, r.moveWidth);
         for (auto& h : c["leftUndone"])
             r.heat[{h["cell"][0].get<int>(), h["cell"][1].get<int>()}] =
-                h["jelly"].get<int>() + h["block"].get<int>() + h["noJam"].get<int>() + h["sugar"].get<int>();
+                h["jelly"].get<int>() + h["block"].get<int>() + h["noJam"].get<int>() +
+                h["sugar"].get<int>();
         calibration_ = r;
         Say(fmt::format("calibrated: win rate {:.3f}, {} runs", r.winRate, r.runs));
     }
@@ -584,9 +661,11 @@ class EditorWindow {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                             surface->pitch);
         fs::create_directories(s_.shotDir);
-        std::string path = (fs::path(s_.shotDir) / fmt::format("editor_{:02d}.png", ++shots_)).string();
+        std::string path =
+            (fs::path(s_.shotDir) / fmt::format("editor_{:02d}.png", ++shots_)).string();
         IMG_SavePNG(surface, path.c_str());
         SDL_FreeSurface(surface);
         Say("shot " + path);
@@ -610,7 +689,8 @@ class EditorWindow {
     }
 
     void DrawSprite(const std::string& name, SDL_Rect r, double angle = 0) {
-        if (SDL_Texture* t = Sprite(name, r.w)) SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
+        if (SDL_Texture* t = Sprite(name, r.w))
+            SDL_RenderCopyEx(renderer_, t, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
     }
 
     void Fill(SDL_Rect r, SDL_Color c) {
@@ -624,7 +704,8 @@ class EditorWindow {
             SDL_RenderDrawRect(renderer_, &k);
         }
     }
-    int Text(const std::string& text, int x, int y, SDL_Color c = {40, 50, 40, 255}, bool strong = false) {
+    int Text(const std::string& text, int x, int y, SDL_Color c = {40, 50, 40, 255},
+             bool strong = false) {
         TTF_Font* f = strong ? bold_ : font_;
         if (!f || text.empty()) return 0;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
@@ -636,7 +717,8 @@ class EditorWindow {
         SDL_FreeSurface(s);
         return r.w;
     }
-    void AddButton(SDL_Rect r, const std::string& label, std::function<void()> click, bool on = false) {
+    void AddButton(SDL_Rect r, const std::string& label, std::function<void()> click,
+                   bool on = false) {
         Fill(r, on ? SDL_Color{190, 225, 170, 255} : SDL_Color{245, 240, 220, 255});
         Frame(r, {120, 140, 100, 255});
         Text(label, r.x + 6, r.y + (r.h - 16) / 2);
@@ -658,15 +740,19 @@ class EditorWindow {
     void DrawPalette() {
         int y = 8;
         Text(rectangle_ ? T("Rectangle") : T("Brush"), 10, y, {40, 50, 40, 255}, true);
-        AddButton({10, y + 22, 70, 20}, T("Brush"), [this] { rectangle_ = false; }, !rectangle_);
-        AddButton({84, y + 22, 80, 20}, T("Rect"), [this] { rectangle_ = true; }, rectangle_);
+        AddButton(
+            {10, y + 22, 70, 20}, T("Brush"), [this] { rectangle_ = false; }, !rectangle_);
+        AddButton(
+            {84, y + 22, 80, 20}, T("Rect"), [this] { rectangle_ = true; }, rectangle_);
         y += 50;
         for (size_t i = 0; i < palette_.size(); ++i) {
             SDL_Rect r{10, y, kPaletteWidth - 16, 22};
-            AddButton(r, "      " + palette_[i].label, [this, i] { tool_ = i; }, tool_ == i);
+            AddButton(
+                r, "      " + palette_[i].label, [this, i] { tool_ = i; }, tool_ == i);
             if (palette_[i].sprite) {
                 double angle = 0;
-                if (palette_[i].paint.tool == Tool::Gravity) angle = GravityAngle(palette_[i].paint.side);
+                if (palette_[i].paint.tool == Tool::Gravity)
+                    angle = GravityAngle(palette_[i].paint.side);
                 DrawSprite(palette_[i].sprite, {r.x + 3, r.y + 2, 18, 18}, angle);
             }
             y += 23;
@@ -676,18 +762,24 @@ class EditorWindow {
     // The arrow picture points right; SDL turns pictures clockwise.
     static double GravityAngle(Side s) {
         switch (s) {
-            case Side::Bottom: return 90;
-            case Side::Left: return 180;
-            case Side::Top: return 270;
-            default: return 0;
+            case Side::Bottom:
+                return 90;
+            case Side::Left:
+                return 180;
+            case Side::Top:
+                return 270;
+            default:
+                return 0;
         }
     }
 
     static const char* ChipSprite(const SlotSettings& s) {
-        static const char* colours[] = {"chip_red", "chip_green", "chip_blue", "chip_yellow", "chip_purple", "chip_orange"};
+        static const char* colours[] = {"chip_red",    "chip_green",  "chip_blue",
+                                        "chip_yellow", "chip_purple", "chip_orange"};
         if (s.chip == "Stone") return "stone";
         if (s.chip == "Sugar") return "sugar";
-        if (s.chip == "SimpleChip" && s.color_id >= 1 && s.color_id <= 6) return colours[s.color_id - 1];
+        if (s.chip == "SimpleChip" && s.color_id >= 1 && s.color_id <= 6)
+            return colours[s.color_id - 1];
         return nullptr;
     }
 
@@ -696,7 +788,8 @@ class EditorWindow {
         int cs = CellSize();
         std::map<std::pair<int, int>, bool> marked;
         for (auto& p : problems_)
-            for (auto& c : p.cells) marked[{c.x, c.y}] = marked[{c.x, c.y}] || !p.error.warning;
+            for (auto& c : p.cells)
+                marked[{c.x, c.y}] = marked[{c.x, c.y}] || !p.error.warning;
         for (int y = 0; y < level.height; ++y)
             for (int x = 0; x < level.width; ++x) {
                 SDL_Rect r = CellRect({x, y});
@@ -709,15 +802,21 @@ class EditorWindow {
                 if (s->jam.size()) DrawSprite("jam", r);
                 if (s->jelly_level > 0) DrawSprite(s->jelly_level > 1 ? "jelly_2" : "jelly_1", r);
                 SDL_Rect inner{r.x + cs / 8, r.y + cs / 8, cs - cs / 4, cs - cs / 4};
-                if (const char* chip = ChipSprite(*s)) DrawSprite(chip, inner);
-                else if (s->chip == "SimpleChip") Fill({r.x + cs / 2 - 3, r.y + cs / 2 - 3, 6, 6}, {150, 160, 140, 200});
-                if (s->block_type == "Block") DrawSprite(fmt::format("block_{}", std::clamp(s->block_level, 1, 3)), r);
+                if (const char* chip = ChipSprite(*s))
+                    DrawSprite(chip, inner);
+                else if (s->chip == "SimpleChip")
+                    Fill({r.x + cs / 2 - 3, r.y + cs / 2 - 3, 6, 6}, {150, 160, 140, 200});
+                if (s->block_type == "Block")
+                    DrawSprite(fmt::format("block_{}", std::clamp(s->block_level, 1, 3)), r);
                 if (s->block_type == "Branch") DrawSprite("branch", r);
                 if (s->block_type == "Weed") DrawSprite("weed", r);
                 if (s->generator) DrawSprite("generator", {r.x + cs / 3, r.y, cs / 3, cs / 3});
                 if (s->gravity != Side::Bottom)
-                    DrawSprite("gravity_arrow", {r.x + cs * 2 / 3, r.y + cs * 2 / 3, cs / 3, cs / 3}, GravityAngle(s->gravity));
-                if (s->HasTag("SugarDrop")) DrawSprite("sugar_exit", {r.x + cs / 3, r.y + cs * 2 / 3, cs / 3, cs / 3});
+                    DrawSprite("gravity_arrow",
+                               {r.x + cs * 2 / 3, r.y + cs * 2 / 3, cs / 3, cs / 3},
+                               GravityAngle(s->gravity));
+                if (s->HasTag("SugarDrop"))
+                    DrawSprite("sugar_exit", {r.x + cs / 3, r.y + cs * 2 / 3, cs / 3, cs / 3});
                 if (calibration_ && calibration_->lostRuns > 0) {
                     auto it = calibration_->heat.find({x, y});
                     if (it != calibration_->heat.end()) {
@@ -726,7 +825,9 @@ class EditorWindow {
                     }
                 }
                 auto m = marked.find({x, y});
-                if (m != marked.end()) Frame(r, m->second ? SDL_Color{220, 20, 20, 255} : SDL_Color{240, 160, 0, 255}, 3);
+                if (m != marked.end())
+                    Frame(r, m->second ? SDL_Color{220, 20, 20, 255} : SDL_Color{240, 160, 0, 255},
+                          3);
             }
         // Walls, and the teleports as arrows from a cell to its target.
         SDL_SetRenderDrawColor(renderer_, 90, 60, 30, 255);
@@ -746,17 +847,21 @@ class EditorWindow {
             if (s.teleport == int2::Null || !doc_.HasCell(s.teleport)) continue;
             SDL_Rect a = CellRect(s.position), b = CellRect(s.teleport);
             int ax = a.x + a.w / 2, ay = a.y + a.h / 2, bx = b.x + b.w / 2, by = b.y + b.h / 2;
-            for (int o = -1; o <= 1; ++o) SDL_RenderDrawLine(renderer_, ax + o, ay, bx + o, by);
+            for (int o = -1; o <= 1; ++o)
+                SDL_RenderDrawLine(renderer_, ax + o, ay, bx + o, by);
             double ang = std::atan2(by - ay, bx - ax);
             for (double d : {2.6, -2.6})
-                SDL_RenderDrawLine(renderer_, bx, by, bx + int(10 * std::cos(ang + d)), by + int(10 * std::sin(ang + d)));
+                SDL_RenderDrawLine(renderer_, bx, by, bx + int(10 * std::cos(ang + d)),
+                                   by + int(10 * std::sin(ang + d)));
         }
         SDL_Rect board{kPaletteWidth + 20, kTop, cs * level.width, cs * level.height};
         Frame(board, {90, 110, 70, 255});
-        Text(status_.empty() ? WindowTitle() : status_, kPaletteWidth + 20, 12, {40, 50, 40, 255}, true);
+        Text(status_.empty() ? WindowTitle() : status_, kPaletteWidth + 20, 12, {40, 50, 40, 255},
+             true);
     }
 
-    void Row(int& y, const std::string& label, const std::string& value, std::function<void(int)> change) {
+    void Row(int& y, const std::string& label, const std::string& value,
+             std::function<void(int)> change) {
         int x = s_.width - kPanelWidth + 10;
         Text(label, x, y + 2);
         Text(value, x + 150, y + 2, {20, 30, 20, 255}, true);
@@ -772,48 +877,73 @@ class EditorWindow {
         AddButton({x + 94, y, 90, 24}, T("Undo"), [this] { Undo(); });
         AddButton({x + 188, y, 90, 24}, T("Redo"), [this] { Redo(); });
         y += 28;
-        AddButton({x, y, 136, 24}, std::string(T("Play-test")) + " (F5)", [this] { PlayTest(); }, bool(play_));
-        AddButton({x + 142, y, 136, 24}, std::string(T("Calibrate")) + " (F6)", [this] { Calibrate(); }, bool(calibrate_));
+        AddButton(
+            {x, y, 136, 24}, std::string(T("Play-test")) + " (F5)", [this] { PlayTest(); },
+            bool(play_));
+        AddButton(
+            {x + 142, y, 136, 24}, std::string(T("Calibrate")) + " (F6)", [this] { Calibrate(); },
+            bool(calibrate_));
         y += 34;
-        auto edit = [this](bool changed) { if (changed) Edited(); };
-        Row(y, T("Width"), std::to_string(l.width), [this, edit](int d) { edit(doc_.Resize(doc_.level().width + d, doc_.level().height)); });
-        Row(y, T("Height"), std::to_string(l.height), [this, edit](int d) { edit(doc_.Resize(doc_.level().width, doc_.level().height + d)); });
-        static const FieldTarget targets[] = {FieldTarget::None, FieldTarget::Jelly, FieldTarget::Block, FieldTarget::Color, FieldTarget::SugarDrop, FieldTarget::Jam};
-        static const char* targetNames[] = {"Score", "Jelly", "Block", "Colour goal", "Sugar drops", "Jam"};
+        auto edit = [this](bool changed) {
+            if (changed) Edited();
+        };
+        Row(y, T("Width"), std::to_string(l.width), [this, edit](int d) {
+            edit(doc_.Resize(doc_.level().width + d, doc_.level().height));
+        });
+        Row(y, T("Height"), std::to_string(l.height), [this, edit](int d) {
+            edit(doc_.Resize(doc_.level().width, doc_.level().height + d));
+        });
+        static const FieldTarget targets[] = {FieldTarget::None,      FieldTarget::Jelly,
+                                              FieldTarget::Block,     FieldTarget::Color,
+                                              FieldTarget::SugarDrop, FieldTarget::Jam};
+        static const char* targetNames[] = {"Score",       "Jelly",       "Block",
+                                            "Colour goal", "Sugar drops", "Jam"};
         Row(y, T("Goal"), T(targetNames[int(l.target)]), [this, edit](int d) {
             edit(doc_.SetTarget(targets[(int(doc_.level().target) + d + 6) % 6]));
         });
-        Row(y, T("Limit by"), l.limitation == Limitation::Moves ? T("Moves") : T("Time"), [this, edit](int) {
-            edit(doc_.SetLimitation(doc_.level().limitation == Limitation::Moves ? Limitation::Time : Limitation::Moves));
-        });
-        Row(y, T("Limit"), std::to_string(l.limit), [this, edit](int d) { edit(doc_.SetLimit(doc_.level().limit + d)); });
-        Row(y, T("Colours"), std::to_string(l.colorCount), [this, edit](int d) { edit(doc_.SetColorCount(doc_.level().colorCount + d)); });
+        Row(y, T("Limit by"), l.limitation == Limitation::Moves ? T("Moves") : T("Time"),
+            [this, edit](int) {
+                edit(doc_.SetLimitation(doc_.level().limitation == Limitation::Moves
+                                            ? Limitation::Time
+                                            : Limitation::Moves));
+            });
+        Row(y, T("Limit"), std::to_string(l.limit),
+            [this, edit](int d) { edit(doc_.SetLimit(doc_.level().limit + d)); });
+        Row(y, T("Colours"), std::to_string(l.colorCount),
+            [this, edit](int d) { edit(doc_.SetColorCount(doc_.level().colorCount + d)); });
         Row(y, T("Stone share"), fmt::format("{:.2f}", l.stonePortion), [this, edit](int d) {
-            edit(doc_.SetStonePortion(std::round((doc_.level().stonePortion + 0.05f * d) * 100) / 100));
+            edit(doc_.SetStonePortion(std::round((doc_.level().stonePortion + 0.05f * d) * 100) /
+                                      100));
         });
         int st[3] = {l.firstStarScore, l.secondStarScore, l.thirdStarScore};
         for (int i = 0; i < 3; ++i)
-            Row(y, T(i == 0 ? "Star 1" : i == 1 ? "Star 2" : "Star 3"), std::to_string(st[i]), [this, edit, i](int d) {
-                const LevelProfile& p = doc_.level();
-                int v[3] = {p.firstStarScore, p.secondStarScore, p.thirdStarScore};
-                v[i] += 100 * d;
-                edit(doc_.SetStarScores(v[0], v[1], v[2]));
-            });
+            Row(y,
+                T(i == 0   ? "Star 1"
+                  : i == 1 ? "Star 2"
+                           : "Star 3"),
+                std::to_string(st[i]), [this, edit, i](int d) {
+                    const LevelProfile& p = doc_.level();
+                    int v[3] = {p.firstStarScore, p.secondStarScore, p.thirdStarScore};
+                    v[i] += 100 * d;
+                    edit(doc_.SetStarScores(v[0], v[1], v[2]));
+                });
         if (l.target == FieldTarget::SugarDrop)
             Row(y, T("Sugar drops"), std::to_string(l.targetSugarDropsCount), [this, edit](int d) {
                 edit(doc_.SetTargetSugarDrops(doc_.level().targetSugarDropsCount + d));
             });
         if (l.target == FieldTarget::Color)
             for (int c = 0; c < l.colorCount; ++c)
-                Row(y, fmt::format("{} {}", T("Colour"), c + 1), std::to_string(l.GetTargetCount(c)), [this, edit, c](int d) {
-                    edit(doc_.SetTargetColorCount(c, std::max(0, doc_.level().GetTargetCount(c) + 5 * d)));
-                });
+                Row(y, fmt::format("{} {}", T("Colour"), c + 1),
+                    std::to_string(l.GetTargetCount(c)), [this, edit, c](int d) {
+                        edit(doc_.SetTargetColorCount(
+                            c, std::max(0, doc_.level().GetTargetCount(c) + 5 * d)));
+                    });
         y += 8;
         DrawCalibration(x, y);
     }
 
-    void Histogram(int x, int& y, const char* title, const std::vector<int>& counts, double from, double width,
-                   const int* marks = nullptr) {
+    void Histogram(int x, int& y, const char* title, const std::vector<int>& counts, double from,
+                   double width, const int* marks = nullptr) {
         Text(title, x, y);
         y += 18;
         int w = kPanelWidth - 24, h = 44;
@@ -846,13 +976,16 @@ class EditorWindow {
         }
         if (!calibration_) return;
         const Calibration& c = *calibration_;
-        Text(fmt::format("{}: {:.0f}% ({}/{})", T("win rate"), 100 * c.winRate, c.wins, c.runs), x, y, {20, 30, 20, 255}, true);
+        Text(fmt::format("{}: {:.0f}% ({}/{})", T("win rate"), 100 * c.winRate, c.wins, c.runs), x,
+             y, {20, 30, 20, 255}, true);
         y += 22;
-        if (!c.moveCounts.empty()) Histogram(x, y, T("Moves used"), c.moveCounts, c.moveFrom, c.moveWidth);
+        if (!c.moveCounts.empty())
+            Histogram(x, y, T("Moves used"), c.moveCounts, c.moveFrom, c.moveWidth);
         // The level's own three star scores are marked on the scores.
         const LevelProfile& l = doc_.level();
         int stars[3] = {l.firstStarScore, l.secondStarScore, l.thirdStarScore};
-        if (!c.scoreCounts.empty()) Histogram(x, y, T("Score"), c.scoreCounts, c.scoreFrom, c.scoreWidth, stars);
+        if (!c.scoreCounts.empty())
+            Histogram(x, y, T("Score"), c.scoreCounts, c.scoreFrom, c.scoreWidth, stars);
         std::string proposal = std::string(T("proposal")) + ": ";
         if (c.limit) proposal += fmt::format("{} {}, ", T("Limit"), *c.limit);
         proposal += fmt::format("{} / {} / {}", c.stars[0], c.stars[1], c.stars[2]);
@@ -880,7 +1013,8 @@ class EditorWindow {
 
     void DrawProblems() {
         int x = kPaletteWidth + 20, y = s_.height - kProblemsHeight + 6;
-        Fill({x - 4, y - 4, s_.width - kPanelWidth - x - 12, kProblemsHeight - 8}, {250, 248, 235, 255});
+        Fill({x - 4, y - 4, s_.width - kPanelWidth - x - 12, kProblemsHeight - 8},
+             {250, 248, 235, 255});
         if (problems_.empty()) {
             Text(T("No problems"), x, y, {60, 120, 60, 255});
             return;
@@ -890,7 +1024,8 @@ class EditorWindow {
             std::string line = (p.error.warning ? "warning: " : "error: ") +
                                (p.error.where.empty() ? "" : p.error.where + ": ") + p.error.reason;
             if (line.size() > 92) line = line.substr(0, 90) + "...";
-            Text(line, x, y, p.error.warning ? SDL_Color{160, 100, 0, 255} : SDL_Color{190, 20, 20, 255});
+            Text(line, x, y,
+                 p.error.warning ? SDL_Color{160, 100, 0, 255} : SDL_Color{190, 20, 20, 255});
             y += 17;
         }
     }
@@ -909,7 +1044,12 @@ class EditorWindow {
             Text(label, r.x + 8, r.y + 6);
             promptButtons_.push_back({r, label, std::move(click)});
         };
-        add(0, T("Save"), [this] { if (Save()) Quit(); else prompt_ = false; });
+        add(0, T("Save"), [this] {
+            if (Save())
+                Quit();
+            else
+                prompt_ = false;
+        });
         add(1, T("Discard"), [this] { Quit(); });
         add(2, T("Cancel"), [this] { prompt_ = false; });
     }
@@ -962,7 +1102,8 @@ int RunEditor(const EditorSettings& settings) {
         file = files[size_t(settings.level - 1)];
     }
     if (settings.newWidth > 0) {
-        if (settings.newWidth > LevelProfile::maxSize || settings.newHeight < 1 || settings.newHeight > LevelProfile::maxSize) {
+        if (settings.newWidth > LevelProfile::maxSize || settings.newHeight < 1 ||
+            settings.newHeight > LevelProfile::maxSize) {
             std::fprintf(stderr, "dewdrop edit: --new wants a size from 1x1 to 12x12\n");
             return 1;
         }
@@ -971,7 +1112,8 @@ int RunEditor(const EditorSettings& settings) {
     } else if (!file.empty()) {
         doc = LevelDocument::Open(file, errors);
         if (!doc) {
-            std::fprintf(stderr, "%s\ndewdrop edit: %s cannot be opened\n", errors.ToString().c_str(), file.c_str());
+            std::fprintf(stderr, "%s\ndewdrop edit: %s cannot be opened\n",
+                         errors.ToString().c_str(), file.c_str());
             return 1;
         }
     } else {

@@ -27,7 +27,7 @@
 namespace engine {
 
 class Audio {
-public:
+  public:
     // --- the sound bank (process-wide) ---
     // Reads (and, as `pcm` says, renders) every sound file; bad files are left out and
     // returned as problems (also logged, one line each). Replaces the bank loaded before.

@@ -10,7 +10,7 @@
 namespace engine {
 
 class IAudioOutput {
-public:
+  public:
     virtual ~IAudioOutput() = default;
     virtual const char* name() const = 0;  // "sdl", "null"
     // Starts the clip once, over whatever is playing. `volume` is the shot's own, 0 to 1; the

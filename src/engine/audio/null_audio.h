@@ -10,7 +10,7 @@
 namespace engine {
 
 class NullAudio : public IAudioOutput {
-public:
+  public:
     struct Shot {
         std::string name;
         int clip = 0;

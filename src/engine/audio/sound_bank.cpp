@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "engine/audio/sound_file.h"
-#include "engine/log.h"
 #include "engine/field_reader.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine {

@@ -22,7 +22,7 @@ namespace engine {
 // kept (the bank is shared by threads: the first caller renders, the others wait for it).
 // Copies share the one rendering. An empty slot has no PCM (a bank loaded without it).
 class ClipSlot {
-public:
+  public:
     ClipSlot() = default;
     explicit ClipSlot(std::shared_ptr<const SoundClip> rendered);
     explicit ClipSlot(std::function<SoundClip()> render);
@@ -35,7 +35,7 @@ public:
     // Whether the PCM exists already (nothing is rendered by asking).
     bool rendered() const;
 
-private:
+  private:
     struct State {
         std::once_flag once;
         std::function<SoundClip()> render;
@@ -61,7 +61,7 @@ struct Sound {
 enum class SoundPcm { Render, OnDemand, Skip };
 
 class SoundBank {
-public:
+  public:
     // Reads and renders every *.json in `dir` (in name order), adding to the bank.
     ContentErrors Load(const std::filesystem::path& dir, SoundPcm pcm = SoundPcm::Render);
     // One file; false when it has errors (they are added to `errors`).
@@ -76,7 +76,7 @@ public:
     std::vector<std::string> Names() const;
     size_t size() const { return sounds_.size(); }
 
-private:
+  private:
     std::map<std::string, Sound> sounds_;
 };
 

@@ -19,7 +19,7 @@ std::string Num(float v) {
 // Reads the fields of one JSON object, checking types and ranges, and reports every key it
 // was never asked for as unknown.
 class ObjectReader {
-public:
+  public:
     ObjectReader(const json& j, std::string at, ContentErrors& errors)
         : j_(j), at_(std::move(at)), errors_(errors) {
         if (!j_.is_object()) errors_.Add(at_.empty() ? "(file)" : at_, "expected an object");
@@ -88,7 +88,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const json& j_;
     std::string at_;
     ContentErrors& errors_;

@@ -67,7 +67,7 @@ float OnePoleCoefficient(float cutoff) {
 constexpr int kBlock = 16;
 
 class VoiceRenderer {
-public:
+  public:
     VoiceRenderer(const Voice& v, float noteFreq, float gate) : v_(v), gate_(gate), noise_(v.seed) {
         float f = v.freq > 0 ? v.freq : noteFreq;
         baseFreq_ = double(f) * v.ratio * std::exp2(v.detune / 1200.0);
@@ -117,7 +117,7 @@ public:
         }
     }
 
-private:
+  private:
     // Phase step per sample; a pitch above half the sample rate has no meaning and is held
     // just below it.
     static float Step(double freq) { return float(std::min(freq / kSampleRate, 0.45)); }

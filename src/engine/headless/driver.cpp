@@ -4,8 +4,8 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/render/frame.h"
 #include "engine/random.h"
+#include "engine/render/frame.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_state.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
 #include "engine/field_reader.h"
+#include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine {

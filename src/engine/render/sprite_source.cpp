@@ -129,7 +129,8 @@ const SpriteInfo* SpriteSource::Find(const std::string& name) {
         // A name the index does not know draws nothing; say so once per name.
         SourceState& s = State();
         std::lock_guard lock(s.mutex);
-        if (s.unknown.insert(name).second) Log::Warning("No sprite named \"" + name + "\" in the sprite index");
+        if (s.unknown.insert(name).second)
+            Log::Warning("No sprite named \"" + name + "\" in the sprite index");
     }
     return info;
 }

@@ -28,7 +28,9 @@ MemoryCanvas::~MemoryCanvas() {
     if (parts_->surface) SDL_FreeSurface(parts_->surface);
 }
 
-bool MemoryCanvas::ready() const { return parts_->painter != nullptr; }
+bool MemoryCanvas::ready() const {
+    return parts_->painter != nullptr;
+}
 
 bool MemoryCanvas::Paint(const DrawList& list, bool full) {
     if (!parts_->painter) return false;
@@ -40,7 +42,8 @@ bool MemoryCanvas::Paint(const DrawList& list, bool full) {
 std::vector<std::array<int, 4>> MemoryCanvas::Painted() const {
     std::vector<std::array<int, 4>> out;
     if (parts_->painter)
-        for (const SDL_Rect& r : parts_->painter->dirty()) out.push_back({r.x, r.y, r.w, r.h});
+        for (const SDL_Rect& r : parts_->painter->dirty())
+            out.push_back({r.x, r.y, r.w, r.h});
     return out;
 }
 

@@ -28,7 +28,7 @@ struct Converted {
 };
 
 class SdlAudio : public IAudioOutput {
-public:
+  public:
     SdlAudio() {
         Mix_AllocateChannels(kChannels);
         Mix_ReserveChannels(1);
@@ -111,7 +111,7 @@ public:
             ApplyEffectVolume(c);
     }
 
-private:
+  private:
     static int MixVolume(float v) {
         return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
     }

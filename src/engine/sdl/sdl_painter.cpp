@@ -252,7 +252,8 @@ SDL_Rect ItemBox(const DrawItem& item, const SDL_Rect& target, bool software) {
     // A quarter-turned picture is drawn as two triangles, not copied.
     bool upright = software && !(item.image && SwapsAxes(item));
     for (const DrawVertex& v : item.v)
-        if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1))
+        if ((v.position.x != x0 && v.position.x != x1) ||
+            (v.position.y != y0 && v.position.y != y1))
             upright = false;
     auto clampi = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
     SDL_Rect box{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, 0, 0};
@@ -266,8 +267,8 @@ SDL_Rect ItemBox(const DrawItem& item, const SDL_Rect& target, bool software) {
         box.h = clampi(std::round(y1)) - box.y;
     }
     if (item.clipped) {
-        SDL_Rect clip{clampi(std::floor(item.clip[0])) - 1, clampi(std::floor(item.clip[1])) - 1,
-                      0, 0};
+        SDL_Rect clip{clampi(std::floor(item.clip[0])) - 1, clampi(std::floor(item.clip[1])) - 1, 0,
+                      0};
         clip.w = clampi(std::ceil(item.clip[2])) + 1 - clip.x;
         clip.h = clampi(std::ceil(item.clip[3])) + 1 - clip.y;
         if (!Intersect(box, clip, &box)) return {0, 0, 0, 0};
@@ -302,7 +303,8 @@ void AddBox(std::vector<SDL_Rect>& boxes, SDL_Rect box) {
     boxes.push_back(box);
     if (boxes.size() > kMaxBoxes) {
         SDL_Rect all = boxes[0];
-        for (const SDL_Rect& b : boxes) all = Union(all, b);
+        for (const SDL_Rect& b : boxes)
+            all = Union(all, b);
         boxes.assign(1, all);
     }
 }
@@ -321,7 +323,8 @@ bool SdlPainter::DrawnAtOwnSize(const DrawItem& item) {
         y1 = std::max(y1, v.position.y);
     }
     for (const DrawVertex& v : item.v)
-        if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1))
+        if ((v.position.x != x0 && v.position.x != x1) ||
+            (v.position.y != y0 && v.position.y != y1))
             return false;
     if (!item.image) return true;
     if (SwapsAxes(item)) return false;
@@ -397,7 +400,8 @@ void SdlPainter::MakeStillLayers(const DrawList& list, size_t count) {
         if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.num_texture_formats == 0) return;
         format = info.texture_formats[0];
     }
-    still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
+    still_ =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, list.width, list.height);
     if (!still_) return;
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, still_) != 0) {
@@ -441,7 +445,8 @@ bool SdlPainter::Paint(const DrawList& list, bool full) {
     }
     // Boxes that together cover most of the screen: one paint is cheaper.
     long area = 0;
-    for (const SDL_Rect& b : boxes) area += long(b.w) * b.h;
+    for (const SDL_Rect& b : boxes)
+        area += long(b.w) * b.h;
     if (area * 10 >= long(target.w) * target.h * 7) boxes.assign(1, target);
     for (const SDL_Rect& b : boxes) {
         bool whole = b.x == 0 && b.y == 0 && b.w == target.w && b.h == target.h;
@@ -460,7 +465,8 @@ void SdlPainter::Present(SDL_Window* window) {
         // painted need to reach the screen.
         SDL_RenderFlush(renderer_);
         if (SDL_GetWindowSurface(window) &&
-            SDL_UpdateWindowSurfaceRects(window, dirty_.data(), static_cast<int>(dirty_.size())) == 0)
+            SDL_UpdateWindowSurfaceRects(window, dirty_.data(), static_cast<int>(dirty_.size())) ==
+                0)
             return;
     }
     SDL_RenderPresent(renderer_);
@@ -520,7 +526,7 @@ void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t fr
         }
         bool clipChanged = clipped != batchClipped_ ||
                            (clipped && (clip.x != batchClip_.x || clip.y != batchClip_.y ||
-                                             clip.w != batchClip_.w || clip.h != batchClip_.h));
+                                        clip.w != batchClip_.w || clip.h != batchClip_.h));
         if (tex != batchTexture_ || clipChanged) {
             Flush();
             batchTexture_ = tex;

@@ -83,7 +83,7 @@ class SdlPainter {
     bool lastValid_ = false;
     std::vector<SDL_Rect> dirty_;
     Uint32 targetFormat_ = 0;
-    SDL_Texture* still_ = nullptr;     // the first stillCount_ items, painted
+    SDL_Texture* still_ = nullptr;      // the first stillCount_ items, painted
     std::vector<DrawItem> stillItems_;  // those items
     uint64_t stillMadeAt_ = 0;          // the paint that made it
     int still_w_ = 0, still_h_ = 0;

@@ -443,7 +443,8 @@ bool WindowLoop::Step(bool wait) {
         Uint64 after = SDL_GetPerformanceCounter();
         if (after > nextFrameAt_ + 2 * beat) nextFrameAt_ = after;
         if (after < nextFrameAt_)
-            SDL_Delay(static_cast<Uint32>((nextFrameAt_ - after) * 1000 / static_cast<Uint64>(freq_)));
+            SDL_Delay(
+                static_cast<Uint32>((nextFrameAt_ - after) * 1000 / static_cast<Uint64>(freq_)));
     } else {
         nextFrameAt_ = 0;
     }

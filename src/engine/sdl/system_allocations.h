@@ -23,8 +23,12 @@ namespace engine::sdl {
 class SystemAllocations {
   public:
 #ifdef DEWDROP_LEAK_CHECKER
-    SystemAllocations() { __lsan_disable(); }
-    ~SystemAllocations() { __lsan_enable(); }
+    SystemAllocations() {
+        __lsan_disable();
+    }
+    ~SystemAllocations() {
+        __lsan_enable();
+    }
 #else
     SystemAllocations() {}
     ~SystemAllocations() {}  // a scope, used for its extent only

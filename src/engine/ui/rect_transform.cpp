@@ -54,9 +54,9 @@ Rect RectTransform::rect() const {
 }
 
 RectTransform::Roles RectTransform::Roles::Of(const GameObject* o) {
-    return {o->GetComponent<Canvas>(),           o->GetComponent<Selectable>(),
-            o->GetComponent<RectMask2D>(),       o->GetComponents<LayoutGroup>(),
-            o->GetComponents<CanvasGroup>(),     o->GetComponents<Graphic>()};
+    return {o->GetComponent<Canvas>(),       o->GetComponent<Selectable>(),
+            o->GetComponent<RectMask2D>(),   o->GetComponents<LayoutGroup>(),
+            o->GetComponents<CanvasGroup>(), o->GetComponents<Graphic>()};
 }
 
 void RectTransform::RefreshRoles() const {

@@ -27,8 +27,8 @@ TextSettings Text::Settings(float pixelScale) const {
     s.minSize = std::max(1, static_cast<int>(std::lround(resizeTextMinSize * pixelScale)));
     s.maxSize = std::max(1, static_cast<int>(std::lround(resizeTextMaxSize * pixelScale)));
     // On a screen that shows the canvas smaller (landscape), still no less than 12 pixels.
-    s.readableSize = std::max(readablePixels,
-                              static_cast<int>(std::lround(readableFontSize * pixelScale)));
+    s.readableSize =
+        std::max(readablePixels, static_cast<int>(std::lround(readableFontSize * pixelScale)));
     s.lineSpacing = lineSpacing;
     if (RectTransform* rt = rectTransform()) s.box = rt->rect().size() * pixelScale;
     return s;
