@@ -49,7 +49,7 @@ bench: bootstrap
 	status=0; $(BENCH_DISPLAY) ./build/bench/dewdrop_bench || status=1; bench/peak_memory || status=1; exit $$status
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build
