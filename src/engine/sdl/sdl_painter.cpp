@@ -7,6 +7,44 @@
 namespace engine {
 
 namespace {
+
+// The rectangle a draw item's corners span on the screen.
+struct Span {
+    float x0, x1, y0, y1;
+};
+Span ScreenSpan(const DrawItem& item) {
+    Span s{item.v[0].position.x, item.v[0].position.x, item.v[0].position.y, item.v[0].position.y};
+    for (const DrawVertex& v : item.v) {
+        s.x0 = std::min(s.x0, v.position.x);
+        s.x1 = std::max(s.x1, v.position.x);
+        s.y0 = std::min(s.y0, v.position.y);
+        s.y1 = std::max(s.y1, v.position.y);
+    }
+    return s;
+}
+
+// Every corner on the left or right and on the top or bottom edge of its span: an upright
+// rectangle on the screen, whatever its picture does inside.
+bool Upright(const DrawItem& item, const Span& s) {
+    for (const DrawVertex& v : item.v)
+        if ((v.position.x != s.x0 && v.position.x != s.x1) ||
+            (v.position.y != s.y0 && v.position.y != s.y1))
+            return false;
+    return true;
+}
+bool Upright(const DrawItem& item) {
+    return Upright(item, ScreenSpan(item));
+}
+
+// A picture turned by a quarter: corners in one screen column read different columns of it.
+bool SwapsAxes(const DrawItem& item) {
+    for (const DrawVertex& a : item.v)
+        for (const DrawVertex& b : item.v)
+            if (a.position.x == b.position.x && a.uv.x != b.uv.x) return true;
+    return false;
+}
+
+const int kFirstHalf[3] = {0, 1, 2}, kSecondHalf[3] = {0, 2, 3};
 Uint8 To8(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -94,13 +132,7 @@ SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
 bool SdlPainter::DrawAsRect(const DrawItem& item, SDL_Texture* texture) {
     // An upright rectangle: every corner lies on the left or right edge and on the top or
     // bottom edge, one corner each, and the texture coordinates follow the same edges.
-    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
-    for (const DrawVertex& v : item.v) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-    }
+    const auto [x0, x1, y0, y1] = ScreenSpan(item);
     if (x1 <= x0 || y1 <= y0) return true;  // nothing to see
     float u[2] = {0, 0}, w[2] = {0, 0};     // texture coordinates of left/right, top/bottom
     int corners = 0;
@@ -181,27 +213,6 @@ void SdlPainter::Evict() {
 }
 
 namespace {
-const int kFirstHalf[3] = {0, 1, 2}, kSecondHalf[3] = {0, 2, 3};
-
-// Every corner on the two columns and two rows of its opposite corners: an upright
-// rectangle on the screen, whatever its picture does inside.
-bool OnTheGrid(const DrawItem& item) {
-    const Vector2 &a = item.v[0].position, &c = item.v[2].position;
-    for (const DrawVertex& v : item.v)
-        if ((v.position.x != a.x && v.position.x != c.x) ||
-            (v.position.y != a.y && v.position.y != c.y))
-            return false;
-    return true;
-}
-
-// A picture turned by a quarter: corners in one screen column read different columns of it.
-bool SwapsAxes(const DrawItem& item) {
-    for (const DrawVertex& a : item.v)
-        for (const DrawVertex& b : item.v)
-            if (a.position.x == b.position.x && a.uv.x != b.uv.x) return true;
-    return false;
-}
-
 bool SameItem(const DrawItem& a, const DrawItem& b) {
     if (a.kind != b.kind || a.image != b.image) return false;
     if (a.kind == DrawKind::Clear) {
@@ -242,19 +253,10 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 // (w = 0) when it touches none of the target.
 SDL_Rect ItemBox(const DrawItem& item, const SDL_Rect& target, bool software) {
     if (item.kind == DrawKind::Clear) return target;
-    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
-    for (const DrawVertex& v : item.v) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-    }
+    const Span span = ScreenSpan(item);
+    const auto& [x0, x1, y0, y1] = span;
     // A quarter-turned picture is drawn as two triangles, not copied.
-    bool upright = software && !(item.image && SwapsAxes(item));
-    for (const DrawVertex& v : item.v)
-        if ((v.position.x != x0 && v.position.x != x1) ||
-            (v.position.y != y0 && v.position.y != y1))
-            upright = false;
+    const bool upright = software && Upright(item, span) && !(item.image && SwapsAxes(item));
     auto clampi = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
     SDL_Rect box{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, 0, 0};
     box.w = clampi(std::ceil(x1)) + 1 - box.x;
@@ -315,17 +317,9 @@ bool SdlPainter::DrawnAtOwnSize(const DrawItem& item) {
     // drawn whole or in pieces.
     if (item.kind == DrawKind::Clear) return true;
     if (!software_) return false;
-    float x0 = item.v[0].position.x, x1 = x0, y0 = item.v[0].position.y, y1 = y0;
-    for (const DrawVertex& v : item.v) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-    }
-    for (const DrawVertex& v : item.v)
-        if ((v.position.x != x0 && v.position.x != x1) ||
-            (v.position.y != y0 && v.position.y != y1))
-            return false;
+    const Span span = ScreenSpan(item);
+    const auto& [x0, x1, y0, y1] = span;
+    if (!Upright(item, span)) return false;
     if (!item.image) return true;
     if (SwapsAxes(item)) return false;
     float u0 = item.v[0].uv.x, u1 = u0, w0 = item.v[0].uv.y, w1 = w0;
@@ -542,7 +536,7 @@ void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t fr
             batchTexture_ = nullptr;
             if (DrawAsRect(item, tex)) continue;
             batchTexture_ = tex;
-            if (OnTheGrid(item)) {
+            if (Upright(item)) {
                 // SDL's software renderer takes two triangles of one call that make an upright
                 // rectangle for a plain copy of the picture, read unturned, so a picture turned
                 // by a quarter would come out mirrored: each triangle goes on its own.
