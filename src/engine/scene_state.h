@@ -22,6 +22,7 @@
 // convert to and from their value.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -54,13 +55,10 @@ class SceneLocalClass : public T {
                                           std::is_constructible_v<T, U>>>
     SceneLocalClass(U&& first) : T(std::forward<U>(first)) {
         // A value that starts other than empty keeps a copy to go back to.
-        first_ = new T(static_cast<const T&>(*this));
+        first_ = std::make_unique<T>(static_cast<const T&>(*this));
         SceneState::Enlist(this, &ResetToFirst, L);
     }
-    ~SceneLocalClass() {
-        SceneState::Discharge(this);
-        delete first_;
-    }
+    ~SceneLocalClass() { SceneState::Discharge(this); }
     SceneLocalClass(const SceneLocalClass&) = delete;
     // Assigns the value only (`main = {}` empties a handle); what it goes back to stays.
     SceneLocalClass& operator=(const SceneLocalClass& other) {
@@ -85,7 +83,7 @@ class SceneLocalClass : public T {
         auto* local = static_cast<SceneLocalClass*>(self);
         static_cast<T&>(*local) = *local->first_;
     }
-    T* first_ = nullptr;
+    std::unique_ptr<T> first_;
 };
 
 // A number or a flag, read and written through its value.
@@ -100,8 +98,9 @@ class SceneLocalValue {
 
     operator T&() { return value_; }
     operator const T&() const { return value_; }
-    T& get() { return value_; }
-    T value() const { return value_; }
+    // The value as its own type, as for class values.
+    T& value() { return value_; }
+    const T& value() const { return value_; }
     SceneLocalValue& operator=(T value) {
         value_ = value;
         return *this;

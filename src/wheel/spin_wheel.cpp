@@ -173,7 +173,7 @@ void SpinWheel::Awake() {
     if (cursor)
         if (engine::AnimationState* state = cursor->GetState(cursorClipName)) state->speed = 0;
     _spinCost = spinCost;
-    DinaLabel::links.spinCost = [] { return SpinWheel::_spinCost.get(); };
+    DinaLabel::links.spinCost = [] { return SpinWheel::_spinCost.value(); };
     DinaLabel::links.lastReward = [] { return SpinWheel::lastReward.value(); };
 
     if (!wheel) return;
