@@ -1,9 +1,5 @@
-// The end-of-level bonus: when a level is won, every move left (or every started three
-// seconds left) becomes a bomb on a random plain chip, in batches, and after each batch every
-// special chip on the board goes off, one at a time, each explosion scoring as usual. The
-// bonus ends only when the board holds no special chip. A long bonus can be fast-forwarded
-// with a tap or a key: the game then runs several frames per shown frame, each exactly as at
-// normal speed, so the bonus scores what it would have scored anyway.
+#include "session/bonus.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -22,6 +18,8 @@
 using engine::Routine;
 using Tamsel::Utils::Utils;
 
+namespace session {
+
 namespace {
 constexpr float kQuietSeconds = 0.5f;  // the board counts as settled after this long
 constexpr int kBombsPerBatch = 8;
@@ -31,15 +29,16 @@ constexpr float kSecondsPerBomb = 3.0f;  // a timed level's bomb per started thr
 constexpr int32_t kFastForwardSteps = 8;
 }  // namespace
 
-Routine SessionAssistant::CollapseAllPowerups() {
-    co_await WaitForQuiet(kQuietSeconds);
+Routine Bonus::CollapseAllPowerups() {
+    SessionAssistant& s = s_;
+    co_await s.WaitForQuiet(kQuietSeconds);
     // A pass that finds only chips already going off (or that nothing may set off) waits
     // for quiet and looks again; a second such pass in a row means those chips will never
     // go off (the board is quiet, so nothing is running that could), and the bonus ends
     // instead of waiting for ever.
     bool nothingToSetOff = false;
     for (;;) {
-        std::vector<Chip*> powerups = FindPowerups();
+        std::vector<Chip*> powerups = s.FindPowerups();
         if (powerups.empty()) break;
         std::vector<Chip*> ready;
         for (Chip* chip : powerups)
@@ -49,33 +48,33 @@ Routine SessionAssistant::CollapseAllPowerups() {
             nothingToSetOff = true;
         } else {
             nothingToSetOff = false;
-            EventCounter();
+            s.EventCounter();
             Chip* chosen = Utils::GetRandom(ready);
             // It carries its own cell's jam, so it spreads none beyond what is there.
             chosen->jamType = Jam::GetType(chosen->slot.get());
             chosen->DestroyChip();
         }
-        co_await WaitForQuiet(kQuietSeconds);
+        co_await s.WaitForQuiet(kQuietSeconds);
     }
-    co_await WaitForQuiet(kQuietSeconds);
+    co_await s.WaitForQuiet(kQuietSeconds);
 }
 
-Routine SessionAssistant::BurnLastMovesToPowerups() {
-    bonusRunning = true;
+Routine Bonus::BurnLastMovesToPowerups() {
+    s_.bonusRunning = true;
     co_await BurnMoves();
     EndBonus();
 }
 
-void SessionAssistant::EndBonus() {
-    if (bonusRunning) engine::Time::stepsPerFrame = 1;
-    bonusRunning = false;
+void Bonus::EndBonus() {
+    if (s_.bonusRunning) engine::Time::stepsPerFrame = 1;
+    s_.bonusRunning = false;
 }
 
 // A tap, a click or a key while the bonus runs fast-forwards it to its end. The back key
 // keeps its own meaning (it pauses) and does not count.
-void SessionAssistant::FastForwardOnInput() {
+void Bonus::FastForwardOnInput() {
     using engine::Input;
-    if (!bonusRunning || engine::Time::stepsPerFrame != 1) return;
+    if (!s_.bonusRunning || engine::Time::stepsPerFrame != 1) return;
     bool tapped = Input::GetMouseButtonDown(0) ||
                   (Input::anyKeyDown() && !Input::GetKeyDown(engine::KeyCode::Escape));
     for (const auto& touch : Input::touches())
@@ -83,15 +82,16 @@ void SessionAssistant::FastForwardOnInput() {
     if (tapped) engine::Time::stepsPerFrame = kFastForwardSteps;
 }
 
-Routine SessionAssistant::BurnMoves() {
+Routine Bonus::BurnMoves() {
+    SessionAssistant& s = s_;
     co_await CollapseAllPowerups();
     int32_t count = 0;
     switch (session_life::CurrentLevel().limitation) {
         case Limitation::Time:
-            count = static_cast<int32_t>(std::ceil(timeLeft / kSecondsPerBomb));
+            count = static_cast<int32_t>(std::ceil(s.timeLeft / kSecondsPerBomb));
             break;
         case Limitation::Moves:
-            count = movesCount;
+            count = s.movesCount;
             break;
         default:
             co_return;
@@ -99,14 +99,16 @@ Routine SessionAssistant::BurnMoves() {
     while (count > 0) {
         for (int batch = 0; batch < kBombsPerBatch && count > 0; ++batch) {
             --count;
-            --movesCount;
-            timeLeft = std::max(0.0f, timeLeft - kSecondsPerBomb);
+            --s.movesCount;
+            s.timeLeft = std::max(0.0f, s.timeLeft - kSecondsPerBomb);
             // With no plain chip free, the move is spent without a bomb.
             const char* kind = engine::Random::value() < 0.5f ? "CrossBomb" : "SimpleBomb";
             if (FieldAssistant* field = FieldAssistant::main.get()) field->AddPowerup(kind);
             co_await engine::Seconds(kBombSpacing);
         }
-        co_await WaitForQuiet(kQuietSeconds);
+        co_await s.WaitForQuiet(kQuietSeconds);
         co_await CollapseAllPowerups();
     }
 }
+
+}  // namespace session

@@ -1,6 +1,5 @@
-// The goal and the limit of the level in play: the goal routine that watches the goal test
-// and the score, the routines that count the moves or the seconds and offer more once they
-// are used up, the offer's buttons, the share of the limit left and the stars.
+#include "session/goals_limits.h"
+
 #include <algorithm>
 
 #include "blockers/block.h"
@@ -21,6 +20,8 @@ using engine::NextFrame;
 using engine::Routine;
 using engine::Seconds;
 using namespace session_life;
+
+namespace session {
 
 namespace {
 constexpr int32_t kExtraMoves = 5;
@@ -60,8 +61,8 @@ bool AnyChipDestroying(const engine::Scene* scene) {
 }
 }  // namespace
 
-std::function<bool()> SessionAssistant::GoalTest(FieldTarget target) const {
-    engine::Ref<const SessionAssistant> self = this;
+std::function<bool()> GoalsLimits::GoalTest(FieldTarget target) const {
+    engine::Ref<const SessionAssistant> self = &s_;
     switch (target) {
         case FieldTarget::None:
             return [] { return true; };
@@ -88,9 +89,9 @@ std::function<bool()> SessionAssistant::GoalTest(FieldTarget target) const {
     return [] { return false; };
 }
 
-Routine SessionAssistant::TargetSession(std::function<bool()> success,
-                                        std::function<bool()> failed) {
-    reachedTheTarget = false;
+Routine GoalsLimits::TargetSession(std::function<bool()> success, std::function<bool()> failed) {
+    SessionAssistant& s = s_;
+    s.reachedTheTarget = false;
     co_await NextFrame();
     Status("Target", "Began.");
     const LevelProfile& level = CurrentLevel();
@@ -98,98 +99,101 @@ Routine SessionAssistant::TargetSession(std::function<bool()> success,
     const int32_t scoreTarget =
         level.target == FieldTarget::None ? level.thirdStarScore : level.firstStarScore;
     auto failing = [&failed] { return failed && failed(); };
-    auto won = [&] { return score >= firstStar && success() && !failing(); };
+    auto won = [&] { return s.score >= firstStar && success() && !failing(); };
 
-    while (!outOfLimit && (score < scoreTarget || !success()) && !failing()) {
+    while (!s.outOfLimit && (s.score < scoreTarget || !success()) && !failing()) {
         Status("Target", "Playing.");
         co_await Seconds(kGoalCheckPeriod);
-        if (GetResource() == 0 && won()) reachedTheTarget = true;
+        if (GetResource() == 0 && won()) s.reachedTheTarget = true;
     }
-    if (won()) reachedTheTarget = true;
-    targetRoutineIsOver = true;
+    if (won()) s.reachedTheTarget = true;
+    s.targetRoutineIsOver = true;
     Status("Target", "Complete.");
 }
 
 // The offer page, once the panels are still (a page asked for while a panel moves is not
 // shown), and then the player's answer. A game without the offer page cannot ask: the
 // offer counts as declined.
-Routine SessionAssistant::Offer(const char* limitation) {
+Routine GoalsLimits::Offer(const char* limitation) {
     if (!PageExists("NoMoreMoves")) co_return;
     while (PanelsAnimating())
         co_await NextFrame();
     ShowPage("NoMoreMoves");
     Shot("NoMoreMoves");
-    wait = true;
+    SessionAssistant& s = s_;
+    s.wait = true;
     Status("Limitation", "Out of limit. Extra resources offer.");
     SessionEvents::Fire(&SessionEvents::onOffer, std::string(limitation));
-    while (wait)
+    while (s.wait)
         co_await Seconds(0.5f);
 }
 
-Routine SessionAssistant::MovesLimitation() {
+Routine GoalsLimits::MovesLimitation() {
+    SessionAssistant& s = s_;
     Status("Limitation", "Began.");
-    outOfLimit = false;
+    s.outOfLimit = false;
     while (true) {
-        if (movesCount <= 0) {
+        if (s.movesCount <= 0) {
             Status("Limitation", "Waiting is over.");
-            co_await WaitForQuiet(1);
+            co_await s.WaitForQuiet(1);
             break;
         }
         Status("Limitation", "Began.");
         co_await Seconds(1);
-        if (movesCount > 0) continue;
+        if (s.movesCount > 0) continue;
 
         Status("Limitation", "Out of limit. Waiting for destoying.");
-        co_await WaitForQuiet(1);
-        while (AnyChipDestroying(scene()))
-            co_await WaitForQuiet(1);
-        if (reachedTheTarget) continue;
+        co_await s.WaitForQuiet(1);
+        while (AnyChipDestroying(s.scene()))
+            co_await s.WaitForQuiet(1);
+        if (s.reachedTheTarget) continue;
         co_await Offer("Moves");
     }
-    outOfLimit = true;
-    limitationRoutineIsOver = true;
+    s.outOfLimit = true;
+    s.limitationRoutineIsOver = true;
     Status("Limitation", "End. Out of limit: True");
 }
 
 // Whole seconds, the first taken off as the level starts. The clock runs only at the
 // normal game speed: a paused or slowed game keeps its time.
-Routine SessionAssistant::TimeLimitation() {
+Routine GoalsLimits::TimeLimitation() {
+    SessionAssistant& s = s_;
     Status("Limitation", "Began.");
-    outOfLimit = false;
+    s.outOfLimit = false;
     while (true) {
-        if (timeLeft <= 0 || targetRoutineIsOver) {
+        if (s.timeLeft <= 0 || s.targetRoutineIsOver) {
             Status("Limitation", "Waiting is over.");
-            co_await WaitForQuiet(1);
+            co_await s.WaitForQuiet(1);
             break;
         }
         Status("Limitation", "Began.");
-        if (engine::Time::timeScale == 1) timeLeft -= 1;
-        timeLeft = std::max(timeLeft, 0.0f);
-        if (timeLeft <= kTimeWarning) Shot("TimeWarrning");
+        if (engine::Time::timeScale == 1) s.timeLeft -= 1;
+        s.timeLeft = std::max(s.timeLeft, 0.0f);
+        if (s.timeLeft <= kTimeWarning) Shot("TimeWarrning");
         co_await Seconds(1);
-        if (timeLeft > 0) continue;
+        if (s.timeLeft > 0) continue;
 
         Status("Limitation", "Out of limit. Waiting for destoying.");
-        co_await WaitForQuiet(1);
-        while (AnyChipDestroying(scene()))
-            co_await WaitForQuiet(1);
-        if (reachedTheTarget) continue;
+        co_await s.WaitForQuiet(1);
+        while (AnyChipDestroying(s.scene()))
+            co_await s.WaitForQuiet(1);
+        if (s.reachedTheTarget) continue;
         co_await Offer("Time");
     }
-    outOfLimit = timeLeft <= 0;
-    limitationRoutineIsOver = true;
-    Status("Limitation", std::string("End. Out of limit: ") + (outOfLimit ? "True" : "False"));
+    s.outOfLimit = s.timeLeft <= 0;
+    s.limitationRoutineIsOver = true;
+    Status("Limitation", std::string("End. Out of limit: ") + (s.outOfLimit ? "True" : "False"));
 }
 
-float SessionAssistant::GetResource() const {
+float GoalsLimits::GetResource() const {
     const LevelProfile& level = CurrentLevel();
     float left = 0;
     switch (level.limitation) {
         case Limitation::Time:
-            left = timeLeft;
+            left = s_.timeLeft;
             break;
         case Limitation::Moves:
-            left = static_cast<float>(movesCount);
+            left = static_cast<float>(s_.movesCount);
             break;
         default:
             return 1;
@@ -201,33 +205,35 @@ float SessionAssistant::GetResource() const {
 
 // Each offer button takes only the item of the level's own limit: moves for a timed level
 // (or seconds for a move-limited one) would spend the item for nothing.
-void SessionAssistant::AddExtraMoves() {
+void GoalsLimits::AddExtraMoves() {
     UserProfile* profile = Profile();
-    if (!isPlaying || CurrentLevel().limitation != Limitation::Moves) return;
+    if (!s_.isPlaying || CurrentLevel().limitation != Limitation::Moves) return;
     if (!profile || (*profile)["move"] < 1) return;
     --(*profile)["move"];
     ItemCounter::RefreshAll();
-    movesCount += kExtraMoves;
+    s_.movesCount += kExtraMoves;
     Continue();
 }
 
-void SessionAssistant::AddExtraTime() {
+void GoalsLimits::AddExtraTime() {
     UserProfile* profile = Profile();
-    if (!isPlaying || CurrentLevel().limitation != Limitation::Time) return;
+    if (!s_.isPlaying || CurrentLevel().limitation != Limitation::Time) return;
     if (!profile || (*profile)["time"] < 1) return;
     --(*profile)["time"];
     ItemCounter::RefreshAll();
-    timeLeft += kExtraSeconds;
+    s_.timeLeft += kExtraSeconds;
     Continue();
 }
 
-void SessionAssistant::Continue() {
+void GoalsLimits::Continue() {
     ShowPage("Field");
-    wait = false;
+    s_.wait = false;
 }
 
-void SessionAssistant::RaiseStars(int32_t shownScore) {
+void GoalsLimits::RaiseStars(int32_t shownScore) {
     const LevelProfile& level = CurrentLevel();
     const int32_t shown = std::min(shownScore, level.thirdStarScore);
-    stars = std::max(stars, StarRule::Count(level, shown));
+    s_.stars = std::max(s_.stars, StarRule::Count(level, shown));
 }
+
+}  // namespace session

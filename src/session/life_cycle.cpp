@@ -135,9 +135,11 @@ int32_t CountJellies() {
 }  // namespace
 
 void SessionAssistant::Reset() {
-    SessionAssistant* session = main.get();
-    if (!session) return;
-    SessionAssistant& s = *session;
+    if (SessionAssistant* session = main.get()) session->life_.Reset();
+}
+
+void session::LifeCycle::Reset() {
+    SessionAssistant& s = s_;
     s.stars = s.eventCount = s.matchCount = s.lastMovementId = s.swapEvent = s.score = 0;
     s.firstChipGeneration = true;
     s.isPlaying = false;
@@ -200,15 +202,16 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
 // The end-of-level judge. Level 18 is won only by its sugar counter (Update); there the end
 // of the goal routine decides nothing, but a limit that runs out ends the level as anywhere
 // else, so the level can always end.
-Routine SessionAssistant::BaseSession() {
+Routine session::LifeCycle::BaseSession() {
+    SessionAssistant& s = s_;
     const int32_t levelNumber = CurrentLevel().level;
     const bool sugarCounterLevel = levelNumber == kSugarCounterLevel;
     Status("Base", "Began.");
-    while (!limitationRoutineIsOver && (sugarCounterLevel || !targetRoutineIsOver))
+    while (!s.limitationRoutineIsOver && (sugarCounterLevel || !s.targetRoutineIsOver))
         co_await NextFrame();
     Status("Base", "Waiting is over.");
 
-    if (!reachedTheTarget) {
+    if (!s.reachedTheTarget) {
         Status("Base", "Session failed. Clearing.");
         co_await HideFieldRoutine();
         RemoveField();
@@ -221,7 +224,7 @@ Routine SessionAssistant::BaseSession() {
         co_return;
     }
 
-    iteraction = false;
+    s.iteraction = false;
     Status("Base", "Session completed. Waiting the cutscene.");
     Status("Base", "Session completed. Target is reached.");
     co_await Seconds(0.2f);
@@ -232,9 +235,9 @@ Routine SessionAssistant::BaseSession() {
 
     ShowPage("Field");
     Status("Base", "Session completed. Bonus matching.");
-    co_await BurnLastMovesToPowerups();
+    co_await s.BurnLastMovesToPowerups();
 
-    co_await WaitForQuiet(1);
+    co_await s.WaitForQuiet(1);
     Status("Base", "Session completed. Clearing.");
     co_await HideFieldRoutine();
     RemoveField();
@@ -245,7 +248,7 @@ Routine SessionAssistant::BaseSession() {
         ShowPage("SpinWheel");
         ShowWheel(true);
     } else {
-        StartRoutine(YouWinRoutine());
+        s.StartRoutine(YouWinRoutine());
     }
     Status("Base", "Session completed. End.");
 }
@@ -258,14 +261,11 @@ Routine SessionAssistant::WaitForQuiet(float seconds) {
     co_await Utils::WaitFor(quiet, seconds);
 }
 
-void SessionAssistant::YouWin() {
-    StartRoutine(YouWinRoutine());
-}
-
-Routine SessionAssistant::YouWinRoutine() {
+Routine session::LifeCycle::YouWinRoutine() {
+    SessionAssistant& s = s_;
     Shot("YouWin");
     engine::Preferences::SetInt(UserProfileUtils::firstPassKey, 1);
-    isPlaying = false;
+    s.isPlaying = false;
 
     const int32_t levelNumber = CurrentLevel().level;
     // Whether this is a new best is read from the stored best before the score is recorded.
@@ -274,8 +274,8 @@ Routine SessionAssistant::YouWinRoutine() {
         ++(*profile)["life"];
         if (profile->current_level == levelNumber && Level::all.count(levelNumber + 1))
             ++profile->current_level;
-        newBest = profile->GetScore(levelNumber) < score;
-        profile->SetScore(levelNumber, score);
+        newBest = profile->GetScore(levelNumber) < s.score;
+        profile->SetScore(levelNumber, s.score);
         ItemCounter::RefreshAll();
     }
     HideField();
@@ -287,69 +287,65 @@ Routine SessionAssistant::YouWinRoutine() {
     if (ProfileAssistant* keeper = ProfileAssistant::main.get()) keeper->TryToSaveProfile("YouWin");
 }
 
-void SessionAssistant::ShowLosePopup() {
+void session::LifeCycle::ShowLosePopup() {
     Shot("YouLose");
-    isPlaying = false;
+    s_.isPlaying = false;
     HideField();
     ShowPage("YouLose");
 }
 
-void SessionAssistant::ShowYouWinPopup() {
+void session::LifeCycle::ShowYouWinPopup() {
     UserProfile* profile = Profile();
     const int32_t levelNumber = CurrentLevel().level;
-    if (profile && profile->GetScore(levelNumber) >= score) {
+    if (profile && profile->GetScore(levelNumber) >= s_.score) {
         ShowPage("YouWin");
         return;
     }
-    if (profile) profile->SetScore(levelNumber, score);
+    if (profile) profile->SetScore(levelNumber, s_.score);
     ShowPage("YouWinBestScore");
 }
 
-// The same choice as the win page's: "New Best Score!" only for a score above the stored best.
-void SessionAssistant::WinWheelClose() {
-    ShowYouWinPopup();
-}
-
-void SessionAssistant::Close() {
-    StartRoutine(YouWinRoutine());
+void session::LifeCycle::Close() {
+    s_.StartRoutine(YouWinRoutine());
     ShowWheel(false);
     if (FieldAssistant* field = FieldAssistant::main.get()) field->SpinWheelOff();
 }
 
 // Leaving for another level first stops what is left of the level in play: its routines
 // would otherwise go on judging a board that is being removed.
-void SessionAssistant::PlayNextLevel() {
+void session::LifeCycle::PlayNextLevel() {
     if (PanelsAnimating()) return;
-    StopAllRoutines();
-    EndBonus();
-    StartRoutine(LevelChangeRoutine(CurrentLevel().level + 1));
+    s_.StopAllRoutines();
+    s_.EndBonus();
+    s_.StartRoutine(LevelChangeRoutine(CurrentLevel().level + 1));
 }
 
-void SessionAssistant::RestartLevel() {
+void session::LifeCycle::RestartLevel() {
     if (PanelsAnimating()) return;
-    StopAllRoutines();
-    EndBonus();
-    StartRoutine(LevelChangeRoutine(CurrentLevel().level));
+    s_.StopAllRoutines();
+    s_.EndBonus();
+    s_.StartRoutine(LevelChangeRoutine(CurrentLevel().level));
 }
 
-void SessionAssistant::Quit() {
-    StopAllRoutines();
-    EndBonus();
-    StartRoutine(QuitRoutine());
+void session::LifeCycle::Quit() {
+    s_.StopAllRoutines();
+    s_.EndBonus();
+    s_.StartRoutine(QuitRoutine());
 }
 
-Routine SessionAssistant::LevelChangeRoutine(int32_t n) {
+Routine session::LifeCycle::LevelChangeRoutine(int32_t n) {
     co_await QuitRoutine();
     while (PanelsAnimating())
         co_await NextFrame();
+    auto& links = SessionAssistant::links;
     std::vector<int32_t> locations;
     if (links.locationLevelNumbers) locations = links.locationLevelNumbers();
     if (links.applyBackground) links.applyBackground(FindLocation(locations, n));
     Level::LoadLevel(n);
 }
 
-int32_t SessionAssistant::FindLocation(const std::vector<int32_t>& locationLevelNumbers,
-                                       int32_t n) {
+int32_t session::LifeCycle::FindLocation(const std::vector<int32_t>& locationLevelNumbers,
+                                         int32_t n) {
     int32_t location = 0;
     for (size_t i = 0; i < locationLevelNumbers.size(); ++i) {
         if (locationLevelNumbers[i] >= n) break;
@@ -360,10 +356,10 @@ int32_t SessionAssistant::FindLocation(const std::vector<int32_t>& locationLevel
 
 // Back to the map. The last wait is on real time: a level quit from the pause page may
 // still have the game's clock stopped.
-Routine SessionAssistant::QuitRoutine() {
+Routine session::LifeCycle::QuitRoutine() {
     while (PanelsAnimating())
         co_await NextFrame();
-    isPlaying = false;
+    s_.isPlaying = false;
     if (FieldShowing()) {
         ShowPage("Field");
         co_await HideFieldRoutine();
@@ -390,21 +386,25 @@ void SessionAssistant::Start() {
     AddDebugActions();
 }
 
-// Level 18 is won the moment its sugar counter reads "4/4". The level's own routines stop
-// there, so that its judge and its limit cannot end it a second time; once the level is
-// over the counter decides nothing.
 void SessionAssistant::Update() {
-    engine::Text* sugarRecord = SugarRecord();
-    if (isPlaying && CurrentLevel().level == kSugarCounterLevel && sugarRecord &&
-        sugarRecord->text == kSugarCounterWin) {
-        StopAllRoutines();
-        EndBonus();
-        StartRoutine(YouWinRoutine());
-        sugarRecord->text = "0/0";
-    }
+    life_.WatchSugarCounter();
     FastForwardOnInput();
     DebugValue("Busy", std::to_string(Chip::busyList.size()));
     DebugValue("Can I Wait", CanIWait() ? "True" : "False");
+}
+
+// Level 18 is won the moment its sugar counter reads "4/4". The level's own routines stop
+// there, so that its judge and its limit cannot end it a second time; once the level is
+// over the counter decides nothing.
+void session::LifeCycle::WatchSugarCounter() {
+    engine::Text* sugarRecord = SugarRecord();
+    if (s_.isPlaying && CurrentLevel().level == kSugarCounterLevel && sugarRecord &&
+        sugarRecord->text == kSugarCounterWin) {
+        s_.StopAllRoutines();
+        s_.EndBonus();
+        s_.StartRoutine(YouWinRoutine());
+        sugarRecord->text = "0/0";
+    }
 }
 
 void SessionAssistant::AddDebugActions() {

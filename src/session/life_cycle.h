@@ -27,3 +27,44 @@ void Status(const std::string& routine, const std::string& text);
 void DebugValue(const std::string& name, const std::string& value);
 
 }  // namespace session_life
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/routine.h"
+
+class SessionAssistant;
+
+namespace session {
+
+// The level's life after its start: the end-of-level judge that waits for the goal or the
+// limit routine to end and then runs the win or the loss sequence, and the ways from one
+// level to the next or back to the map.
+class LifeCycle {
+  public:
+    explicit LifeCycle(SessionAssistant& session) : s_(session) {}
+
+    // Back to the start of a level: counters, flags, moves (limit + 20) and seconds.
+    void Reset();
+    // The judge.
+    engine::Routine BaseSession();
+    engine::Routine YouWinRoutine();
+    void ShowLosePopup();
+    void ShowYouWinPopup();
+    void Close();
+    void PlayNextLevel();
+    void RestartLevel();
+    void Quit();
+    // The level whose sugar counter wins it, looked at every frame.
+    void WatchSugarCounter();
+    // Of the map's locations (the number of levels below each), the one that holds level n.
+    static int32_t FindLocation(const std::vector<int32_t>& locationLevelNumbers, int32_t n);
+
+  private:
+    engine::Routine LevelChangeRoutine(int32_t n);
+    engine::Routine QuitRoutine();
+
+    SessionAssistant& s_;
+};
+
+}  // namespace session

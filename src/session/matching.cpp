@@ -13,6 +13,8 @@
 #include "engine/scene.h"
 #include "level/level_profile.h"
 #include "session/match_filter.h"
+#include "session/matching.h"
+
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 
@@ -20,7 +22,7 @@ using engine::NextFrame;
 using engine::Routine;
 using Tamsel::Utils::Side;
 using Tamsel::Utils::Utils;
-using Solution = SessionAssistant::Solution;
+namespace session {
 
 namespace {
 
@@ -120,8 +122,8 @@ class Occupancy {
 
 // --- analysis --------------------------------------------------------------------------------
 
-void SessionAssistant::BeginSearch() {
-    CellIndex& index = cellIndex_;
+void CellIndex::Begin() {
+    CellIndex& index = *this;
     if (index.depth++ > 0) return;
     bool any = false;
     int2 max;
@@ -146,29 +148,29 @@ void SessionAssistant::BeginSearch() {
         }
 }
 
-void SessionAssistant::EndSearch() {
-    if (--cellIndex_.depth > 0) return;
-    cellIndex_.cells.clear();
-    cellIndex_.order.clear();
-    cellIndex_.coords.clear();
+void CellIndex::End() {
+    if (--depth > 0) return;
+    cells.clear();
+    order.clear();
+    coords.clear();
 }
 
-Slot* SessionAssistant::CellAt(int2 c) const {
-    const CellIndex& index = cellIndex_;
+Slot* CellIndex::At(int2 c) const {
+    const CellIndex& index = *this;
     if (index.depth == 0) return Slot::GetSlot(c);
     int x = c.x - index.min.x, y = c.y - index.min.y;
     if (x < 0 || y < 0 || x >= index.width || y >= index.height) return nullptr;
     return index.cells[static_cast<size_t>(y * index.width + x)];
 }
 
-std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
+std::optional<Solution> Matching::MatchAnaliz(Slot* slot) {
     Chip* chip = slot ? slot->chip() : nullptr;
     if (!chip || !chip->IsMatcheble()) return std::nullopt;
     if (chip->IsUniversalColor()) return UniversalAnaliz(slot, chip, true);
 
     // In the order of straightSides: Top, Bottom, Right, Left.
     std::array<Run, 4> runs;
-    auto cellAt = [this](int2 c) { return CellAt(c); };
+    auto cellAt = [this](int2 c) { return cells_.At(c); };
     for (size_t d = 0; d < runs.size(); ++d)
         Walk(cellAt, slot, kStraightSteps[d], chip->id, runs[d]);
     const Run &top = runs[0], &bottom = runs[1], &right = runs[2], &left = runs[3];
@@ -193,8 +195,8 @@ std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
     return s;
 }
 
-std::optional<Solution> SessionAssistant::MatchSquareAnaliz(Slot* slot) {
-    if (!squareCombination) return std::nullopt;
+std::optional<Solution> Matching::MatchSquareAnaliz(Slot* slot) {
+    if (!s_.squareCombination) return std::nullopt;
     Chip* chip = slot ? slot->chip() : nullptr;
     if (!chip || !chip->IsMatcheble()) return std::nullopt;
     if (chip->IsUniversalColor()) return UniversalAnaliz(slot, chip, false);
@@ -237,7 +239,7 @@ std::optional<Solution> SessionAssistant::MatchSquareAnaliz(Slot* slot) {
 
 // A chip of the universal colour takes, for the moment of the analysis, the colour that
 // gives the most valuable match.
-std::optional<Solution> SessionAssistant::UniversalAnaliz(Slot* slot, Chip* chip, bool runs) {
+std::optional<Solution> Matching::UniversalAnaliz(Slot* slot, Chip* chip, bool runs) {
     std::optional<Solution> best;
     auto consider = [&best](std::optional<Solution> found) {
         if (found && (!best || found->potential > best->potential)) best = std::move(found);
@@ -251,15 +253,14 @@ std::optional<Solution> SessionAssistant::UniversalAnaliz(Slot* slot, Chip* chip
     return best;
 }
 
-std::vector<Solution> SessionAssistant::FindSolutions() {
-    SearchScope search(*this);
-    const match_filter::Colours colours(cellIndex_.cells, cellIndex_.min, cellIndex_.width,
-                                        cellIndex_.height);
+std::vector<Solution> Matching::FindSolutions() {
+    CellIndex::Scope search(cells_);
+    const match_filter::Colours colours(cells_.cells, cells_.min, cells_.width, cells_.height);
     std::vector<Solution> found;
-    for (Slot* slot : cellIndex_.order) {
+    for (Slot* slot : cells_.order) {
         Chip* chip = slot->chip();
         if (!chip) continue;
-        const auto maybe = colours.MayMatch(slot->coord, squareCombination);
+        const auto maybe = colours.MayMatch(slot->coord, s_.squareCombination);
         if (maybe.run)
             if (auto s = MatchAnaliz(slot)) found.push_back(std::move(*s));
         if (maybe.square)
@@ -270,30 +271,31 @@ std::vector<Solution> SessionAssistant::FindSolutions() {
 
 // --- resolution ------------------------------------------------------------------------------
 
-Routine SessionAssistant::FindingSolutionsRoutine() {
+Routine Matching::FindingSolutionsRoutine() {
+    SessionAssistant& s = s_;
     int32_t seen = 0;  // the movement id of the last scan
     while (true) {
-        if (!isPlaying) {
+        if (!s.isPlaying) {
             co_await NextFrame();
             continue;
         }
-        co_await Utils::WaitFor([this, seen] { return seen < lastMovementId; }, 0.2f);
+        co_await Utils::WaitFor([&s, seen] { return seen < s.lastMovementId; }, 0.2f);
         // Play may have stopped during the wait; a scan now would resolve nothing and the
         // movement would be forgotten, leaving its matches on the board.
-        if (!isPlaying) continue;
-        seen = lastMovementId;
-        solutions = FindSolutions();
-        if (!solutions.empty()) {
-            ++matchCount;
-            MatchSolutions(solutions);
+        if (!s.isPlaying) continue;
+        seen = s.lastMovementId;
+        s.solutions = FindSolutions();
+        if (!s.solutions.empty()) {
+            ++s.matchCount;
+            MatchSolutions(s.solutions);
         } else {
             co_await Utils::WaitFor([] { return Chip::busyList.empty(); }, 0.1f);
         }
     }
 }
 
-void SessionAssistant::MatchSolutions(std::vector<Solution> list) {
-    if (!isPlaying) return;
+void Matching::MatchSolutions(std::vector<Solution> list) {
+    if (!s_.isPlaying) return;
     std::stable_sort(list.begin(), list.end(), [](const Solution& a, const Solution& b) {
         return a.potential > b.potential;
     });
@@ -312,7 +314,7 @@ void SessionAssistant::MatchSolutions(std::vector<Solution> list) {
 
     const bool jamLevel = LevelProfile::main && LevelProfile::main->target == FieldTarget::Jam;
     for (Solution* s : accepted) {
-        EventCounter();
+        s_.EventCounter();
         std::string jam;
         if (jamLevel)
             for (auto& c : s->chips)
@@ -325,7 +327,7 @@ void SessionAssistant::MatchSolutions(std::vector<Solution> list) {
     }
 }
 
-void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
+void Matching::ResolveSolution(Solution& s, const std::string& jam) {
     // The lengths of the row and the column through the origin, for whoever listens.
     int across = 0, upright = 0;
     for (auto& c : s.chips) {
@@ -351,7 +353,7 @@ void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
         if (slot->jelly && field) field->JellyCrush(slot->coord);
     }
     SessionEvents::Fire(&SessionEvents::onMatch, s.x, s.y, s.id, s.count, across, upright, s.q,
-                        s.potential, score);
+                        s.potential, s_.score);
 
     // The chip that moved last comes first: in a swap, the chip the player moved in.
     std::stable_sort(s.chips.begin(), s.chips.end(),
@@ -363,8 +365,8 @@ void SessionAssistant::ResolveSolution(Solution& s, const std::string& jam) {
     CreateSpecialChip(s);
 }
 
-void SessionAssistant::CreateSpecialChip(const Solution& s) {
-    for (const Combinations& rule : combinations) {
+void Matching::CreateSpecialChip(const Solution& s) {
+    for (const Combinations& rule : s_.combinations) {
         bool fits = rule.square ? s.q
                                 : (!rule.horizontal || s.h) && (!rule.vertical || s.v) &&
                                       s.count >= rule.minCount;
@@ -387,10 +389,13 @@ void SessionAssistant::CreateSpecialChip(const Solution& s) {
     }
 }
 
-std::vector<Chip*> SessionAssistant::FindPowerups() const {
+std::vector<Chip*> Matching::FindPowerups() const {
     std::vector<Chip*> found;
-    if (!scene()) return found;
-    for (IBomb* bomb : scene()->FindObjectsOfType<IBomb>())
+    engine::Scene* scene = s_.scene();
+    if (!scene) return found;
+    for (IBomb* bomb : scene->FindObjectsOfType<IBomb>())
         if (Chip* c = bomb->GetComponent<Chip>()) found.push_back(c);
     return found;
 }
+
+}  // namespace session

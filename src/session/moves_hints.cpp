@@ -1,5 +1,7 @@
 // Move search and hints: every swap of two neighbouring chips that would match or mix, found
 // by trying each one in place, and the flash of one of them after a quiet spell.
+#include "session/moves_hints.h"
+
 #include "board/field_assistant.h"
 #include "board/slot.h"
 #include "chips/chip.h"
@@ -13,7 +15,7 @@ using engine::NextFrame;
 using engine::Routine;
 using Tamsel::Utils::Side;
 using Tamsel::Utils::Utils;
-using Solution = SessionAssistant::Solution;
+namespace session {
 
 namespace {
 
@@ -23,30 +25,37 @@ const std::string kPlainChip = "SimpleChip";
 
 }  // namespace
 
-std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
+bool MoveFinder::FieldLive() {
+    FieldAssistant* field = FieldAssistant::main.get();
+    return LevelProfile::main && field && field->gameObject()->activeInHierarchy();
+}
+
+std::vector<Move> MoveFinder::FindMoves() {
     std::vector<Move> moves;
     if (!FieldLive()) return moves;
-    SearchScope search(*this);
+    Matching& matching = s_.matching_;
+    CellIndex& cells = matching.cells();
+    CellIndex::Scope search(cells);
     moves.reserve(64);
 
     // Cells where the exchange cannot make a match are not analysed.
-    match_filter::Colours colours(cellIndex_.cells, cellIndex_.min, cellIndex_.width,
-                                  cellIndex_.height);
+    match_filter::Colours colours(cells.cells, cells.min, cells.width, cells.height);
     // The better match a swap makes at one of its cells: the run match, unless the square
     // match there is worth strictly more.
-    auto bestAt = [this](Slot* slot, match_filter::Colours::Maybe maybe) {
+    auto bestAt = [&matching](Slot* slot, match_filter::Colours::Maybe maybe) {
         std::optional<Solution> best, square;
-        if (maybe.run) best = MatchAnaliz(slot);
-        if (maybe.square) square = MatchSquareAnaliz(slot);
+        if (maybe.run) best = matching.MatchAnaliz(slot);
+        if (maybe.square) square = matching.MatchSquareAnaliz(slot);
         if (square && (!best || square->potential > best->potential)) best = std::move(square);
         return best;
     };
 
-    const bool anyMix = !mixes.empty();
+    const bool squares = s_.squareCombination;
+    const bool anyMix = !s_.mixes.empty();
     for (Side direction : {Side::Right, Side::Top}) {
         const int2 step = direction == Side::Right ? int2{1, 0} : int2{0, 1};
-        for (size_t i = 0; i < cellIndex_.order.size(); ++i) {
-            const int2 p = cellIndex_.coords[i], q = p + step;
+        for (size_t i = 0; i < cells.order.size(); ++i) {
+            const int2 p = cells.coords[i], q = p + step;
             // Two chips of one colour never make a move, whatever their kinds; nor do cells
             // without a chip or with a blocker.
             const int32_t idA = colours.Id(p), idB = colours.Id(q);
@@ -54,12 +63,12 @@ std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
                 continue;
             if (colours.Blocked(p) || colours.Blocked(q)) continue;
             colours.Trade(p, q);
-            const auto atHere = colours.MayMatch(p, squareCombination);
-            const auto atThere = colours.MayMatch(q, squareCombination);
+            const auto atHere = colours.MayMatch(p, squares);
+            const auto atThere = colours.MayMatch(q, squares);
             colours.Trade(p, q);
-            Slot* slot = cellIndex_.order[i];
+            Slot* slot = cells.order[i];
             Chip* a = slot->chip();
-            Slot* other = CellAt(q);
+            Slot* other = cells.At(q);
             Chip* b = other ? other->chip() : nullptr;
             if (!a || !b) continue;
             // A swap that matches nothing can still start a mix, but only two special chips
@@ -94,15 +103,15 @@ std::vector<SessionAssistant::Move> SessionAssistant::FindMoves() {
     return moves;
 }
 
-void SessionAssistant::AnalizSwap(const Move& move) {
+void MoveFinder::AnalizSwap(const Move& move) {
     Slot* from = Slot::GetSlot(move.from);
     Slot* to = Slot::GetSlot(move.to);
     if (!from || !to || !from->chip() || !to->chip()) return;
     Slot::TradeChips(from, to);
 }
 
-void SessionAssistant::ShowHint() {
-    if (!isPlaying) return;
+void MoveFinder::ShowHint() {
+    if (!s_.isPlaying) return;
     std::vector<Move> moves = FindMoves();
     if (moves.empty()) return;
     const Move& move =
@@ -110,25 +119,28 @@ void SessionAssistant::ShowHint() {
     // A move that only starts a mix has no match to show.
     if (!move.solution) return;
     for (auto& c : move.solution->chips)
-        if (c) c->Flashing(eventCount);
+        if (c) c->Flashing(s_.eventCount);
 }
 
-Routine SessionAssistant::ShowingHintRoutine() {
-    hintOrder = 0;
-    hintDelay = 5;
+Routine MoveFinder::ShowingHintRoutine() {
+    SessionAssistant& s = s_;
+    hintOrder_ = 0;
+    s.hintDelay = 5;
     co_await engine::Seconds(1);
-    if (reachedTheTarget) co_return;
+    if (s.reachedTheTarget) co_return;
     while (true) {
-        if (!isPlaying) {
+        if (!s.isPlaying) {
             co_await NextFrame();
             continue;
         }
-        co_await Utils::WaitFor([this] { return CanIWait(); }, hintDelay);
+        co_await Utils::WaitFor([&s] { return s.CanIWait(); }, s.hintDelay);
         // One hint per event: after a hint, something must happen before the next one.
-        if (hintOrder < eventCount) {
-            hintOrder = eventCount;
+        if (hintOrder_ < s.eventCount) {
+            hintOrder_ = s.eventCount;
             ShowHint();
         }
-        if (reachedTheTarget) co_return;
+        if (s.reachedTheTarget) co_return;
     }
 }
+
+}  // namespace session

@@ -1,6 +1,8 @@
 // The shuffle: when the board offers no move, play stops, the board shrinks and shakes, the
 // chips are rearranged until there is a move and no ready-made match, and the board grows
 // back; the chips then fly to their new cells. A board that cannot be fixed loses the level.
+#include "session/shuffle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "level/level_profile.h"
+#include "session/moves_hints.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
 
@@ -23,7 +26,7 @@ using engine::Time;
 using engine::Vector3;
 using Tamsel::Utils::EasingFunctions;
 using Tamsel::Utils::Utils;
-using Solution = SessionAssistant::Solution;
+namespace session {
 
 namespace {
 
@@ -64,42 +67,39 @@ std::vector<Solution> Breakable(std::vector<Solution> found) {
 
 }  // namespace
 
-bool SessionAssistant::FieldLive() {
-    FieldAssistant* field = FieldAssistant::main.get();
-    return LevelProfile::main && field && field->gameObject()->activeInHierarchy();
-}
-
-bool SessionAssistant::BoardLive() const {
-    if (!FieldLive() || !Slot::folder) return false;
+bool Shuffler::BoardLive() const {
+    if (!MoveFinder::FieldLive() || !Slot::folder) return false;
     for (auto& [coord, ref] : Slot::all)
         if (ref) return true;
     return false;
 }
 
-Routine SessionAssistant::ShuffleRoutine() {
-    shuffleOrder = 0;
-    shuffleDelay = 1;
+Routine Shuffler::ShuffleRoutine() {
+    SessionAssistant& s = s_;
+    shuffleOrder_ = 0;
+    shuffleDelay_ = 1;
     while (true) {
-        co_await Utils::WaitFor([this] { return CanIWait(); }, shuffleDelay);
+        co_await Utils::WaitFor([&s] { return s.CanIWait(); }, shuffleDelay_);
         // Once per event, one quiet second after it.
-        if (shuffleOrder < eventCount && !targetRoutineIsOver && Chip::busyList.empty()) {
-            shuffleOrder = eventCount;
+        if (shuffleOrder_ < s.eventCount && !s.targetRoutineIsOver && Chip::busyList.empty()) {
+            shuffleOrder_ = s.eventCount;
             co_await Shuffle(false);
         }
     }
 }
 
-Routine SessionAssistant::Shuffle(bool f) {
-    std::vector<Move> moves = FindMoves();
-    if (!isPlaying || (!f && !moves.empty())) co_return;
+Routine Shuffler::Shuffle(bool f) {
+    SessionAssistant& s = s_;
+    std::vector<Move> moves = s.FindMoves();
+    if (!s.isPlaying || (!f && !moves.empty())) co_return;
     // Without a board there is nothing to rearrange, and no move could ever be found.
     if (!BoardLive()) co_return;
     const bool forced = f;
 
-    isPlaying = false;
+    s.isPlaying = false;
     std::vector<Slot*> slots;
     for (auto& [coord, ref] : Slot::all)
-        if (Slot* s = ref.get()) slots.push_back(s);
+        if (Slot* slot = ref.get()) slots.push_back(slot);
 
     float t = 0;
     do {
@@ -112,20 +112,20 @@ Routine SessionAssistant::Shuffle(bool f) {
 
     f = false;
     RawShuffle(slots);
-    moves = FindMoves();
-    std::vector<Solution> found = Breakable(FindSolutions());
+    moves = s.FindMoves();
+    std::vector<Solution> found = Breakable(s.FindSolutions());
     int itrn = 0;
     while (!found.empty() || moves.empty()) {
         if (itrn > kRepairRounds) {
-            if (onShowLosePopup) onShowLosePopup();
+            if (SessionAssistant::onShowLosePopup) SessionAssistant::onShowLosePopup();
             co_return;
         }
         if (found.empty())
             RawShuffle(slots);
         else
             BreakUp(slots, found);
-        moves = FindMoves();
-        found = Breakable(FindSolutions());
+        moves = s.FindMoves();
+        found = Breakable(s.FindSolutions());
         ++itrn;
         Pose(kShrunkScale, Shake());
         co_await NextFrame();
@@ -142,14 +142,13 @@ Routine SessionAssistant::Shuffle(bool f) {
         if (!Slot::folder) co_return;
     } while (t < 1);
     Pose(1, 0);
-    isPlaying = true;
+    s.isPlaying = true;
     SessionEvents::Fire(&SessionEvents::onShuffle, forced);
 }
 
 // Trades one movable chip of every ready-made match with a chip of another colour taken
 // from a random cell.
-void SessionAssistant::BreakUp(const std::vector<Slot*>& slots,
-                               const std::vector<Solution>& found) {
+void Shuffler::BreakUp(const std::vector<Slot*>& slots, const std::vector<Solution>& found) {
     if (slots.empty()) return;
     for (const Solution& s : found) {
         Slot* slot = slots[static_cast<size_t>(
@@ -160,20 +159,22 @@ void SessionAssistant::BreakUp(const std::vector<Slot*>& slots,
         for (auto& c : s.chips)
             if (Movable(c)) candidates.push_back(c);
         if (candidates.empty()) continue;
-        Swap(candidates[static_cast<size_t>(
-                 engine::Random::Range(0, static_cast<int>(candidates.size())))],
-             other);
+        s_.Swap(candidates[static_cast<size_t>(
+                    engine::Random::Range(0, static_cast<int>(candidates.size())))],
+                other);
     }
 }
 
-void SessionAssistant::RawShuffle(const std::vector<Slot*>& slots) {
-    EventCounter();
+void Shuffler::RawShuffle(const std::vector<Slot*>& slots) {
+    s_.EventCounter();
     for (size_t i = 0; i < slots.size(); ++i) {
         // Never the cell just before: partners come from 0 … i − 2.
         size_t j =
             i < 2 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(i) - 1));
         Chip* a = slots[i] ? slots[i]->chip() : nullptr;
         Chip* b = slots[j] ? slots[j]->chip() : nullptr;
-        if (a && b && a->chipType != "Sugar" && b->chipType != "Sugar") Swap(a, b);
+        if (a && b && a->chipType != "Sugar" && b->chipType != "Sugar") s_.Swap(a, b);
     }
 }
+
+}  // namespace session

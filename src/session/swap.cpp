@@ -1,7 +1,5 @@
-// The player's swap: two neighbouring chips trade places on crossing arcs; the swap stands
-// when it makes a match (or when the caller says so), otherwise the chips travel back. Two
-// special chips that form a mix do not trade: the dragged one flies onto the other and the
-// mix goes off. Also the raw exchange without animation that the shuffle uses.
+#include "session/swap.h"
+
 #include <cmath>
 
 #include "blockers/iblock.h"
@@ -20,6 +18,8 @@ using engine::Routine;
 using engine::Time;
 using engine::Vector3;
 using Tamsel::Utils::EasingFunctions;
+
+namespace session {
 
 namespace {
 
@@ -68,11 +68,11 @@ bool Alive(const Ref<Chip>& a, const Ref<Chip>& b) {
 
 }  // namespace
 
-void SessionAssistant::SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI) {
-    StartRoutine(SwapByPlayerRoutine(a, b, onlyForMatching, byAI));
+void PlayerSwap::SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI) {
+    s_.StartRoutine(SwapByPlayerRoutine(a, b, onlyForMatching, byAI));
 }
 
-void SessionAssistant::SwapByPlayer(const Move& move, bool onlyForMatching, bool byAI) {
+void PlayerSwap::SwapByPlayer(const Move& move, bool onlyForMatching, bool byAI) {
     Slot* from = Slot::GetSlot(move.from);
     Slot* to = Slot::GetSlot(move.to);
     Chip* a = from ? from->chip() : nullptr;
@@ -80,27 +80,27 @@ void SessionAssistant::SwapByPlayer(const Move& move, bool onlyForMatching, bool
     if (a && b) SwapByPlayer(a, b, onlyForMatching, byAI);
 }
 
-bool SessionAssistant::SwapAllowed(Chip* a, Chip* b, bool byAI) const {
-    if (!isPlaying || (!iteraction && !byAI) || swaping) return false;
+bool PlayerSwap::SwapAllowed(Chip* a, Chip* b, bool byAI) const {
+    if (!s_.isPlaying || (!s_.iteraction && !byAI) || s_.swaping) return false;
     if (!a || !b || a == b) return false;
     if (a->destroying || b->destroying || a->busy() || b->busy()) return false;
     Slot* slotA = a->slot.get();
     Slot* slotB = b->slot.get();
     if (!slotA || !slotB || slotA->block || slotB->block) return false;
     if (const LevelProfile* level = LevelProfile::main.get()) {
-        if (level->limitation == Limitation::Time && timeLeft <= 0) return false;
-        if (level->limitation == Limitation::Moves && movesCount <= 0) return false;
+        if (level->limitation == Limitation::Time && s_.timeLeft <= 0) return false;
+        if (level->limitation == Limitation::Moves && s_.movesCount <= 0) return false;
     }
     return true;
 }
 
-Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onlyForMatching,
-                                              bool byAI) {
+Routine PlayerSwap::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onlyForMatching, bool byAI) {
     if (!SwapAllowed(a, b, byAI)) co_return;
+    SessionAssistant& s = s_;
     const bool mix = Mix::ContainsThisMix(a->chipType, b->chipType);
     int32_t moveCount = 0;
-    swaping = true;
-    SwapHold hold{this, a, b};
+    s.swaping = true;
+    SwapHold hold{&s, a, b};
 
     Slot* slotA = a->slot.get();
     Slot* slotB = b->slot.get();
@@ -129,8 +129,8 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
     }
     a->transform()->SetPosition(posB);
     if (!mix) b->transform()->SetPosition(posA);
-    a->movementID = GetMovementID();
-    b->movementID = GetMovementID();
+    a->movementID = s.GetMovementID();
+    b->movementID = s.GetMovementID();
 
     if (mix) {
         // The swap is over as far as the player is concerned; the mix takes the chips.
@@ -138,10 +138,10 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
         hold.ReleaseChips();
         MixChips(a, b);
         co_await engine::Seconds(kMixDelay);
-        movesCount -= 1;
-        swapEvent += 1;
-        SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string("mix"), movesCount,
-                            swapEvent);
+        s.movesCount -= 1;
+        s.swapEvent += 1;
+        SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string("mix"), s.movesCount,
+                            s.swapEvent);
         co_return;
     }
 
@@ -152,15 +152,15 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
     moveCount = 1;
 
     int32_t matched = 0;
-    for (Slot* s : {slotA, slotB}) {
-        if (auto found = MatchAnaliz(s)) matched += found->count;
-        if (auto found = MatchSquareAnaliz(s)) matched += found->count;
+    for (Slot* slot : {slotA, slotB}) {
+        if (auto found = s.MatchAnaliz(slot)) matched += found->count;
+        if (auto found = s.MatchSquareAnaliz(slot)) matched += found->count;
     }
 
     const char* result = "kept";
     if (matched > 0 || onlyForMatching) {
         Shot("SwapSuccess");
-        swapEvent += 1;
+        s.swapEvent += 1;
     } else {
         result = "failed";
         Shot("SwapFailed");
@@ -173,29 +173,31 @@ Routine SessionAssistant::SwapByPlayerRoutine(Ref<Chip> a, Ref<Chip> b, bool onl
         }
         a->transform()->SetPosition(posA);
         b->transform()->SetPosition(posB);
-        a->movementID = GetMovementID();
-        b->movementID = GetMovementID();
+        a->movementID = s.GetMovementID();
+        b->movementID = s.GetMovementID();
         slotB->SetChip(b);
         slotA->SetChip(a);
         moveCount = 0;
     }
 
-    firstChipGeneration = false;
-    if (!byAI) movesCount -= moveCount;
-    EventCounter();
+    s.firstChipGeneration = false;
+    if (!byAI) s.movesCount -= moveCount;
+    s.EventCounter();
     hold.ReleaseChips();
     hold.ReleaseSwap();
-    SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string(result), movesCount,
-                        swapEvent);
+    SessionEvents::Fire(&SessionEvents::onSwap, from, to, std::string(result), s.movesCount,
+                        s.swapEvent);
 }
 
-void SessionAssistant::Swap(Chip* a, Chip* b) {
+void PlayerSwap::Swap(Chip* a, Chip* b) {
     if (!a || !b || a == b) return;
     Slot* slotA = a->slot.get();
     Slot* slotB = b->slot.get();
     if (!slotA || !slotB || slotA->block || slotB->block) return;
-    a->movementID = GetMovementID();
-    b->movementID = GetMovementID();
+    a->movementID = s_.GetMovementID();
+    b->movementID = s_.GetMovementID();
     slotB->SetChip(a);
     slotA->SetChip(b);
 }
+
+}  // namespace session

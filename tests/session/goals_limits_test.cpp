@@ -277,4 +277,19 @@ TEST_F(Moves, StarsFollowTheShownScoreAndNeverGoBack) {
     }
 }
 
+// A session copied from a template runs its parts on its own values, not the original's.
+TEST_F(Moves, ACopiedSessionsPartsWorkOnTheCopy) {
+    LevelProfile::main->limitation = Limitation::Moves;
+    LevelProfile::main->limit = 30;
+    session->movesCount = 30;
+    SessionAssistant copy(*session);
+    copy.movesCount = 3;
+    const int events = session->eventCount;
+    copy.RawShuffle({});  // a shuffle is an event
+    EXPECT_FLOAT_EQ(copy.GetResource(), 0.1f);
+    EXPECT_FLOAT_EQ(session->GetResource(), 1);
+    EXPECT_EQ(copy.eventCount, events + 1);
+    EXPECT_EQ(session->eventCount, events);
+}
+
 }  // namespace
