@@ -230,10 +230,14 @@ void GoalsLimits::Continue() {
     s_.wait = false;
 }
 
-void GoalsLimits::RaiseStars(int32_t shownScore) {
+// The stars go by the shown score rather than the score itself, so that each one is won in
+// the frame the bar reaches it; the bar stops at the third star's score.
+int32_t GoalsLimits::RaiseStars(double shownScore) {
     const LevelProfile& level = CurrentLevel();
-    const int32_t shown = std::min(shownScore, level.thirdStarScore);
-    s_.stars = std::max(s_.stars, StarRule::Count(level, shown));
+    const double shown = std::min(shownScore, static_cast<double>(level.thirdStarScore));
+    const int32_t before = s_.stars;
+    s_.stars = std::max(before, StarRule::Count(level, shown));
+    return before;
 }
 
 }  // namespace session

@@ -31,8 +31,10 @@ class GoalsLimits {
     void AddExtraMoves();
     void AddExtraTime();
     void Continue();
-    // The score display reports the score it shows; the stars follow it and never go back.
-    void RaiseStars(int32_t shownScore);
+    // The award of stars, the only one of the game: a star is the level's from the moment
+    // the score the player is shown reaches its threshold, and stays. Returns the stars
+    // held before, so the caller can show each new one.
+    int32_t RaiseStars(double shownScore);
 
   private:
     // The extra-resources offer: its page, then the player's answer.

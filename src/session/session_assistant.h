@@ -147,7 +147,8 @@ class SessionAssistant : public engine::Component, public session::Values {
     void AddExtraTime() { goals_.AddExtraTime(); }
     void Continue() { goals_.Continue(); }
     // The score display reports the score it shows; the stars follow it and never go back.
-    void RaiseStars(int32_t shownScore) { goals_.RaiseStars(shownScore); }
+    // Returns the stars held before.
+    int32_t RaiseStars(double shownScore) { return goals_.RaiseStars(shownScore); }
 
     // --- matching (matching.h) ---
     std::optional<Solution> MatchAnaliz(Slot* slot) { return matching_.MatchAnaliz(slot); }

@@ -6,7 +6,6 @@
 #include "engine/math.h"
 #include "engine/time.h"
 #include "level/level_profile.h"
-#include "progression/star_rule.h"
 #include "session/session_state.h"
 
 DEWDROP_COMPONENT(ScoreBar)
@@ -46,13 +45,7 @@ void ScoreBar::Update() {
                                          engine::Time::unscaledDeltaTime * third * fillRate);
     if (engine::Slider* s = slider.get()) s->value = third > 0 ? current / third : 0;
 
-    auto award = [&](int below, StarType star) {
-        if (session->stars >= below || !StarRule::Reached(current, StarThreshold(*level, star)))
-            return;
-        session->stars = below;
-        onStarGet.Invoke(star);
-    };
-    award(1, StarType::First);
-    award(2, StarType::Second);
-    award(3, StarType::Third);
+    // The level awards the stars by the score the bar shows; the bar shows each new one.
+    for (int32_t star = session->RaiseStars(current); star < session->stars; ++star)
+        onStarGet.Invoke(static_cast<StarType>(star));
 }

@@ -1,6 +1,6 @@
 // The score bar of the level screen: it fills toward the third-star score as the shown
-// score rolls up, and awards each star to the level the moment the fill reaches its
-// threshold — the level's stars follow the bar, not the raw score.
+// score rolls up, and reports the score it shows to the session, which awards the stars
+// (the level's stars follow the bar, not the raw score); the bar then shows each new star.
 #pragma once
 
 #include "engine/component.h"
@@ -24,7 +24,7 @@ int StarThreshold(const LevelProfile& level, StarType star);
 
 class ScoreBar : public engine::Component {
   public:
-    // Told each time the bar awards a star.
+    // Told each time the level is awarded a star, in the frame the bar reaches it.
     static thread_local engine::SceneLocal<engine::Event<StarType>> onStarGet;
     // Share of the third-star score the shown score gains per second of real time.
     static constexpr float fillRate = 0.3f;

@@ -268,11 +268,13 @@ TEST_F(Moves, TheShareOfTheLimitLeft) {
 
 TEST_F(Moves, StarsFollowTheShownScoreAndNeverGoBack) {
     struct Step {
-        int shown, stars;
+        double shown;
+        int before, stars;
     };
-    for (Step s :
-         {Step{50, 0}, Step{100, 1}, Step{199, 1}, Step{200, 2}, Step{5000, 3}, Step{120, 3}}) {
-        session->RaiseStars(s.shown);
+    // The shown score rolls up in fractions of a point: 199.9 has not reached 200.
+    for (Step s : {Step{50, 0, 0}, Step{100, 0, 1}, Step{199.9, 1, 1}, Step{200, 1, 2},
+                   Step{5000, 2, 3}, Step{120, 3, 3}}) {
+        EXPECT_EQ(session->RaiseStars(s.shown), s.before) << s.shown;
         EXPECT_EQ(session->stars, s.stars) << s.shown;
     }
 }
