@@ -22,6 +22,7 @@ using engine::NextFrame;
 using engine::Routine;
 using Tamsel::Utils::Side;
 using Tamsel::Utils::Utils;
+
 namespace session {
 
 namespace {

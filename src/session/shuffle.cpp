@@ -26,6 +26,7 @@ using engine::Time;
 using engine::Vector3;
 using Tamsel::Utils::EasingFunctions;
 using Tamsel::Utils::Utils;
+
 namespace session {
 
 namespace {
