@@ -26,6 +26,7 @@
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
 #include "session/session_state.h"
+#include "session/stage.h"
 
 using engine::GameObject;
 using engine::NextFrame;
@@ -95,8 +96,8 @@ void FieldAssistant::StartLevel() {
 }
 
 Routine FieldAssistant::LevelStart() {
-    if (links.showPage) links.showPage("Loading");
-    while (links.panelsAnimating && links.panelsAnimating())
+    Stage::ShowPage("Loading");
+    while (Stage::Busy())
         co_await NextFrame();
 
     if (ProfileAssistant* profiles = ProfileAssistant::main.get();

@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "field_fixture.h"
 #include "progression/profile_assistant.h"
+#include "session/stage.h"
 
 using namespace field_test;
 using Tamsel::Utils::Utils;
@@ -438,8 +439,8 @@ TEST_F(FieldBuild, StartingALevelTakesALifeBuildsTheBoardAndStartsTheSession) {
     std::vector<std::string> pages;
     int animating = 5;
     engine::Vector3 camera;
-    FieldAssistant::links.showPage = [&](const std::string& p) { pages.push_back(p); };
-    FieldAssistant::links.panelsAnimating = [&] { return animating-- > 0; };
+    Stage::links.showPage = [&](const std::string& p) { pages.push_back(p); };
+    Stage::links.busy = [&] { return animating-- > 0; };
     FieldAssistant::links.placeGameCamera = [&](engine::Vector3 at) { camera = at; };
 
     auto profile = Rectangle(2, 2);
