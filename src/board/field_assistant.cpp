@@ -201,12 +201,9 @@ void FieldAssistant::CreateCell(const SlotSettings& settings) {
         PlaceFirstChip(slot, settings);
 }
 
-// The level's own jam goes on the board, unless a test stands in for the board's jam.
+// The level's own jam goes on the board.
 void FieldAssistant::LayJam(Slot* slot, const std::string& type) {
-    if (Chip::onJamIt)
-        Chip::onJamIt(slot, type);
-    else
-        Jam::JamIt(slot, type);
+    Jam::JamIt(slot, type);
 }
 
 void FieldAssistant::PlaceBlock(Slot* slot, const SlotSettings& settings) {
