@@ -4,8 +4,6 @@
 #include "board/slot_gravity.h"
 #include "session/session_state.h"
 
-thread_local engine::SceneLocal<std::function<void()>> IBlock::onReshading;
-
 int32_t IBlock::CurrentEvent() {
     SessionAssistant* session = SessionAssistant::main.get();
     return session ? session->eventCount : 0;
@@ -23,8 +21,5 @@ void IBlock::LeaveSlot() {
     Slot* s = slot.get();
     if (!s || s->block.get() != this) return;
     s->block.Reset();
-    if (onReshading)
-        onReshading();
-    else
-        SlotGravity::Reshading();
+    SlotGravity::Reshading();
 }

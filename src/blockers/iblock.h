@@ -20,10 +20,6 @@ class IBlock : public engine::Component {
     // Its destruction has begun; it takes no more hits.
     bool destroying = false;
 
-    // Recomputes which cells generators reach by straight falling; called whenever a
-    // blocker leaves its cell. Does nothing until the gravity code sets it.
-    static thread_local engine::SceneLocal<std::function<void()>> onReshading;
-
     // One hit; an unforced hit counts at most once per event.
     virtual void BlockCrush(bool force) = 0;
     // Worn down by a match or a blast in a neighbouring cell.
@@ -42,6 +38,7 @@ class IBlock : public engine::Component {
     // was already hit in this event and the hit is not forced); otherwise the hit is
     // taken and remembered under the current event.
     bool TakeHit(bool force);
-    // Empties the cell it occupies and lets gravity recompute the lit cells.
+    // Empties the cell it occupies and lets gravity recompute which cells the generators
+    // reach by straight falling.
     void LeaveSlot();
 };

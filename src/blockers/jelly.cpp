@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "blockers/animation_speed.h"
 #include "blockers/blocker_effects.h"
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "engine/scene.h"
-#include "ui/animation_speed.h"
 
 DEWDROP_COMPONENT(Jelly)
 

@@ -26,6 +26,7 @@
 #include "progression/item_counter.h"
 #include "progression/profile_assistant.h"
 #include "session/session_state.h"
+#include "session/stage.h"
 
 using engine::GameObject;
 using engine::NextFrame;
@@ -95,8 +96,8 @@ void FieldAssistant::StartLevel() {
 }
 
 Routine FieldAssistant::LevelStart() {
-    if (links.showPage) links.showPage("Loading");
-    while (links.panelsAnimating && links.panelsAnimating())
+    Stage::ShowPage("Loading");
+    while (Stage::Busy())
         co_await NextFrame();
 
     if (ProfileAssistant* profiles = ProfileAssistant::main.get();
@@ -200,12 +201,9 @@ void FieldAssistant::CreateCell(const SlotSettings& settings) {
         PlaceFirstChip(slot, settings);
 }
 
-// The level's own jam goes on the board, unless a test stands in for the board's jam.
+// The level's own jam goes on the board.
 void FieldAssistant::LayJam(Slot* slot, const std::string& type) {
-    if (Chip::onJamIt)
-        Chip::onJamIt(slot, type);
-    else
-        Jam::JamIt(slot, type);
+    Jam::JamIt(slot, type);
 }
 
 void FieldAssistant::PlaceBlock(Slot* slot, const SlotSettings& settings) {

@@ -23,9 +23,6 @@ class FieldAssistant : public engine::Component {
     // Where the board reaches parts of the game that plug in around it. Each does nothing
     // while it is empty.
     struct Links {
-        // Shows an interface page by name; true while a panel animation runs.
-        std::function<void(const std::string&)> showPage;
-        std::function<bool()> panelsAnimating;
         // Places the game camera once the level starts.
         std::function<void(engine::Vector3)> placeGameCamera;
         // Releases the start-up boosters chosen for this level onto the new board.

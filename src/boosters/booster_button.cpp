@@ -7,8 +7,7 @@
 #include "engine/ui/button.h"
 #include "progression/item_counter.h"
 #include "progression/item_mask.h"
-#include "ui/button_action.h"
-#include "ui/ui_assistant.h"
+#include "session/stage.h"
 
 DEWDROP_COMPONENT(BoosterButton)
 
@@ -29,7 +28,13 @@ void BoosterButton::Awake() {
     engine::SendMessage(gameObject(), "BoosterInitialize");
     button = engine::Ref<engine::Button>(GetComponent<engine::Button>());
     BindItemWidgets(gameObject(), boosterItemId);
-    OnButtonClick(this, [this] { OnClick(); });
+    // A click after the button is gone does nothing.
+    if (button) {
+        engine::Ref<BoosterButton> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->OnClick();
+        });
+    }
 }
 
 void BoosterButton::OnClick() {
@@ -47,6 +52,6 @@ void BoosterButton::OnClick() {
     boosters::ShowPage("Booster");
     // A page change refused while a panel moves makes no logic object: nothing would ever
     // dismiss it.
-    if (!UIAssistant::main || UIAssistant::main->GetCurrentPage() != "Booster") return;
+    if (Stage::CurrentPage() != "Booster") return;
     if (ContentAssistant::main) ContentAssistant::main->GetItem(logic_content, engine::Vector3());
 }

@@ -5,8 +5,7 @@
 #include "progression/profile_assistant.h"
 #include "progression/user_profile.h"
 #include "session/session_assistant.h"
-#include "ui/cpanel.h"
-#include "ui/ui_assistant.h"
+#include "session/stage.h"
 
 namespace boosters {
 
@@ -40,11 +39,11 @@ engine::Routine WaitForQuiet(float seconds) {
 }
 
 void ShowPage(const std::string& page) {
-    if (UIAssistant::main) UIAssistant::main->ShowPage(page);
+    Stage::ShowPage(page);
 }
 
 engine::Routine ShowPageWhenSettled(std::string page) {
-    co_await engine::Until([] { return CPanel::uiAnimation <= 0; });
+    co_await engine::Until([] { return !Stage::Busy(); });
     ShowPage(page);
 }
 

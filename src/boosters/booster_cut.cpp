@@ -8,7 +8,7 @@
 #include "engine/animation.h"
 #include "engine/component_registry.h"
 #include "session/session_assistant.h"
-#include "ui/cpanel.h"
+#include "session/stage.h"
 
 DEWDROP_COMPONENT(BoosterCut)
 
@@ -39,7 +39,7 @@ engine::Routine BoosterCut::Logic() {
         spoon->SetActive(true);
         if (auto* anim = spoon->GetComponent<engine::Animation>()) anim->Play();
     }
-    CPanel::uiAnimation += 1;
+    Stage::Hold();
     holdsPanels_ = true;
     co_await engine::Seconds(kScoopTime);
 
@@ -63,13 +63,13 @@ engine::Routine BoosterCut::Logic() {
             while (anim->isPlaying())
                 co_await engine::NextFrame();
     if (spoon) spoon->SetActive(false);
-    CPanel::uiAnimation -= 1;
+    Stage::Release();
     holdsPanels_ = false;
     co_await boosters::ShowPageWhenSettled("Field");
 }
 
 void BoosterCut::OnDestroy() {
-    if (holdsPanels_) CPanel::uiAnimation -= 1;
+    if (holdsPanels_) Stage::Release();
     holdsPanels_ = false;
     IBoosterLogic::OnDestroy();
 }

@@ -8,7 +8,6 @@
 #include "engine/component_registry.h"
 #include "engine/random.h"
 #include "session/session_assistant.h"
-#include "ui/audio_assistant.h"
 
 DEWDROP_COMPONENT(BoosterFinger)
 
@@ -41,7 +40,7 @@ engine::Routine BoosterFinger::Logic() {
         co_await engine::NextFrame();
     }
 
-    AudioAssistant::Shot("MagicFinger");
+    if (Chip::onSoundShot) Chip::onSoundShot("MagicFinger");
     if (finger) {
         finger->transform()->SetPosition(slot->transform()->position());
         finger->SetActive(true);

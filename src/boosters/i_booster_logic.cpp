@@ -5,13 +5,13 @@
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "session/control_assistant.h"
-#include "ui/ui_assistant.h"
+#include "session/stage.h"
 
 using engine::Input;
 
 void IBoosterLogic::Awake() {
     engine::Ref<IBoosterLogic> self(this);
-    pageListener_ = UIAssistant::onShowPage.AddListener([self](const std::string& page) {
+    pageListener_ = Stage::onPageShown.AddListener([self](const std::string& page) {
         if (self) self->Disable(page);
     });
 }
@@ -36,7 +36,7 @@ void IBoosterLogic::Disable(const std::string& /*page*/) {
 }
 
 void IBoosterLogic::Unsubscribe() {
-    if (pageListener_) UIAssistant::onShowPage.RemoveListener(pageListener_);
+    if (pageListener_) Stage::onPageShown.RemoveListener(pageListener_);
     pageListener_ = 0;
 }
 

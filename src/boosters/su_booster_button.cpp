@@ -10,7 +10,6 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
-#include "ui/button_action.h"
 
 DEWDROP_COMPONENT(SUBoosterButton)
 
@@ -29,7 +28,13 @@ void SUBoosterButton::Awake() {
     engine::SendMessage(gameObject(), "BoosterInitialize");
     button = engine::Ref<engine::Button>(GetComponent<engine::Button>());
     BindItemWidgets(gameObject(), boosterItemId);
-    OnButtonClick(this, [this] { OnClick(); });
+    // A click after the button is gone does nothing.
+    if (button) {
+        engine::Ref<SUBoosterButton> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->OnClick();
+        });
+    }
     SetEquiped(false);
 }
 

@@ -65,10 +65,7 @@ const std::array<std::string, 6> Chip::chipTypes = {"Red",    "Green",  "Blue",
 
 thread_local engine::SceneLocal<ChipSet> Chip::busyList(&Chip::busyLink_);
 thread_local engine::SceneLocal<ChipSet> Chip::gravityBlockers(&Chip::gravityLink_);
-thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>> Chip::onSwapByPlayer;
 thread_local engine::SceneLocal<std::function<void(const std::string&)>> Chip::onSoundShot;
-thread_local engine::SceneLocal<std::function<std::string(Slot*)>> Chip::onGetJamType;
-thread_local engine::SceneLocal<std::function<void(Slot*, const std::string&)>> Chip::onJamIt;
 
 // --- class-wide chip lists -------------------------------------------------------------------
 
@@ -329,15 +326,9 @@ void Chip::DestroyChip() {
 
 Routine Chip::DestroyRoutine() {
     // The chip leaves its jam behind: its own type, or else its cell's.
-    // The hooks stand in for the jam of the board where a test wants to watch it.
     Slot* s = slot.get();
-    if (jamType.empty() && s) jamType = onGetJamType ? onGetJamType(s) : Jam::GetType(s);
-    if (s) {
-        if (onJamIt)
-            onJamIt(s, jamType);
-        else
-            Jam::JamIt(s, jamType);
-    }
+    if (jamType.empty() && s) jamType = Jam::GetType(s);
+    if (s) Jam::JamIt(s, jamType);
 
     if (IChipLogic* kind = logic()) co_await kind->Destroying();
 
@@ -407,7 +398,8 @@ void Chip::Swap(Chip* chip, Side side) {
     if (!chip || !chip->slot) return;
     Slot* neighbour = (*chip->slot)[side];
     if (!neighbour) return;
-    if (onSwapByPlayer) onSwapByPlayer(chip, neighbour->chip(), false, false);
+    if (SessionAssistant* session = Session())
+        session->SwapByPlayer(chip, neighbour->chip(), false, false);
 }
 
 // --- clips -----------------------------------------------------------------------------------

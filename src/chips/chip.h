@@ -92,17 +92,9 @@ class Chip : public engine::Component, public IAnimateChip {
     // Chips that hold gravity; while it is not empty nothing falls and nothing is generated.
     static thread_local engine::SceneLocal<ChipSet> gravityBlockers;
 
-    // Where the chip reaches parts of the game that plug in around it; each does nothing
-    // until its owner sets it.
-    // The player's swap of the session: (a, b, onlyForMatching, byAI).
-    static thread_local engine::SceneLocal<std::function<void(Chip*, Chip*, bool, bool)>>
-        onSwapByPlayer;
-    // A sound effect by name.
+    // A sound effect by name: the board's sounds reach the sound manager here, which fills
+    // it in when its scene loads. Does nothing until then.
     static thread_local engine::SceneLocal<std::function<void(const std::string&)>> onSoundShot;
-    // The jam type of a cell, and jam of a type laid on a cell; while unset, the board's
-    // own jam (Jam::GetType, Jam::JamIt) is used.
-    static thread_local engine::SceneLocal<std::function<std::string(Slot*)>> onGetJamType;
-    static thread_local engine::SceneLocal<std::function<void(Slot*, const std::string&)>> onJamIt;
 
     // What the physics routine and gravity read of every chip every frame comes first and
     // together, so that a board at rest touches little memory per chip.

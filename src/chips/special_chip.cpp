@@ -44,14 +44,11 @@ void Explode(engine::Vector3 center, float radius, float force) {
 }
 
 std::string CellJam(Slot* slot) {
-    return Chip::onGetJamType ? Chip::onGetJamType(slot) : Jam::GetType(slot);
+    return Jam::GetType(slot);
 }
 
 void LayJam(Slot* slot, const std::string& type) {
-    if (Chip::onJamIt)
-        Chip::onJamIt(slot, type);
-    else
-        Jam::JamIt(slot, type);
+    Jam::JamIt(slot, type);
 }
 
 engine::GameObject* StartEffect(const std::string& key, engine::Vector3 position) {

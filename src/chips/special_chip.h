@@ -39,8 +39,7 @@ void HoldForMix(Chip& chip);
 // A shock wave that pushes the chips around `center` (nothing without the animations).
 void Explode(engine::Vector3 center, float radius, float force);
 
-// The jam type of a cell, and jam of a type laid on a cell, through Chip::onGetJamType and
-// Chip::onJamIt while they are set, the board's own jam otherwise.
+// The jam type of a cell, and jam of a type laid on a cell.
 std::string CellJam(Slot* slot);
 void LayJam(Slot* slot, const std::string& type);
 

@@ -3,8 +3,7 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 #include "progression/profile_assistant.h"
-#include "ui/cpanel.h"
-#include "ui/ui_assistant.h"
+#include "session/stage.h"
 
 bool Level::Register(std::shared_ptr<LevelProfile> profile, int number) {
     if (!profile) return false;
@@ -18,13 +17,12 @@ void Level::Awake() {
 }
 
 void Level::LoadLevel(int key) {
-    if (CPanel::uiAnimation > 0) return;
+    if (Stage::Busy()) return;
     auto found = all.find(key);
     if (found == all.end()) return;
     LevelProfile::main = found->second;
     ProfileAssistant* keeper = ProfileAssistant::main.get();
     const int lives =
         keeper && keeper->local_profile ? keeper->local_profile->GetItemCount("life") : 0;
-    if (UIAssistant* ui = UIAssistant::main.get())
-        ui->ShowPage(lives < 1 ? "NotEnoughLifes" : "LevelSelectedPopup");
+    Stage::ShowPage(lives < 1 ? "NotEnoughLifes" : "LevelSelectedPopup");
 }

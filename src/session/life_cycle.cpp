@@ -18,10 +18,7 @@
 #include "progression/user_profile_utils.h"
 #include "session/session_assistant.h"
 #include "session/session_events.h"
-#include "ui/audio_assistant.h"
-#include "ui/cpanel.h"
-#include "ui/debug_panel.h"
-#include "ui/ui_assistant.h"
+#include "session/stage.h"
 
 using engine::NextFrame;
 using engine::RealSeconds;
@@ -53,28 +50,24 @@ UserProfile* Profile() {
 }
 
 void ShowPage(const std::string& name) {
-    if (UIAssistant* ui = UIAssistant::main.get()) ui->ShowPage(name);
+    Stage::ShowPage(name);
 }
 
 bool PanelsAnimating() {
-    return CPanel::uiAnimation > 0;
+    return Stage::Busy();
 }
 
 bool PageExists(const std::string& name) {
-    UIAssistant* ui = UIAssistant::main.get();
-    return ui && ui->GetPage(name);
+    return Stage::HasPage(name);
 }
 
 // Through the chips' sound hook, which the sound manager fills (and tests listen on).
 void Shot(const std::string& name) {
-    if (Chip::onSoundShot)
-        Chip::onSoundShot(name);
-    else
-        AudioAssistant::Shot(name);
+    if (Chip::onSoundShot) Chip::onSoundShot(name);
 }
 
 void DebugValue(const std::string& name, const std::string& value) {
-    DebugPanel::Log(name, "Session", value);
+    Stage::DebugLog(name, "Session", value);
 }
 
 void Status(const std::string& routine, const std::string& text) {
@@ -180,7 +173,7 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
                 countOfEachTargetCount[std::clamp(colorMask[i], 0, 5)] = level.GetTargetCount(i);
             break;
         case FieldTarget::SugarDrop:
-            DebugPanel::Log("Call", std::string("Call"));
+            Stage::DebugLog("Call", "N/A", "Call");
             targetSugarDropsCount = 0;
             creatingSugarDropsCount = level.targetSugarDropsCount;
             break;
@@ -409,21 +402,21 @@ void session::LifeCycle::WatchSugarCounter() {
 
 void SessionAssistant::AddDebugActions() {
     engine::Ref<SessionAssistant> self = this;
-    DebugPanel::AddDelegate("Complete the level", [self] {
+    Stage::DebugAction("Complete the level", [self] {
         if (!self || !self->isPlaying) return;
         self->movesCount = 0;
         self->timeLeft = 0;
         self->reachedTheTarget = true;
         self->score = CurrentLevel().thirdStarScore;
     });
-    DebugPanel::AddDelegate("Fail the level", [self] {
+    Stage::DebugAction("Fail the level", [self] {
         if (!self || !self->isPlaying) return;
         self->reachedTheTarget = false;
         self->movesCount = 0;
         self->timeLeft = 0;
         self->limitationRoutineIsOver = true;
     });
-    DebugPanel::AddDelegate("Add a bomb", [self] {
+    Stage::DebugAction("Add a bomb", [self] {
         if (!self || !self->isPlaying) return;
         std::vector<std::string> kinds;
         for (const ChipInfo& info : self->chipInfos)

@@ -74,10 +74,10 @@ void Complete(Solution& s, Slot* origin, Chip* chip) {
         if (c) s.potential += c->GetPotencial();
 }
 
-// The jam on the board, unless a test stands in for it.
+// The jam on the board.
 std::string JamType(Slot* slot) {
     if (!slot) return {};
-    return Chip::onGetJamType ? Chip::onGetJamType(slot) : Jam::GetType(slot);
+    return Jam::GetType(slot);
 }
 
 // The cells that still hold a chip no accepted match has claimed.

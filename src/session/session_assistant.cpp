@@ -15,11 +15,6 @@ thread_local engine::SceneLocal<std::function<void()>> SessionAssistant::onShowL
 
 void SessionAssistant::Awake() {
     main = this;
-    // The swipe of the player, from the input or a booster, lands in the session's swap.
-    Chip::onSwapByPlayer = [](Chip* a, Chip* b, bool onlyForMatching, bool byAI) {
-        if (SessionAssistant* session = main.get())
-            session->SwapByPlayer(a, b, onlyForMatching, byAI);
-    };
     auto file = engine::Resources::Path("project.json");
     engine::ContentErrors errors(file.string());
     SessionContent content = LoadSessionContent(file, errors);

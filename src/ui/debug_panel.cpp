@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
+#include "session/stage.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -262,11 +263,22 @@ void DebugPanel::Awake() {
         if (self) self->HandleLog(text, "", type);
     });
 
+    FillStage();
     // The rest of the game reaches the console through the profile's links.
     ProfileAssistant::links.debugLog = [](const std::string& name, const std::string& category,
                                           const std::string& value) { Log(name, category, value); };
     ProfileAssistant::links.addDebugAction = [](const std::string& name,
                                                 std::function<void()> action) {
+        AddDelegate(name, std::move(action));
+    };
+}
+
+// The level's lines and actions reach the console through the stage; like the calls they
+// make, they do nothing once the panel is gone.
+void DebugPanel::FillStage() {
+    Stage::links.debugLog = [](const std::string& name, const std::string& category,
+                               const std::string& value) { LogText(name, category, value); };
+    Stage::links.debugAction = [](const std::string& name, std::function<void()> action) {
         AddDelegate(name, std::move(action));
     };
 }

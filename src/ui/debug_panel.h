@@ -166,6 +166,8 @@ class DebugPanel : public engine::Component {
         else
             return fmt::format("{}", value);
     }
+    // Lets the level reach the console (see session/stage.h).
+    static void FillStage();
     static Message& RegisterNewMessage(const std::string& name, const std::string& category);
     static void RegisterNewCategory(const std::string& name);
     static void RefreshMessage(Message& message);

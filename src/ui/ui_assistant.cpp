@@ -1,11 +1,11 @@
 #include "ui/ui_assistant.h"
 
-#include "board/field_assistant.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "progression/profile_assistant.h"
+#include "session/stage.h"
 #include "ui/cpanel.h"
 
 DEWDROP_COMPONENT(UIAssistant)
@@ -25,25 +25,31 @@ engine::Vector2 CurrentScreenSize() {
 void UIAssistant::Awake() {
     main = this;
     screenSize = CurrentScreenSize();
+    FillStage();
     // The profile waits for the panels to settle before its first-run flow, and is written
     // to the device on every page change.
     ProfileAssistant::links.panelsAnimating = [] { return CPanel::uiAnimation > 0; };
-    // The board shows "Loading" and the field through the pages, and waits for their panels.
-    FieldAssistant::links.showPage = [](const std::string& page) {
-        if (main) main->ShowPage(page);
-    };
-    FieldAssistant::links.panelsAnimating = [] { return CPanel::uiAnimation > 0; };
     saveListener_ = onShowPage.AddListener([](const std::string& page) {
         if (ProfileAssistant::main) ProfileAssistant::main->TryToSaveProfile(page);
     });
+}
+
+// The level asks for its pages and waits for the panels through the stage. The links reach
+// this scene's page machine through `main`, so they are safe to keep after it is gone.
+void UIAssistant::FillStage() {
+    Stage::links.showPage = [](const std::string& page) {
+        if (main) main->ShowPage(page);
+    };
+    Stage::links.currentPage = []() -> std::string { return main ? main->currentPage : ""; };
+    Stage::links.hasPage = [](const std::string& page) { return main && main->GetPage(page); };
+    Stage::links.busy = [] { return CPanel::uiAnimation > 0; };
+    Stage::links.hold = [](int delta) { CPanel::uiAnimation += delta; };
 }
 
 void UIAssistant::OnDestroy() {
     onShowPage.RemoveListener(saveListener_);
     if (main.get() == this) {
         ProfileAssistant::links.panelsAnimating = nullptr;
-        FieldAssistant::links.showPage = nullptr;
-        FieldAssistant::links.panelsAnimating = nullptr;
     }
 }
 
@@ -110,6 +116,7 @@ void UIAssistant::ShowPage(const Page& shown, bool immediate) {
             panel->SetVisible(false, immediate);
     }
     onShowPage.Invoke(page.name);
+    Stage::onPageShown.Invoke(page.name);
     if (page.soundtrack != "-" && links.playMusic) {
         std::string playing = links.currentTrack ? links.currentTrack() : std::string();
         if (page.soundtrack != playing) links.playMusic(page.soundtrack);

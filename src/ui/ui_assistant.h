@@ -79,5 +79,8 @@ class UIAssistant : public engine::Component {
     const char* typeName() const override { return "UIAssistant"; }
 
   private:
+    // Lets the level reach the pages (see session/stage.h).
+    static void FillStage();
+
     int saveListener_ = 0;
 };

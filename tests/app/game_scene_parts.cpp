@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 #include "session/control_assistant.h"
 #include "session/session_assistant.h"
+#include "session/stage.h"
 #include "ui/cpanel.h"
 #include "ui/ui_assistant.h"
 
@@ -33,9 +34,8 @@ void CompleteGameScene(engine::Scene& scene) {
     if (!ControlAssistant::main) boardObject()->AddComponent<ControlAssistant>();
     if (!AnimationAssistant::main) boardObject()->AddComponent<AnimationAssistant>();
 
-    if (!FieldAssistant::links.showPage) FieldAssistant::links.showPage = ShowPage;
-    if (!FieldAssistant::links.panelsAnimating)
-        FieldAssistant::links.panelsAnimating = PanelsAnimating;
+    if (!Stage::links.showPage) Stage::links.showPage = ShowPage;
+    if (!Stage::links.busy) Stage::links.busy = PanelsAnimating;
 }
 
 }  // namespace app_test

@@ -38,13 +38,13 @@ TEST_F(Blocks, ABlockLosesOneLevelPerEventButAgainOnAForcedHit) {
     EXPECT_EQ(block->sr->sprite, "block_1");
 
     session->EventCounter();
-    EXPECT_EQ(reshadings, 0);
+    EXPECT_EQ(Shaded(), 0) << "a block still there leaves the shading alone";
     BlockCrush({2, 0}, true, false);
     EXPECT_EQ(block->level, 0);
     EXPECT_TRUE(block->destroying);
     EXPECT_EQ(session->score, 10);
     EXPECT_FALSE(At(1, 0)->block);  // the cell is free at once
-    EXPECT_EQ(reshadings, 1);
+    EXPECT_EQ(Shaded(), 3) << "the shading was worked out again";
     EXPECT_EQ(CountOf("BlockCrush"), 1);
     BlockCrush({1, 0}, false, true);  // nothing left to hit
     Frame(2);
@@ -88,7 +88,7 @@ TEST_F(Blocks, ABranchHoldsItsChipAndBreaksOnlyFromItsOwnCell) {
     EXPECT_FALSE(caged->destroying);
     EXPECT_FALSE(At(0, 1)->block);
     EXPECT_EQ(session->score, 10);
-    EXPECT_EQ(reshadings, 1);
+    EXPECT_EQ(Shaded(), 4) << "the shading was worked out again";
     Frame();
     EXPECT_FALSE(ref);
     EXPECT_EQ(ObjectsNamed("BranchCrush"), 1);

@@ -41,11 +41,9 @@ struct ContentBoard : BoardFixture {
         Weed::all.clear();
         ContentAssistant::main.Reset();
         content = scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
-        IBlock::onReshading = [this] { ++reshadings; };
         Chip::onSoundShot = [this](const std::string& s) { sounds.push_back(s); };
     }
     ~ContentBoard() override {
-        IBlock::onReshading = nullptr;
         Weed::seed = 0;
         Weed::lastWeedCrush = 0;
         ContentAssistant::main.Reset();
@@ -109,9 +107,18 @@ struct ContentBoard : BoardFixture {
         return n;
     }
 
+    // Cells in shadow: no generator reaches them by straight falling. A board built in a
+    // test starts with every cell lit until gravity works out the shading; on a board
+    // without generators that leaves every cell in shadow.
+    int Shaded() const {
+        int n = 0;
+        for (auto& [coord, ref] : Slot::all)
+            if (ref && ref->GetShadow()) ++n;
+        return n;
+    }
+
     ContentAssistant* content = nullptr;
     std::vector<std::string> sounds;
-    int reshadings = 0;
 };
 
 }  // namespace board_test

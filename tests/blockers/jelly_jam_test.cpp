@@ -2,12 +2,12 @@
 // replaced by another type, never removed.
 #include <gtest/gtest.h>
 
+#include "blockers/animation_speed.h"
 #include "blockers/crush.h"
 #include "blockers/jam.h"
 #include "blockers/jelly.h"
 #include "content_board.h"
 #include "engine/random.h"
-#include "ui/animation_speed.h"
 
 using namespace board_test;
 

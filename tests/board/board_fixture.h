@@ -116,9 +116,6 @@ struct BoardFixture : ::testing::Test {
     }
     ~BoardFixture() override {
         Chip::onSoundShot = nullptr;
-        Chip::onSwapByPlayer = nullptr;
-        Chip::onGetJamType = nullptr;
-        Chip::onJamIt = nullptr;
         Slot::onScoreBubble = nullptr;
         LevelProfile::main.reset();
     }

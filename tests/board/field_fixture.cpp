@@ -88,7 +88,6 @@ FieldFixture::FieldFixture() {
 
 FieldFixture::~FieldFixture() {
     FieldAssistant::links = {};
-    Chip::onJamIt = nullptr;
     LevelProfile::main.reset();
     Slot::all.clear();
     ContentAssistant::main.Reset();

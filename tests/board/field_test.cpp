@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "field_fixture.h"
 #include "progression/profile_assistant.h"
+#include "session/stage.h"
 
 using namespace field_test;
 using Tamsel::Utils::Utils;
@@ -233,13 +234,13 @@ TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
         CellOf(*profile, {1, 0}).jelly_level = 2;
 
         std::vector<std::string> jellies, jams;
-        Chip::onJamIt = [&](Slot* s, const std::string& type) {
-            if (!type.empty()) jams.push_back(s->gameObject()->name + ":" + type);
-        };
         Build(profile);
         for (int x = 0; x < 2; ++x)
             if (Slot* s = Slot::GetSlot({x, 0}); s && s->jelly)
                 jellies.push_back(s->gameObject()->name + ":" + s->jelly->gameObject()->name);
+        for (int x = 0; x < 2; ++x)
+            if (Slot* s = Slot::GetSlot({x, 0}); s && s->jam)
+                jams.push_back(s->gameObject()->name + ":" + s->jam->type);
 
         Slot* slot = Slot::GetSlot({0, 0});
         if (c.jelly)
@@ -247,7 +248,10 @@ TEST_F(FieldBuild, JellyJamAndSugarExitsAreLaidOnlyForTheirGoals) {
                       (std::vector<std::string>{"Slot_0x0:Jelly_0x0", "Slot_1x0:Jelly_1x0"}));
         else
             EXPECT_TRUE(jellies.empty());
-        EXPECT_EQ(jams.size(), c.jam ? 1u : 0u);
+        if (c.jam)
+            EXPECT_EQ(jams, (std::vector<std::string>{"Slot_0x0:Jam A"}));
+        else
+            EXPECT_TRUE(jams.empty());
         EXPECT_EQ(slot->sugarDropSlot, c.sugarExit);
         engine::Transform* exit = slot->transform()->Find("SugarDrop");
         EXPECT_EQ(exit != nullptr, c.sugarExit);
@@ -438,8 +442,8 @@ TEST_F(FieldBuild, StartingALevelTakesALifeBuildsTheBoardAndStartsTheSession) {
     std::vector<std::string> pages;
     int animating = 5;
     engine::Vector3 camera;
-    FieldAssistant::links.showPage = [&](const std::string& p) { pages.push_back(p); };
-    FieldAssistant::links.panelsAnimating = [&] { return animating-- > 0; };
+    Stage::links.showPage = [&](const std::string& p) { pages.push_back(p); };
+    Stage::links.busy = [&] { return animating-- > 0; };
     FieldAssistant::links.placeGameCamera = [&](engine::Vector3 at) { camera = at; };
 
     auto profile = Rectangle(2, 2);

@@ -61,9 +61,6 @@ BoosterFixture::BoosterFixture() {
     for (auto& [coord, ref] : Slot::all)
         ref->gameObject()->AddComponent<engine::BoxCollider2D>()->size = {0.7f, 0.7f};
     control = scene.CreateGameObject("Control")->AddComponent<ControlAssistant>();
-    Chip::onSwapByPlayer = [this](Chip* a, Chip* b, bool only, bool ai) {
-        session->SwapByPlayer(a, b, only, ai);
-    };
 
     auto* uiObject = scene.CreateGameObject("UI");
     ui = uiObject->AddComponent<UIAssistant>();

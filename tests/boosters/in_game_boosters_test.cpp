@@ -42,6 +42,7 @@ TEST_F(InGame, TheSpoonScoopsTheTappedChipAndSpendsOneSpoon) {
     Run(0.5f);
     EXPECT_TRUE(ref && !ref->destroying) << "the spoon needs its moment to reach the cell";
     EXPECT_EQ(Count("spoon"), 3);
+    EXPECT_EQ(CPanel::uiAnimation, 1) << "the pages stay still while the spoon scoops";
     Run(1.2f);
     EXPECT_FALSE(ref && !ref->destroying);
     EXPECT_EQ(Count("spoon"), 2);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../blockers/content_board.h"
+#include "blockers/jam.h"
 #include "board/field_assistant.h"
 #include "chips/animation_assistant.h"
 #include "chips/cross_bomb.h"
@@ -47,13 +48,6 @@ struct Bombs : ContentBoard {
                           {{"LineBombVertical", "SimpleBomb"}, "CrossSimpleMix"},
                           {{"CrossBomb", "LineBombHorizontal"}, "CrossMix"}};
         session->eventCount = 1;
-        Chip::onJamIt = [this](Slot* s, const std::string& type) {
-            if (!type.empty()) jam[s->coord] = type;
-        };
-        Chip::onGetJamType = [this](Slot* s) {
-            auto it = jam.find(s->coord);
-            return it == jam.end() ? std::string() : it->second;
-        };
     }
     ~Bombs() override { AnimationAssistant::main.Reset(); }
 
@@ -102,8 +96,15 @@ struct Bombs : ContentBoard {
 
     FieldAssistant* field = nullptr;
     CellMap<engine::Ref<Chip>> original;
-    CellMap<std::string> jam;
 };
+
+// Jam laid on a cell of the board, and the jam a cell holds.
+void PutJam(int2 at) {
+    Jam::JamIt(Slot::GetSlot(at), "Jam A");
+}
+std::string JamAt(int2 at) {
+    return Jam::GetType(Slot::GetSlot(at));
+}
 
 }  // namespace
 
@@ -180,7 +181,7 @@ TEST_F(Bombs, ASimpleBombDestroysItsRingThroughWallsAndScoresThreePointsAChip) {
         Board(3, 3);
         Slot::GetSlot({1, 0})->SetWall(Side::Left);  // between the corner and its right
         Chip* bomb = Bomb("SimpleBombRed", c.at);
-        jam = {{c.at, "Jam A"}};
+        PutJam(c.at);
         session->score = 0;
         sounds.clear();
         engine::Ref<Chip> ref(bomb);
@@ -192,7 +193,7 @@ TEST_F(Bombs, ASimpleBombDestroysItsRingThroughWallsAndScoresThreePointsAChip) {
         EXPECT_EQ(session->score, 3 * static_cast<int>(c.hit.size() - 1));
         EXPECT_EQ(CountOf("BombCrush"), 1);
         for (int2 cell : c.hit)
-            EXPECT_EQ(jam[cell], "Jam A") << cell.x << "," << cell.y;
+            EXPECT_EQ(JamAt(cell), "Jam A") << cell.x << "," << cell.y;
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F(Bombs, ABombGoesOffOnlyOnceTheEventThatMadeItIsOver) {
 TEST_F(Bombs, ACrossWaveMovesOneCellOutwardsOnEveryArmAtATime) {
     Board(9, 9);
     Chip* bomb = Bomb("CrossBombBlue", {4, 4});
-    jam[{4, 4}] = "Jam A";
+    PutJam({4, 4});
     bomb->DestroyChip();
     Frame();
     // Every chip of the arms is held still before the wave comes.
@@ -245,7 +246,7 @@ TEST_F(Bombs, ACrossWaveMovesOneCellOutwardsOnEveryArmAtATime) {
     const int edge = reached[int2{0, 4}] - reached[int2{3, 4}];
     EXPECT_LE(edge, 3 * 2);
     for (int2 cell : cross)
-        EXPECT_EQ(jam[cell], "Jam A") << cell.x << "," << cell.y;
+        EXPECT_EQ(JamAt(cell), "Jam A") << cell.x << "," << cell.y;
     Finish();
 }
 
@@ -314,7 +315,7 @@ TEST_F(Bombs, TwoBombsSwappedTogetherClearTheirMixArea) {
         Chip* target = Bomb(k.target, c);
         Chip* other = Bomb(k.other, {c.x + 1, c.y});
         engine::Ref<Chip> targetRef(target), otherRef(other);
-        jam = {{c, "Jam A"}};
+        PutJam(c);
         session->score = 0;
         const int32_t events = session->eventCount;
         const auto goals = session->countOfEachTargetCount;
@@ -340,7 +341,7 @@ TEST_F(Bombs, TwoBombsSwappedTogetherClearTheirMixArea) {
             counted += goals[i] - session->countOfEachTargetCount[i];
         EXPECT_EQ(counted, plain);
         for (int2 p : area)
-            EXPECT_EQ(jam[p], "Jam A") << p.x << "," << p.y;
+            EXPECT_EQ(JamAt(p), "Jam A") << p.x << "," << p.y;
     }
 }
 

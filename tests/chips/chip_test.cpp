@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "../blockers/content_board.h"
 #include "../board/board_fixture.h"
+#include "blockers/jam.h"
+#include "session/session_events.h"
 
 using namespace board_test;
 
 namespace {
 
 using ChipBase = BoardFixture;
+// With the game's own content, so that jam laid on a cell is real jam.
+using ChipOnContent = ContentBoard;
 
 Slot* At(int x, int y) {
     return Slot::GetSlot(x, y);
@@ -96,16 +101,14 @@ TEST_F(ChipBase, ADestroyedChipNeverStaysInTheClassLists) {
     }
 }
 
-TEST_F(ChipBase, DestroyChipRunsTheKindOnceAndCountsTheColourGoal) {
+TEST_F(ChipOnContent, DestroyChipRunsTheKindOnceAndCountsTheColourGoal) {
     MakeGrid(2, 1);
     Chip* chip = AddChip({0, 0}, 3);
     engine::Ref<Chip> ref(chip);
     int runs = 0;
     chip->GetComponent<TestKind>()->runsOutside = &runs;
     session->countOfEachTargetCount[3] = 5;
-    std::vector<std::pair<Slot*, std::string>> jam;
-    Chip::onGetJamType = [](Slot*) { return std::string("Jam A"); };
-    Chip::onJamIt = [&](Slot* s, const std::string& t) { jam.emplace_back(s, t); };
+    Jam::JamIt(At(0, 0), "Jam A");
 
     chip->DestroyChip();
     chip->DestroyChip();
@@ -114,14 +117,13 @@ TEST_F(ChipBase, DestroyChipRunsTheKindOnceAndCountsTheColourGoal) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(session->countOfEachTargetCount[3], 4);
-    ASSERT_EQ(jam.size(), 1u);
-    EXPECT_EQ(jam[0], std::make_pair(At(0, 0), std::string("Jam A")));
+    EXPECT_EQ(Jam::GetType(At(0, 0)), "Jam A");
 
     // A chip that carries its own jam lays that one.
     Chip* jammy = AddChip({1, 0});
     jammy->jamType = "Jam B";
     jammy->DestroyChip();
-    EXPECT_EQ(jam.back(), std::make_pair(At(1, 0), std::string("Jam B")));
+    EXPECT_EQ(Jam::GetType(At(1, 0)), "Jam B");
 }
 
 TEST_F(ChipBase, DestroyChipRunsTheDestructionOnlyOnce) {
@@ -151,15 +153,14 @@ TEST_F(ChipBase, DestroyChipSparesChipsThatCannotGoAndHitsABlockInstead) {
     EXPECT_EQ(static_cast<TestBlock*>(At(1, 0)->block.get())->crushes, 1);
 }
 
-TEST_F(ChipBase, HideChipShrinksTheChipAwayWithoutAnyEffect) {
+TEST_F(ChipOnContent, HideChipShrinksTheChipAwayWithoutAnyEffect) {
     MakeGrid(1, 1);
     Chip* chip = AddChip({0, 0}, 2);
     engine::Ref<Chip> ref(chip);
     int runs = 0;
     chip->GetComponent<TestKind>()->runsOutside = &runs;
     session->countOfEachTargetCount[2] = 3;
-    int jamCalls = 0;
-    Chip::onJamIt = [&](Slot*, const std::string&) { ++jamCalls; };
+    chip->jamType = "Jam A";  // a destroyed chip would leave it behind
     Frame();
 
     chip->HideChip(true);
@@ -173,7 +174,7 @@ TEST_F(ChipBase, HideChipShrinksTheChipAwayWithoutAnyEffect) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(session->countOfEachTargetCount[2], 3);
-    EXPECT_EQ(jamCalls, 0);
+    EXPECT_EQ(Jam::GetType(At(0, 0)), "");
     EXPECT_EQ(session->score, 0);
 }
 
@@ -413,17 +414,28 @@ TEST_F(ChipBase, SwipeHandsTheChipAndItsNeighbourToThePlayersSwap) {
     MakeGrid(2, 1);
     Chip* a = AddChip({0, 0});
     Chip* b = AddChip({1, 0});
-    std::vector<std::pair<Chip*, Chip*>> swaps;
-    Chip::onSwapByPlayer = [&](Chip* x, Chip* y, bool onlyForMatching, bool byAI) {
-        EXPECT_FALSE(onlyForMatching);
-        EXPECT_FALSE(byAI);
-        swaps.emplace_back(x, y);
+    session->movesCount = 5;
+    std::vector<std::pair<int2, int2>> swaps;
+    SessionEvents::main().onSwap.push_back(
+        [&](int2 from, int2 to, const std::string& result, int movesCount, int) {
+            EXPECT_EQ(result, "failed") << "two chips make no match";
+            EXPECT_EQ(movesCount, 5) << "a swap by the player, charged only when it stands";
+            swaps.emplace_back(from, to);
+        });
+    auto swipe = [&](Chip* chip, Side side) {
+        Chip::Swap(chip, side);
+        Frame(30);  // there and back again
+        EXPECT_FALSE(session->swaping);
     };
-    Chip::Swap(a, Side::Right);
-    Chip::Swap(b, Side::Right);  // the edge of the board: no neighbour
-    Chip::Swap(b, Side::Left);
+    Frame(30);  // the chips have settled in
+    swipe(a, Side::Right);
+    swipe(b, Side::Right);  // the edge of the board: no neighbour
+    swipe(b, Side::Left);
+    session->iteraction = false;
+    swipe(a, Side::Right);  // a swipe is the player's, not the bot's: refused now
+    session->iteraction = true;
     b->ParentRemove();
-    Chip::Swap(a, Side::Right);  // the neighbour is empty: the session refuses it itself
-    Chip::Swap(b, Side::Left);   // no cell: nothing
-    EXPECT_EQ(swaps, (std::vector<std::pair<Chip*, Chip*>>{{a, b}, {b, a}, {a, nullptr}}));
+    swipe(b, Side::Left);   // no cell: nothing (and the chip without a cell then goes)
+    swipe(a, Side::Right);  // the neighbour is empty: the session refuses it
+    EXPECT_EQ(swaps, (std::vector<std::pair<int2, int2>>{{{0, 0}, {1, 0}}, {{1, 0}, {0, 0}}}));
 }

@@ -373,6 +373,9 @@ TEST_F(LifeCycle, TheDeveloperCanCompleteOrFailTheLevelFromTheDebugConsole) {
     Frame();  // the session registers its actions when it starts
     for (const char* name : {"Complete the level", "Fail the level", "Add a bomb"})
         ASSERT_TRUE(DebugPanel::buttons.count(name) && DebugPanel::buttons.at(name)) << name;
+    // The session's own lines reach the console under its category.
+    EXPECT_TRUE(DebugPanel::messages.count("Busy_Session"));
+    EXPECT_TRUE(DebugPanel::messages.count("Can I Wait_Session"));
 
     struct Case {
         const char* action;

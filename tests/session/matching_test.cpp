@@ -267,10 +267,12 @@ TEST_F(Matching, AMatchHitsTheBlockersBesideItOncePerMatch) {
 }
 
 TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
-    Chip::onGetJamType = [](Slot* s) { return std::string(s->coord == int2{2, 1} ? "Jam A" : ""); };
     for (FieldTarget target : {FieldTarget::Jam, FieldTarget::None}) {
         LevelProfile::main->target = target;
         Relay({"BBB", "RGR"});
+        Jam* jam = At(2, 1)->gameObject()->AddComponent<Jam>();
+        jam->type = "Jam A";
+        At(2, 1)->jam = jam;
         session->MatchSolutions(session->FindSolutions());
         // Elsewhere each chip leaves only the jam of its own cell.
         for (int x = 0; x < 3; ++x)
@@ -278,7 +280,7 @@ TEST_F(Matching, AJamLevelSpreadsJamAToTheWholeMatch) {
     }
 }
 
-// Without a stand-in the match reads the jam that lies on the board's cells.
+// The match reads the jam that lies on the board's cells.
 TEST_F(Matching, AMatchTouchingJamOnTheBoardSpreadsIt) {
     LevelProfile::main->target = FieldTarget::Jam;
     Relay({"BBB", "RGR"});

@@ -1,4 +1,4 @@
-#include "boosters/selected_booster_icon.h"
+#include "ui/selected_booster_icon.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-// Sets the pace and the starting point of an object's looping default clip, so that many
-// copies of one decoration (jellies, swaying grass) do not move in step; optionally lets it
-// run on real time so it keeps moving while the game is paused.
+// Sets the pace and the starting point of an object's looping default clip, so that the many
+// jellies of a board do not pulse in step; optionally lets it run on real time so it keeps
+// moving while the game is paused.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/animation_speed.h"
+#include "blockers/animation_speed.h"
 
 #include "engine/component_registry.h"
 
