@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "game_setup.h"
 #include "startup_probe.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -92,6 +94,11 @@ const Budget kBudgets[] = {
      Figure::Counter, "rest_cpu_percent", 1, "% of a core", 2, false},
     {"window: board at rest, level 24, 1080 x 1920", "BM_WindowLevel/level:24/w:1080/h:1920",
      Figure::Counter, "rest_cpu_percent", 1, "% of a core", 4, false},
+    {"window: frame intervals over 20.8 ms, cascades, 1080 x 1920",
+     "BM_WindowCascades/w:1080/h:1920", Figure::Counter, "intervals_over_20_8ms", 1, "intervals",
+     0.5, false},
+    {"window: longest frame interval in those cascades", "BM_WindowCascades/w:1080/h:1920",
+     Figure::Counter, "longest_interval_ms", 1, "ms", 0, false},
     {"window paint: frames unlike a whole paint",
      "BM_WindowPaint/w:1080/h:1920/cascades:1/changes:1", Figure::Counter, "mismatched_frames", 1,
      "frames", 0.5, false},
@@ -113,6 +120,12 @@ const Measured* Find(const std::map<std::string, Measured>& results, const std::
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], bench::kStartupProbeFlag) == 0)
         return bench::RunStartupProbe();
+    // --memory-probe LEVEL WIDTHxHEIGHT SECONDS
+    if (argc == 5 && std::strcmp(argv[1], bench::kMemoryProbeFlag) == 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[3], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return 2;
+        return bench::RunMemoryProbe(std::atoi(argv[2]), w, h, std::atof(argv[4]));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BudgetReporter reporter;

@@ -1,6 +1,7 @@
 // Cameras, draw order and headless pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/camera.h"
@@ -311,6 +312,68 @@ TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
         };
         EXPECT_EQ(at(270, 480), 255);  // red
         EXPECT_EQ(at(10, 10), 0);      // blue background
+    }
+}
+
+// Work behind a still picture (the board built behind the loading page) must not wait for
+// the frame beat, while work the screen shows keeps it, and so its look. Each frame of the
+// first 240 switches an object on or off; in the visible case that object is a sprite in
+// view. One second of the window: at 60 frames a second the hidden work could not finish.
+class Switcher : public Component {
+  public:
+    GameObject* target = nullptr;
+    int frames = 0;
+    void Update() override {
+        if (++frames <= 240) target->SetActive(!target->activeSelf());
+    }
+    const char* typeName() const override { return "Switcher"; }
+};
+
+TEST_F(RenderTest, HiddenWorkRunsAheadOfTheFrameBeatAndVisibleWorkKeepsIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    MakeCamera({0, 0, -10}, 5);
+    MakeSprite("still", {-2, 0, 0});
+    GameObject* hidden = scene.CreateGameObject("Bookkeeping");
+    SpriteRenderer* shown = MakeSprite("blinking", {2, 0, 0});
+    auto* switcher = scene.CreateGameObject("Switcher")->AddComponent<Switcher>();
+    for (bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "work on the screen" : "work behind a still picture");
+        switcher->target = visible ? shown->gameObject() : hidden;
+        switcher->frames = 0;
+        auto path = std::filesystem::temp_directory_path() / "dewdrop_window_frames.txt";
+        std::filesystem::remove(path);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("DEWDROP_RENDERER", "software", 1);
+            WindowOptions options;
+            options.maxSeconds = 1.0f;
+            WindowStats stats;
+            bool closed = RunWindow(scene, options, nullptr, &stats) == WindowResult::Closed;
+            if (FILE* f = std::fopen(path.c_str(), "w")) {
+                std::fprintf(f, "%d %lld\n", switcher->frames,
+                             static_cast<long long>(stats.presented));
+                std::fclose(f);
+            }
+            _exit(closed ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        int frames = 0;
+        long long presented = 0;
+        FILE* f = std::fopen(path.c_str(), "r");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(std::fscanf(f, "%d %lld", &frames, &presented), 2);
+        std::fclose(f);
+        std::filesystem::remove(path);
+        if (visible) {
+            // The beat held: about 60 frames, each showing the sprite's switch.
+            EXPECT_LE(frames, 75);
+            EXPECT_GE(presented, frames / 2);
+        } else {
+            EXPECT_GT(frames, 240);
+        }
     }
 }
 

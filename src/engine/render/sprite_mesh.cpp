@@ -52,7 +52,8 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
     if (c.u0 <= 0 && c.v0 <= 0 && c.u1 >= 1 && c.v1 >= 1) return;
     float x0 = whole.x + whole.width * c.u0, x1 = whole.x + whole.width * c.u1;
     float y0 = whole.y + whole.height * c.v0, y1 = whole.y + whole.height * c.v1;
-    std::vector<Piece> out;
+    static thread_local std::vector<Piece> out;
+    out.clear();
     for (Piece p : pieces) {
         float px0 = std::max(p.rect.xMin(), x0), px1 = std::min(p.rect.xMax(), x1);
         float py0 = std::max(p.rect.yMin(), y0), py1 = std::min(p.rect.yMax(), y1);
@@ -69,7 +70,7 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
         q.uv = {lerpU(px0), lerpV(py1), lerpU(px1), lerpV(py0)};
         out.push_back(q);
     }
-    pieces = std::move(out);
+    pieces.swap(out);
 }
 }  // namespace
 
@@ -81,12 +82,14 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     float rw = std::abs(m.rect.width), rh = std::abs(m.rect.height);
 
     ImageRef image;
-    std::vector<Piece> pieces;
+    // Kept from call to call: drawing a sprite allocates nothing for its pieces.
+    static thread_local std::vector<Piece> pieces;
+    pieces.clear();
     if (m.sprite.empty()) {
         // No picture: a plain rectangle in the colour.
         pieces.push_back({m.rect, {}});
     } else {
-        const SpriteInfo* info = SpriteSource::Find(m.sprite);
+        const SpriteInfo* info = m.info ? m.info : SpriteSource::Find(m.sprite);
         if (!info) return false;
         Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
         // The whole picture in local units: its world size, or one unit per source pixel.

@@ -7,6 +7,7 @@
 
 #include "engine/field_reader.h"
 #include "engine/render/draw_context.h"
+#include "engine/sprite_library.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ struct SpriteMesh {
     bool flipX = false, flipY = false;
     bool fillCenter = true;
     UVRect crop;  // part of the whole rect (and picture) that is drawn (fill amount)
+    // The sprite's entry, when the caller has looked it up already (null: looked up here).
+    const SpriteInfo* info = nullptr;
 };
 
 // False when the sprite is unknown or has no picture.

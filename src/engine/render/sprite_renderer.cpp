@@ -5,18 +5,25 @@
 
 namespace engine {
 
-Rect SpriteRenderer::localBounds() const {
-    const SpriteInfo* info = SpriteSource::Find(sprite);
+namespace {
+Rect Bounds(const SpriteInfo* info, SpriteDrawMode mode, Vector2 size) {
     if (!info) return {};
-    Vector2 s = drawMode == SpriteDrawMode::Simple ? info->size : size;
+    Vector2 s = mode == SpriteDrawMode::Simple ? info->size : size;
     return {-info->pivot.x * s.x, -info->pivot.y * s.y, s.x, s.y};
+}
+}  // namespace
+
+Rect SpriteRenderer::localBounds() const {
+    return Bounds(SpriteSource::Find(sprite), drawMode, size);
 }
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (sprite.empty()) return;
     SpriteMesh mesh;
     mesh.sprite = sprite;
-    mesh.rect = localBounds();
+    // The sprite is looked up once for its bounds and its picture.
+    mesh.info = SpriteSource::Find(sprite);
+    mesh.rect = Bounds(mesh.info, drawMode, size);
     mesh.mode = drawMode;
     mesh.color = color;
     mesh.flipX = flipX;

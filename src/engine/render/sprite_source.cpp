@@ -38,7 +38,9 @@ constexpr uint64_t kKeepFrames = 90;
 struct SourceState {
     std::mutex mutex;
     std::map<std::string, Registered> registered;
-    std::map<Key, CacheEntry> cache;
+    // Looked up by a key that refers to the name (std::less<>): a frame's lookups copy no
+    // names.
+    std::map<Key, CacheEntry, std::less<>> cache;
     size_t bytes = 0;
     uint64_t clock = 0;
     uint64_t frame = 0;
@@ -143,13 +145,13 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     ImageRef registered;
     {
         std::lock_guard lock(s.mutex);
-        Key key{name, width, height};
-        if (auto it = s.cache.find(key); it != s.cache.end()) {
+        if (auto it = s.cache.find(std::forward_as_tuple(name, width, height));
+            it != s.cache.end()) {
             it->second.lastUse = ++s.clock;
             it->second.lastFrame = s.frame;
             return it->second.image;
         }
-        if (ImageRef stand = StandIn(s, key)) return stand;
+        if (ImageRef stand = StandIn(s, Key{name, width, height})) return stand;
         if (auto it = s.registered.find(name); it != s.registered.end())
             registered = it->second.image;
     }

@@ -52,12 +52,13 @@ Uint8 To8(float v) {
 // Gives fully transparent pixels the colour of their visible neighbours, so that linear
 // filtering does not pull a dark rim into the edges of straight-alpha pictures. Two rings
 // of pixels around the visible ones take a colour: the first from the picture, the second
-// from what the first left. The second pass reads the first one's rows from copies of two
-// rows, not of the whole picture, so a screen-sized picture needs one copy, not three.
-std::vector<uint8_t> BleedColour(const SpriteImage& img) {
+// from what the first left. The result is written to `out` (rows `pitch` bytes apart); the
+// second pass reads the first one's rows from copies of two rows, not of the whole picture.
+void BleedColour(const SpriteImage& img, uint8_t* out, size_t pitch) {
     const int w = img.width, h = img.height;
     const size_t stride = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> out = img.rgba;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + y * pitch, img.rgba.data() + y * stride, stride);
     std::vector<uint8_t> above(stride), here(stride);
     for (int pass = 0; pass < 2; ++pass) {
         for (int y = 0; y < h; ++y) {
@@ -70,10 +71,10 @@ std::vector<uint8_t> BleedColour(const SpriteImage& img) {
                 }
             } else {
                 std::swap(above, here);  // the first pass's row y-1, copied last time
-                std::copy_n(out.data() + y * stride, stride, here.data());
+                std::copy_n(out + y * pitch, stride, here.data());
                 rows[0] = y > 0 ? above.data() : nullptr;
                 rows[1] = here.data();
-                rows[2] = y + 1 < h ? out.data() + (y + 1) * stride : nullptr;
+                rows[2] = y + 1 < h ? out + (y + 1) * pitch : nullptr;
             }
             for (int x = 0; x < w; ++x) {
                 if (rows[1][x * 4 + 3] != 0) continue;
@@ -92,13 +93,12 @@ std::vector<uint8_t> BleedColour(const SpriteImage& img) {
                     }
                 }
                 if (n == 0) continue;
-                uint8_t* d = out.data() + y * stride + x * 4;
+                uint8_t* d = out + y * pitch + x * 4;
                 for (int c = 0; c < 3; ++c)
                     d[c] = static_cast<uint8_t>(sum[c] / n);
             }
         }
     }
-    return out;
 }
 }  // namespace
 
@@ -118,11 +118,25 @@ SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
         SDL_DestroyTexture(it->second.texture);  // a new picture at a freed one's address
         textures_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image->width, image->height);
+    // On the software renderer a streaming texture's pixels are the texture itself: the
+    // picture is written straight into them, with no copy of it on the way (a picture of
+    // the screen's size is megabytes). Other renderers keep a second copy for a streaming
+    // texture, so they take a static one and the picture through a copy.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image->width, image->height);
     if (!t) return nullptr;
-    std::vector<uint8_t> pixels = BleedColour(*image);
-    SDL_UpdateTexture(t, nullptr, pixels.data(), image->width * 4);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (software_ && SDL_LockTexture(t, nullptr, &locked, &pitch) == 0) {
+        BleedColour(*image, static_cast<uint8_t*>(locked), static_cast<size_t>(pitch));
+        SDL_UnlockTexture(t);
+    } else {
+        std::vector<uint8_t> pixels(image->rgba.size());
+        BleedColour(*image, pixels.data(), static_cast<size_t>(image->width) * 4);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), image->width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     textures_[image.get()] = {image, t, paintCount_};
@@ -449,7 +463,9 @@ bool SdlPainter::Paint(const DrawList& list, bool full) {
     dirty_ = boxes;
     last_ = list;
     lastValid_ = true;
-    if (paintCount_ % 30 == 0) Evict();
+    // A texture goes as soon as its picture does (a page left, a size no longer drawn):
+    // looking costs a few hundred checks of a pointer.
+    Evict();
     return true;
 }
 

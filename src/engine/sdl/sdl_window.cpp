@@ -5,6 +5,10 @@
 #include <emscripten.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -34,6 +38,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kIdleAfterFrames = 10;
 // Seconds without input or work after which ornaments (a swaying sprout, a glow) rest.
 constexpr double kOrnamentRestSeconds = 3.0;
+// Frames of hidden work in a row that may run without waiting for the beat: more than the
+// build of the largest board takes (a frame per cell, wall and wall picture).
+constexpr int kMaxHiddenFrames = 1000;
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z)
@@ -130,11 +137,20 @@ class WindowLoop {
     Uint64 nextFrameAt_ = 0;  // when the next frame is due (0: no beat, the loop idles)
     uint64_t shownWork_ = 0;  // the scene's work count after the last frame
     int stillFrames_ = 0;     // frames in a row with nothing changed, no input, no work
+    int hiddenFrames_ = 0;    // frames in a row with work that changed nothing on the screen
     DrawList list_;
     WindowStats counts_;
 };
 
 bool WindowLoop::Open(std::string* error) {
+#if defined(__GLIBC__)
+    // Pictures (rasters, textures, the still layers) are large blocks made and freed as
+    // pages and sizes change. The C library would otherwise raise its threshold for such
+    // blocks after the first is freed and keep later ones in its heap, where the memory
+    // of the freed ones stays with the process: with a fixed threshold every large block
+    // is given back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Fingers come as touches and also move the mouse, so mouse-driven desktop input works
     // on a touch screen; the event system does not count them twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -437,7 +453,16 @@ bool WindowLoop::Step(bool wait) {
     // overshoots (a busy machine) is made up by the next frames instead of slowing them
     // all; a loop that fell far behind starts a new beat. A loop that does not wait (the
     // browser calls it once per animation frame, which sets the pace) keeps no beat.
-    if (wait && !Idle()) {
+    // Work that changed nothing on the screen (the board built cell by cell behind the
+    // loading page) does not wait for the beat: its next frame starts at once, so the
+    // player waits for the build only as long as the building itself takes. Work that
+    // shows (cells appearing on the screen) keeps the beat, and so its look; so does any
+    // run of hidden work longer than a board's build.
+    const bool hiddenWork = working && !changed && !input && hiddenFrames_ < kMaxHiddenFrames;
+    hiddenFrames_ = hiddenWork ? hiddenFrames_ + 1 : working && !changed ? hiddenFrames_ : 0;
+    if (wait && hiddenWork) {
+        nextFrameAt_ = 0;
+    } else if (wait && !Idle()) {
         const Uint64 beat = static_cast<Uint64>(kFrameSeconds * freq_);
         nextFrameAt_ = nextFrameAt_ == 0 ? frameStart + beat : nextFrameAt_ + beat;
         Uint64 after = SDL_GetPerformanceCounter();

@@ -4,8 +4,9 @@
 // changed on the screen (the painter found nothing to paint), no input came, and the game
 // did no work (no object made, destroyed or switched, no routine started or ended), ten
 // frames in a row; it then sleeps until an event arrives or a slow tick (10 per second)
-// lets timers run. Work that does not show yet (the board built cell by cell behind the
-// loading page) thus runs at the full rate. After three seconds without input or work the
+// lets timers run. Work that does not show (the board built cell by cell behind the
+// loading page) does not wait for the frame beat at all: the next frame follows at once,
+// so a level is on the screen as soon as it is built. After three seconds without input or work the
 // ornaments (decorative clips) rest, so that a board at rest stops changing; they move
 // again on the next input. Losing the focus (or being minimised) tells the scene the
 // application is paused and slows the loop to that tick. This header needs no SDL include.
