@@ -22,6 +22,7 @@
 #include "app/trace.h"
 #include "board/board_invariants.h"
 #include "board/field_assistant.h"
+#include "engine/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/headless/driver.h"
 #include "engine/log.h"
@@ -30,6 +31,7 @@
 #include "engine/scene_loader.h"
 #include "engine/scene_state.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level/level_profile.h"
@@ -113,8 +115,14 @@ class RunEnvironment {
             });
         engine::Preferences::OpenInMemory();
         WriteProfile(plan);
+        // Nobody looks at the interface of a simulated run and the bot plays the board, not
+        // the pointer: the interface is laid out only when something needs it.
+        engine::EventSystem::LayOutOnlyWhenNeeded(true);
+        engine::Animation::SetWatched(false);
     }
     ~RunEnvironment() {
+        engine::EventSystem::LayOutOnlyWhenNeeded(false);
+        engine::Animation::SetWatched(true);
         SessionEvents::main().Clear();
         engine::Log::RemoveListener(logListener_);
         engine::Preferences::OpenInMemory();

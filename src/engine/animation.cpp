@@ -83,7 +83,7 @@ class AnimationSystem {
         }
         std::erase_if(awake_, [](const Awake& e) {
             if (!e.animation) return true;
-            if (e.animation->isPlaying()) return false;
+            if (e.animation->NeedsFrames()) return false;
             e.animation->awakeInSystem_ = false;
             return true;
         });
@@ -247,6 +247,18 @@ bool Animation::isPlaying() const {
     return std::any_of(states_.begin(), states_.end(), [](auto& s) { return s->enabled; });
 }
 
+bool Animation::MayStandStill(const AnimationState& s) {
+    const AnimationClip& c = *s.clip_;
+    return c.decorative && c.events.empty() && !s.switches_ && !s.fading_ &&
+           (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong);
+}
+
+bool Animation::NeedsFrames() const {
+    if (watched_) return isPlaying();
+    return std::any_of(states_.begin(), states_.end(),
+                       [](auto& s) { return s->enabled && !MayStandStill(*s); });
+}
+
 // --- lifecycle ----------------------------------------------------------------------------
 
 void Animation::Awake() {
@@ -373,6 +385,12 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 }
 
 void Animation::Advance(float dt) {
+    // Unwatched, decorative loops stand still once posed at their start; so does the
+    // whole animation when they are all it plays.
+    if (!watched_ && std::none_of(states_.begin(), states_.end(), [](auto& s) {
+            return s->enabled && (!MayStandStill(*s) || s->startFrame_ == Time::frameCount);
+        }))
+        return;
     std::vector<Fired> fired;
     bool any = false, ending = false;
     AnimationState* posed = nullptr;  // the one state in the pose, if only one

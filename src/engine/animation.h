@@ -123,6 +123,14 @@ class Animation : public Component {
     static void Rest(bool resting) { resting_ = resting; }
     static bool resting() { return resting_; }
 
+    // A run nobody watches (the simulated levels) leaves its decorative loops where they
+    // were posed when they started: they still play (IsPlaying answers yes), but the frame
+    // neither advances nor poses them. Only a loop without events that switches nothing on
+    // or off and is not fading goes still, and only while it is all its animation plays,
+    // so nothing the game's rules see changes. Set before the scene is made; per thread.
+    static void SetWatched(bool watched) { watched_ = watched; }
+    static bool watched() { return watched_; }
+
     // Adds a clip under a name (a chip adds its own clips); replaces a clip of that name.
     void AddClip(const AnimationClip* clip, const std::string& name);
     int GetClipCount() const;
@@ -152,6 +160,10 @@ class Animation : public Component {
     static void CheckTargets(AnimationState& s);
     // Where in the clip a state's running time falls.
     static float ClipTime(AnimationState& s);
+    // Whether an enabled state may stand still in a run nobody watches (see SetWatched).
+    static bool MayStandStill(const AnimationState& s);
+    // Whether the frame has work for this animation: a state plays that may not stand still.
+    bool NeedsFrames() const;
 
     // One animated property of one object in a Sample: the blend of the enabled states'
     // curves that drive it.
@@ -177,6 +189,7 @@ class Animation : public Component {
     // of a deactivation it caused) gets a list of its own.
     std::vector<Channel> channels_;
     static inline thread_local bool resting_ = false;
+    static inline thread_local bool watched_ = true;
     bool statesMade_ = false;
     bool awake_ = false;  // registered for advancing only once awake
     AnimationSystem* system_ = nullptr;

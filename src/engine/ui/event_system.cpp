@@ -167,10 +167,14 @@ void EventSystem::Process() {
     // pointer nothing is hit this frame, so the interface is only laid out; the targets
     // are then collected when something asks for them.
     targetsFrame_ = -1;
-    if (Input::mousePresent() || Input::touchCount() > 0)
+    if (Input::mousePresent() || Input::touchCount() > 0) {
         Targets();
-    else
+    } else if (!layoutOnDemand_ || Screen::width() != laidOutWidth_ ||
+               Screen::height() != laidOutHeight_) {
         SceneRenderer::UpdateLayout(*scene());
+    }
+    laidOutWidth_ = Screen::width();
+    laidOutHeight_ = Screen::height();
     // A touch screen also moves the mouse; while fingers are down the mouse is the same
     // finger again and is left out, so nothing is clicked twice.
     if (Input::mousePresent() && Input::touchCount() == 0) {
