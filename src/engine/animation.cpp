@@ -151,10 +151,13 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->curves_.assign(c->curves.size(), {});
     s->targetsKnown_ = false;
     s->switches_ = false;
+    s->posesOnlyBelow_ = true;
     for (size_t i = 0; i < c->curves.size(); ++i) {
         if (!c->curves[i].keysInOrder()) s->curves_[i].segment = AnimationCurve::kNoSegment;
         if (c->curves[i].property == AnimatedProperty::Active) s->switches_ = true;
+        if (c->curves[i].path.empty()) s->posesOnlyBelow_ = false;
     }
+    if (s->switches_) s->posesOnlyBelow_ = false;
 }
 
 int Animation::GetClipCount() const {
@@ -395,10 +398,12 @@ void Animation::Advance(float dt) {
     bool any = false, ending = false;
     AnimationState* posed = nullptr;  // the one state in the pose, if only one
     int inPose = 0;
+    bool mustPose = watched_;  // unwatched: only when the game may see the pose
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
         any = true;
+        if (!s.posesOnlyBelow_ || s.startFrame_ == Time::frameCount) mustPose = true;
         if (s.startFrame_ != Time::frameCount) {  // else posed at its start this frame
             if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
                 float step = s.fadeRate_ * dt;
@@ -429,7 +434,7 @@ void Animation::Advance(float dt) {
         }
     }
     if (!any) return;
-    Pose(inPose == 1 ? posed : nullptr);
+    if (mustPose || ending) Pose(inPose == 1 ? posed : nullptr);
     if (ending)
         for (auto& owned : states_)
             if (owned->ends_) {

@@ -66,6 +66,7 @@ class AnimationState {
     bool targetsKnown_ = false;
     bool targetsDistinct_ = false;
     bool switches_ = false;  // the clip has a curve that switches an object on or off
+    bool posesOnlyBelow_ = false;  // every curve drives a child's transform or picture
     uint32_t passes_ = 0;    // whole periods of a long-running loop, as found last
     bool ends_ = false;      // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
@@ -127,7 +128,10 @@ class Animation : public Component {
     // were posed when they started: they still play (IsPlaying answers yes), but the frame
     // neither advances nor poses them. Only a loop without events that switches nothing on
     // or off and is not fading goes still, and only while it is all its animation plays,
-    // so nothing the game's rules see changes. Set before the scene is made; per thread.
+    // so nothing the game's rules see changes. The other clips run on as ever (their time,
+    // ends, fades and events), but one that only moves, scales or colours the children of
+    // its object is posed only in the frame it starts and the frame it ends: what lies
+    // between is only ever seen. Set before the scene is made; per thread.
     static void SetWatched(bool watched) { watched_ = watched; }
     static bool watched() { return watched_; }
 
