@@ -22,7 +22,6 @@
 #include "app/trace.h"
 #include "board/board_invariants.h"
 #include "board/field_assistant.h"
-#include "engine/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/headless/driver.h"
 #include "engine/log.h"
@@ -31,7 +30,7 @@
 #include "engine/scene_loader.h"
 #include "engine/scene_state.h"
 #include "engine/time.h"
-#include "engine/ui/event_system.h"
+#include "engine/viewing.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level/level_profile.h"
@@ -115,14 +114,12 @@ class RunEnvironment {
             });
         engine::Preferences::OpenInMemory();
         WriteProfile(plan);
-        // Nobody looks at the interface of a simulated run and the bot plays the board, not
-        // the pointer: the interface is laid out only when something needs it.
-        engine::EventSystem::LayOutOnlyWhenNeeded(true);
-        engine::Animation::SetWatched(false);
+        // Nobody looks at a simulated run and the bot plays the board, not the pointer: what
+        // only shapes the picture is left out.
+        engine::Viewing::SetWatched(false);
     }
     ~RunEnvironment() {
-        engine::EventSystem::LayOutOnlyWhenNeeded(false);
-        engine::Animation::SetWatched(true);
+        engine::Viewing::SetWatched(true);
         SessionEvents::main().Clear();
         engine::Log::RemoveListener(logListener_);
         engine::Preferences::OpenInMemory();

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/viewing.h"
 
 namespace engine {
 
@@ -257,7 +258,7 @@ bool Animation::MayStandStill(const AnimationState& s) {
 }
 
 bool Animation::NeedsFrames() const {
-    if (watched_) return isPlaying();
+    if (Viewing::watched()) return isPlaying();
     return std::any_of(states_.begin(), states_.end(),
                        [](auto& s) { return s->enabled && !MayStandStill(*s); });
 }
@@ -390,7 +391,7 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 void Animation::Advance(float dt) {
     // Unwatched, decorative loops stand still once posed at their start; so does the
     // whole animation when they are all it plays.
-    if (!watched_ && std::none_of(states_.begin(), states_.end(), [](auto& s) {
+    if (!Viewing::watched() && std::none_of(states_.begin(), states_.end(), [](auto& s) {
             return s->enabled && (!MayStandStill(*s) || s->startFrame_ == Time::frameCount);
         }))
         return;
@@ -398,7 +399,7 @@ void Animation::Advance(float dt) {
     bool any = false, ending = false;
     AnimationState* posed = nullptr;  // the one state in the pose, if only one
     int inPose = 0;
-    bool mustPose = watched_;  // unwatched: only when the game may see the pose
+    bool mustPose = Viewing::watched();  // unwatched: only when the game may see the pose
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;

@@ -124,16 +124,14 @@ class Animation : public Component {
     static void Rest(bool resting) { resting_ = resting; }
     static bool resting() { return resting_; }
 
-    // A run nobody watches (the simulated levels) leaves its decorative loops where they
-    // were posed when they started: they still play (IsPlaying answers yes), but the frame
-    // neither advances nor poses them. Only a loop without events that switches nothing on
-    // or off and is not fading goes still, and only while it is all its animation plays,
-    // so nothing the game's rules see changes. The other clips run on as ever (their time,
+    // A run nobody watches (Viewing) leaves its decorative loops where they were posed
+    // when they started: they still play (IsPlaying answers yes), but the frame neither
+    // advances nor poses them. Only a loop without events that switches nothing on or off
+    // and is not fading goes still, and only while it is all its animation plays, so
+    // nothing the game's rules see changes. The other clips run on as ever (their time,
     // ends, fades and events), but one that only moves, scales or colours the children of
     // its object is posed only in the frame it starts and the frame it ends: what lies
-    // between is only ever seen. Set before the scene is made; per thread.
-    static void SetWatched(bool watched) { watched_ = watched; }
-    static bool watched() { return watched_; }
+    // between is only ever seen.
 
     // Adds a clip under a name (a chip adds its own clips); replaces a clip of that name.
     void AddClip(const AnimationClip* clip, const std::string& name);
@@ -193,7 +191,6 @@ class Animation : public Component {
     // of a deactivation it caused) gets a list of its own.
     std::vector<Channel> channels_;
     static inline thread_local bool resting_ = false;
-    static inline thread_local bool watched_ = true;
     bool statesMade_ = false;
     bool awake_ = false;  // registered for advancing only once awake
     AnimationSystem* system_ = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/viewing.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -164,12 +165,14 @@ void EventSystem::Hover(Vector2 position) {
 
 void EventSystem::Process() {
     // Collecting the ray targets also lays the interface out for this frame. Without a
-    // pointer nothing is hit this frame, so the interface is only laid out; the targets
-    // are then collected when something asks for them.
+    // pointer nothing is hit this frame, so the interface is only laid out (and, in a run
+    // nobody watches, not even that while the screen keeps its size: no rule of the game
+    // reads the laid-out interface, and a picture lays it out again as it draws); the
+    // targets are then collected when something asks for them.
     targetsFrame_ = -1;
     if (Input::mousePresent() || Input::touchCount() > 0) {
         Targets();
-    } else if (!layoutOnDemand_ || Screen::width() != laidOutWidth_ ||
+    } else if (Viewing::watched() || Screen::width() != laidOutWidth_ ||
                Screen::height() != laidOutHeight_) {
         SceneRenderer::UpdateLayout(*scene());
     }

@@ -93,12 +93,6 @@ class EventSystem : public Component {
     // Delivers this frame's pointer events; the frame runs it after reading input.
     void Process();
 
-    // A run nobody watches or touches (the simulated levels) lays the interface out only
-    // when it has to: in a frame with a pointer, or after the screen changed size. The
-    // interface is then out of date in between; nothing of the game's rules reads it, and
-    // a picture lays it out again as it draws. Off by default; per thread.
-    static void LayOutOnlyWhenNeeded(bool onDemand) { layoutOnDemand_ = onDemand; }
-    static bool layoutOnDemand() { return layoutOnDemand_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -122,9 +116,9 @@ class EventSystem : public Component {
     Ref<GameObject> hovered_;
     std::vector<RaycastTarget> targets_;
     int64_t targetsFrame_ = -1;
-    // The screen size the interface was last laid out for, while laying out on demand.
+    // The screen size the interface was last laid out for: a run nobody watches lays it
+    // out again only when that changes (or a pointer comes).
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
-    static inline thread_local bool layoutOnDemand_ = false;
 };
 
 }  // namespace engine
