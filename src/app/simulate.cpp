@@ -116,7 +116,7 @@ class RunEnvironment {
         WriteProfile(plan);
         // Nobody looks at a simulated run and the bot plays the board, not the pointer: what
         // only shapes the picture is left out.
-        engine::Viewing::SetWatched(false);
+        engine::Viewing::SetWatched(plan.watched);
     }
     ~RunEnvironment() {
         engine::Viewing::SetWatched(true);

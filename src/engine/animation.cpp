@@ -188,6 +188,7 @@ void Animation::StartState(AnimationState& s, float weight) {
     s.fading_ = false;
     s.startFrame_ = Time::frameCount;
     s.fromStart_ = true;
+    s.posed_ = false;
     ++s.run_;
 }
 
@@ -260,7 +261,7 @@ bool Animation::MayStandStill(const AnimationState& s) {
 bool Animation::NeedsFrames() const {
     if (Viewing::watched()) return isPlaying();
     return std::any_of(states_.begin(), states_.end(),
-                       [](auto& s) { return s->enabled && !MayStandStill(*s); });
+                       [](auto& s) { return s->enabled && (!MayStandStill(*s) || !s->posed_); });
 }
 
 // --- lifecycle ----------------------------------------------------------------------------
@@ -389,10 +390,10 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 }
 
 void Animation::Advance(float dt) {
-    // Unwatched, decorative loops stand still once posed at their start; so does the
-    // whole animation when they are all it plays.
+    // Unwatched, decorative loops stand still once posed; so does the whole animation when
+    // they are all it plays.
     if (!Viewing::watched() && std::none_of(states_.begin(), states_.end(), [](auto& s) {
-            return s->enabled && (!MayStandStill(*s) || s->startFrame_ == Time::frameCount);
+            return s->enabled && (!MayStandStill(*s) || !s->posed_);
         }))
         return;
     std::vector<Fired> fired;
@@ -404,7 +405,7 @@ void Animation::Advance(float dt) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
         any = true;
-        if (!s.posesOnlyBelow_ || s.startFrame_ == Time::frameCount) mustPose = true;
+        if (!s.posesOnlyBelow_ || !s.posed_) mustPose = true;
         if (s.startFrame_ != Time::frameCount) {  // else posed at its start this frame
             if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
                 float step = s.fadeRate_ * dt;
@@ -435,7 +436,11 @@ void Animation::Advance(float dt) {
         }
     }
     if (!any) return;
-    if (mustPose || ending) Pose(inPose == 1 ? posed : nullptr);
+    if (mustPose || ending) {
+        Pose(inPose == 1 ? posed : nullptr);
+        for (auto& owned : states_)
+            owned->posed_ = owned->enabled;
+    }
     if (ending)
         for (auto& owned : states_)
             if (owned->ends_) {

@@ -65,10 +65,11 @@ class AnimationState {
     // (a target only ever changes there), and then worked out again at the next pose.
     bool targetsKnown_ = false;
     bool targetsDistinct_ = false;
-    bool switches_ = false;  // the clip has a curve that switches an object on or off
+    bool switches_ = false;        // the clip has a curve that switches an object on or off
     bool posesOnlyBelow_ = false;  // every curve drives a child's transform or picture
-    uint32_t passes_ = 0;    // whole periods of a long-running loop, as found last
-    bool ends_ = false;      // a once-clip that reached its end in this frame's advance
+    bool posed_ = false;           // posed since it was last started
+    uint32_t passes_ = 0;          // whole periods of a long-running loop, as found last
+    bool ends_ = false;            // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
     float fadeRate_ = 0;
     bool fading_ = false;

@@ -7,8 +7,8 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "engine/viewing.h"
 #include "engine/ui/graphic.h"
+#include "engine/viewing.h"
 
 namespace engine {
 

@@ -93,7 +93,6 @@ class EventSystem : public Component {
     // Delivers this frame's pointer events; the frame runs it after reading input.
     void Process();
 
-
     void OnEnable() override;
     void OnDisable() override;
 
