@@ -30,6 +30,7 @@
 #include "engine/scene_loader.h"
 #include "engine/scene_state.h"
 #include "engine/time.h"
+#include "engine/viewing.h"
 #include "level/level.h"
 #include "level/level_file.h"
 #include "level/level_profile.h"
@@ -113,8 +114,12 @@ class RunEnvironment {
             });
         engine::Preferences::OpenInMemory();
         WriteProfile(plan);
+        // Nobody looks at a simulated run and the bot plays the board, not the pointer: what
+        // only shapes the picture is left out.
+        engine::Viewing::SetWatched(plan.watched);
     }
     ~RunEnvironment() {
+        engine::Viewing::SetWatched(true);
         SessionEvents::main().Clear();
         engine::Log::RemoveListener(logListener_);
         engine::Preferences::OpenInMemory();

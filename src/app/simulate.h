@@ -56,6 +56,9 @@ struct RunPlan {
     std::string inventory;
     // Tests: runs once the game scene is loaded, before its first frame.
     std::function<void(engine::Scene&)> prepareScene;
+    // Nobody watches a simulated run, so it skips what only shapes the picture (see
+    // engine/viewing.h); a watched run does all of it, and plays the same game.
+    bool watched = false;
 };
 
 struct RunResult {

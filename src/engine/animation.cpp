@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/viewing.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ class AnimationSystem {
         }
         std::erase_if(awake_, [](const Awake& e) {
             if (!e.animation) return true;
-            if (e.animation->isPlaying()) return false;
+            if (e.animation->NeedsFrames()) return false;
             e.animation->awakeInSystem_ = false;
             return true;
         });
@@ -151,10 +152,13 @@ void Animation::AddClip(const AnimationClip* c, const std::string& name) {
     s->curves_.assign(c->curves.size(), {});
     s->targetsKnown_ = false;
     s->switches_ = false;
+    s->posesOnlyBelow_ = true;
     for (size_t i = 0; i < c->curves.size(); ++i) {
         if (!c->curves[i].keysInOrder()) s->curves_[i].segment = AnimationCurve::kNoSegment;
         if (c->curves[i].property == AnimatedProperty::Active) s->switches_ = true;
+        if (c->curves[i].path.empty()) s->posesOnlyBelow_ = false;
     }
+    if (s->switches_) s->posesOnlyBelow_ = false;
 }
 
 int Animation::GetClipCount() const {
@@ -184,6 +188,7 @@ void Animation::StartState(AnimationState& s, float weight) {
     s.fading_ = false;
     s.startFrame_ = Time::frameCount;
     s.fromStart_ = true;
+    s.posed_ = false;
     ++s.run_;
 }
 
@@ -245,6 +250,18 @@ bool Animation::IsPlaying(const std::string& name) const {
 
 bool Animation::isPlaying() const {
     return std::any_of(states_.begin(), states_.end(), [](auto& s) { return s->enabled; });
+}
+
+bool Animation::MayStandStill(const AnimationState& s) {
+    const AnimationClip& c = *s.clip_;
+    return c.decorative && c.events.empty() && !s.switches_ && !s.fading_ &&
+           (s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong);
+}
+
+bool Animation::NeedsFrames() const {
+    if (Viewing::watched()) return isPlaying();
+    return std::any_of(states_.begin(), states_.end(),
+                       [](auto& s) { return s->enabled && (!MayStandStill(*s) || !s->posed_); });
 }
 
 // --- lifecycle ----------------------------------------------------------------------------
@@ -373,14 +390,22 @@ void Animation::Collect(const AnimationState& s, float t0, float t1, bool fromSt
 }
 
 void Animation::Advance(float dt) {
+    // Unwatched, decorative loops stand still once posed; so does the whole animation when
+    // they are all it plays.
+    if (!Viewing::watched() && std::none_of(states_.begin(), states_.end(), [](auto& s) {
+            return s->enabled && (!MayStandStill(*s) || !s->posed_);
+        }))
+        return;
     std::vector<Fired> fired;
     bool any = false, ending = false;
     AnimationState* posed = nullptr;  // the one state in the pose, if only one
     int inPose = 0;
+    bool mustPose = Viewing::watched();  // unwatched: only when the game may see the pose
     for (auto& owned : states_) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
         any = true;
+        if (!s.posesOnlyBelow_ || !s.posed_) mustPose = true;
         if (s.startFrame_ != Time::frameCount) {  // else posed at its start this frame
             if (s.fading_ && s.fadeFrame_ != Time::frameCount) {
                 float step = s.fadeRate_ * dt;
@@ -411,7 +436,11 @@ void Animation::Advance(float dt) {
         }
     }
     if (!any) return;
-    Pose(inPose == 1 ? posed : nullptr);
+    if (mustPose || ending) {
+        Pose(inPose == 1 ? posed : nullptr);
+        for (auto& owned : states_)
+            owned->posed_ = owned->enabled;
+    }
     if (ending)
         for (auto& owned : states_)
             if (owned->ends_) {

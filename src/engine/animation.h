@@ -65,9 +65,11 @@ class AnimationState {
     // (a target only ever changes there), and then worked out again at the next pose.
     bool targetsKnown_ = false;
     bool targetsDistinct_ = false;
-    bool switches_ = false;  // the clip has a curve that switches an object on or off
-    uint32_t passes_ = 0;    // whole periods of a long-running loop, as found last
-    bool ends_ = false;      // a once-clip that reached its end in this frame's advance
+    bool switches_ = false;        // the clip has a curve that switches an object on or off
+    bool posesOnlyBelow_ = false;  // every curve drives a child's transform or picture
+    bool posed_ = false;           // posed since it was last started
+    uint32_t passes_ = 0;          // whole periods of a long-running loop, as found last
+    bool ends_ = false;            // a once-clip that reached its end in this frame's advance
     float fadeTo_ = 1;
     float fadeRate_ = 0;
     bool fading_ = false;
@@ -123,6 +125,15 @@ class Animation : public Component {
     static void Rest(bool resting) { resting_ = resting; }
     static bool resting() { return resting_; }
 
+    // A run nobody watches (Viewing) leaves its decorative loops where they were posed
+    // when they started: they still play (IsPlaying answers yes), but the frame neither
+    // advances nor poses them. Only a loop without events that switches nothing on or off
+    // and is not fading goes still, and only while it is all its animation plays, so
+    // nothing the game's rules see changes. The other clips run on as ever (their time,
+    // ends, fades and events), but one that only moves, scales or colours the children of
+    // its object is posed only in the frame it starts and the frame it ends: what lies
+    // between is only ever seen.
+
     // Adds a clip under a name (a chip adds its own clips); replaces a clip of that name.
     void AddClip(const AnimationClip* clip, const std::string& name);
     int GetClipCount() const;
@@ -152,6 +163,10 @@ class Animation : public Component {
     static void CheckTargets(AnimationState& s);
     // Where in the clip a state's running time falls.
     static float ClipTime(AnimationState& s);
+    // Whether an enabled state may stand still in a run nobody watches (see SetWatched).
+    static bool MayStandStill(const AnimationState& s);
+    // Whether the frame has work for this animation: a state plays that may not stand still.
+    bool NeedsFrames() const;
 
     // One animated property of one object in a Sample: the blend of the enabled states'
     // curves that drive it.

@@ -198,6 +198,31 @@ TEST(SimulateRun, ASeedReplaysItsTraceAndTheSummaryIsTheSameForAnyJobs) {
     EXPECT_EQ(summary(1), summary(4));
 }
 
+// A run nobody watches leaves out the work that only shapes the picture (the interface's
+// layout, decorative loops, the poses of a clip's children between its start and end): the
+// same seed plays the same game, move for move and frame for frame, as when watched.
+TEST(SimulateRun, AnUnwatchedRunPlaysTheGameAWatchedOnePlays) {
+    struct Case {
+        const char* file;
+        BotKind bot;
+        uint64_t seed;
+    };
+    for (const Case& c :
+         {Case{"sim_win.json", BotKind::Greedy, 3}, Case{"bombs_board.json", BotKind::Random, 4},
+          Case{"rainbow_heart.json", BotKind::Hint, 5}}) {
+        SCOPED_TRACE(c.file);
+        RunPlan watched = Plan(c.bot, c.seed);
+        watched.watched = true;
+        std::vector<RunResult> runs = Play(c.file, {watched, Plan(c.bot, c.seed)});
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(runs[0].result == "win" || runs[0].result == "lose") << runs[0].error;
+        EXPECT_FALSE(Events(runs[0].trace, "match").empty());
+        EXPECT_EQ(runs[0].trace, runs[1].trace);
+        EXPECT_EQ(runs[0].frames, runs[1].frames);
+        EXPECT_EQ(runs[0].score, runs[1].score);
+    }
+}
+
 // One worker plays its runs one after another: whatever an earlier run leaves behind (another
 // level, another bot, a lost level with its offer taken) must not change the next run, which
 // plays exactly the game it plays in a process of its own.

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/time.h"
+#include "engine/viewing.h"
 
 using namespace engine;
 
@@ -509,6 +510,67 @@ TEST(AnimationRest, OrnamentsHoldTheirPoseWhileRestingAndOthersRunOn) {
         driver.StepFrames(10);
         EXPECT_GT(sway->transform()->localScale.x, swayAt);
     }
+    AnimationClips::Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Unwatched, a decorative loop stands still where it was first posed yet still plays; a clip that
+// only poses a child keeps its timing (it ends in the same frame, fires its event and
+// leaves its end pose) but is not posed in between; a clip of the object itself is posed
+// every frame, since the game's rules read the objects' own places.
+TEST(AnimationUnwatched, OnlyWhatIsSeenAloneIsLeftOut) {
+    AnimationClips::Clear();
+    ContentErrors errors;
+    AnimationClips::LoadText(
+        R"({"clips": [
+          {"name": "Sway", "length": 2, "wrap": "loop", "decorative": true,
+           "curves": [{"property": "localScale.x", "keys": [[0, 0], [2, 2]]}]},
+          {"name": "Grow", "length": 0.5,
+           "curves": [{"path": "Body", "property": "localScale.x", "keys": [[0, 0], [0.5, 1]]}],
+           "events": [{"time": 0.5, "function": "Ended"}]},
+          {"name": "Slide", "length": 0.5,
+           "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.5, 1]]}]}]})",
+        "c.json", errors);
+    ASSERT_FALSE(errors.hasErrors()) << errors.ToString();
+    Viewing::SetWatched(false);
+    {
+        headless::Driver driver;
+        auto make = [&](const char* clip) {
+            GameObject* o = driver.scene().CreateGameObject(clip);
+            GameObject* body = driver.scene().CreateGameObject("Body");
+            body->transform()->SetParent(o->transform(), false);
+            o->AddComponent<AnimProbe>();
+            Animation* a = o->AddComponent<Animation>();
+            a->AddClip(AnimationClips::Find(clip), clip);
+            a->Play(clip);
+            return a;
+        };
+        Animation* sway = make("Sway");
+        Animation* grow = make("Grow");
+        Animation* slide = make("Slide");
+        Transform* body = grow->transform()->Find("Body");
+        driver.Step();  // the first frame poses each clip (a step into it)
+        const float swayAt = sway->transform()->localScale.x;
+        const float bodyAt = body->localScale.x;
+        EXPECT_GT(bodyAt, 0.0f);
+        driver.StepFrames(10);
+        EXPECT_EQ(sway->transform()->localScale.x, swayAt);
+        EXPECT_TRUE(sway->IsPlaying("Sway"));
+        EXPECT_EQ(body->localScale.x, bodyAt);  // not posed in between
+        EXPECT_NEAR(slide->transform()->localPosition.x, 11.0f / 30, 1e-4f);  // posed each frame
+        driver.StepFrames(18);  // both once-clips end at 0.5 s, in the 30th frame
+        EXPECT_TRUE(grow->IsPlaying("Grow"));
+        EXPECT_EQ(grow->GetComponent<AnimProbe>()->Count("Ended"), 0);
+        driver.Step();
+        EXPECT_FALSE(grow->IsPlaying("Grow"));
+        EXPECT_FLOAT_EQ(body->localScale.x, 1.0f);
+        EXPECT_EQ(grow->GetComponent<AnimProbe>()->Count("Ended"), 1);
+        EXPECT_FLOAT_EQ(slide->transform()->localPosition.x, 1.0f);
+    }
+    Viewing::SetWatched(true);
     AnimationClips::Clear();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/viewing.h"
 
 namespace engine {
 
@@ -164,13 +165,19 @@ void EventSystem::Hover(Vector2 position) {
 
 void EventSystem::Process() {
     // Collecting the ray targets also lays the interface out for this frame. Without a
-    // pointer nothing is hit this frame, so the interface is only laid out; the targets
-    // are then collected when something asks for them.
+    // pointer nothing is hit this frame, so the interface is only laid out (and, in a run
+    // nobody watches, not even that while the screen keeps its size: no rule of the game
+    // reads the laid-out interface, and a picture lays it out again as it draws); the
+    // targets are then collected when something asks for them.
     targetsFrame_ = -1;
-    if (Input::mousePresent() || Input::touchCount() > 0)
+    if (Input::mousePresent() || Input::touchCount() > 0) {
         Targets();
-    else
+    } else if (Viewing::watched() || Screen::width() != laidOutWidth_ ||
+               Screen::height() != laidOutHeight_) {
         SceneRenderer::UpdateLayout(*scene());
+    }
+    laidOutWidth_ = Screen::width();
+    laidOutHeight_ = Screen::height();
     // A touch screen also moves the mouse; while fingers are down the mouse is the same
     // finger again and is left out, so nothing is clicked twice.
     if (Input::mousePresent() && Input::touchCount() == 0) {

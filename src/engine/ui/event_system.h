@@ -115,6 +115,9 @@ class EventSystem : public Component {
     Ref<GameObject> hovered_;
     std::vector<RaycastTarget> targets_;
     int64_t targetsFrame_ = -1;
+    // The screen size the interface was last laid out for: a run nobody watches lays it
+    // out again only when that changes (or a pointer comes).
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/viewing.h"
 
 namespace engine {
 
@@ -23,7 +24,9 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::LateUpdate() {
-    ApplyLook();
+    // The look follows the canvas groups every frame; a run nobody watches has no use for
+    // it (a press or a hover still sets it).
+    if (Viewing::watched()) ApplyLook();
 }
 
 void Selectable::ApplyLook() {
