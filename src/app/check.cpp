@@ -104,8 +104,9 @@ engine::ContentErrors CheckProjectFile(const fs::path& file, const std::string& 
     }
     for (auto& [key, value] : json->items()) {
         auto& sections = ProjectSections();
+        const std::string& name = key;
         auto it =
-            std::find_if(sections.begin(), sections.end(), [&](auto& s) { return key == s.key; });
+            std::find_if(sections.begin(), sections.end(), [&](auto& s) { return name == s.key; });
         if (it == sections.end())
             errors.Add(key, "unknown section");
         else

@@ -333,7 +333,9 @@ void BuildDemoScene(Scene& scene) {
     std::string berry = Art("chip_red", "demo_berry"), drop = Art("chip_blue", "demo_drop");
     std::string pieces[] = {berry, drop, berry, drop, berry, drop, drop, berry, drop};
     for (int i = 0; i < 9; ++i) {
-        float x = (i % 3 - 1) * 0.74f, y = (i / 3 - 1) * 0.74f;
+        // Column and row of a 3 x 3 board, around its middle cell.
+        int column = i % 3 - 1, row = i / 3 - 1;
+        float x = static_cast<float>(column) * 0.74f, y = static_cast<float>(row) * 0.74f;
         GameObject* cell = scene.CreateGameObject("Cell", board->transform());
         cell->transform()->localPosition = {x, y, 0};
         auto* sr = cell->AddComponent<SpriteRenderer>();

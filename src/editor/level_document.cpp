@@ -472,7 +472,10 @@ bool LevelDocument::SetWall(int2 cell, Side edge, bool on) {
 bool LevelDocument::SetDiagonalCut(int2 cell, bool on) {
     if (!HasCell(cell)) return false;
     BeginStroke();
-    bool changed = SetWall(cell, Side::Left, on) | SetWall(cell, Side::Bottom, on);
+    // Both walls are set, whichever of them changed.
+    bool left = SetWall(cell, Side::Left, on);
+    bool bottom = SetWall(cell, Side::Bottom, on);
+    bool changed = left || bottom;
     EndStroke();
     return changed;
 }

@@ -58,7 +58,9 @@ class LifeHandle {
     explicit LifeHandle(LifeToken* token) : token_(token ? token : LifeToken::none()) { Hold(); }
     LifeHandle(const LifeHandle& o) : LifeHandle(o.token_) {}
     LifeHandle(LifeHandle&& o) noexcept : token_(std::exchange(o.token_, LifeToken::none())) {}
-    LifeHandle& operator=(const LifeHandle& o) {
+    // Holding the new token before letting go of the old one makes assigning a handle to
+    // itself safe.
+    LifeHandle& operator=(const LifeHandle& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         LifeToken* previous = token_;
         token_ = o.token_;
         Hold();

@@ -575,6 +575,7 @@ void Preferences::Open(const fs::path& file) {
     }
     std::vector<fs::path> backups = BackupFiles(file);
     std::vector<ReadResult> copies;
+    copies.reserve(backups.size());
     for (const fs::path& backup : backups)
         copies.push_back(ReadStore(backup));
     bool anyCopy = std::any_of(copies.begin(), copies.end(), [](auto& c) { return !c.missing; });

@@ -38,6 +38,7 @@ std::vector<PrototypeNode> ReadScene(const std::string& text, ContentErrors& err
             roots.push_back(std::move(node));
     }
     std::vector<const PrototypeNode*> all;
+    all.reserve(roots.size());
     for (auto& root : roots)
         all.push_back(&root);
     for (auto& root : roots)

@@ -239,7 +239,8 @@ bool ReadEntry(const std::string& name, const json& j, const fs::path& dir,
     info.name = name;
     bool ok = true;
     for (auto& [key, value] : j.items()) {
-        const std::string at = where + "." + key;
+        std::string at = where;
+        at.append(".").append(key);
         float v[4];
         if (key == "file") {
             if (value.is_string() && !value.get<std::string>().empty()) {

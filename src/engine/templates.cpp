@@ -127,19 +127,38 @@ class TreeChecker {
         for (const PrototypeComponent& c : n.components)
             for (const RefCheck& check : c.refChecks)
                 CheckRef(check, refRoot);
+        // A page the scene places names other objects of the scene by their absolute
+        // paths; the scene holds them, so they are checked here, where it is placed.
+        if (sceneRoots_ && !n.templateKey.empty())
+            if (const Prototype* p = Lookup(n.templateKey))
+                CheckPlacedRefs(p->root, Join(n.where, "template") + " '" + n.templateKey + "'", 0);
         for (const PrototypeNode& child : n.children)
             CheckRefs(child, refRoot);
     }
 
   private:
+    static bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+    void CheckPlacedRefs(const PrototypeNode& n, const std::string& placedAt, int depth) {
+        if (depth > kMaxNesting) return;
+        for (const PrototypeComponent& c : n.components)
+            for (const RefCheck& check : c.refChecks)
+                if (IsAbsolute(check.path)) {
+                    RefCheck placed = check;
+                    placed.where = placedAt + ", " + check.where;
+                    CheckRef(placed, n);
+                }
+        if (const Prototype* p = Nested(n, depth)) CheckPlacedRefs(p->root, placedAt, depth + 1);
+        for (const PrototypeNode& child : n.children)
+            CheckPlacedRefs(child, placedAt, depth);
+    }
+
     void CheckRef(const RefCheck& check, const PrototypeNode& refRoot) {
         const PrototypeNode* target = nullptr;
-        if (!check.path.empty() && check.path[0] == '/') {
-            if (!sceneRoots_) {
-                errors_.Add(check.where, "a template refers only to its own objects, not to '" +
-                                             check.path + "'");
-                return;
-            }
+        if (IsAbsolute(check.path)) {
+            // A template alone cannot see the scene; the scene that places it checks
+            // the path (a copy made while the game runs finds it in the running scene).
+            if (!sceneRoots_) return;
             target = FindAbsolute(check.path.substr(1));
         } else {
             target = FindMade(refRoot, check.path);

@@ -17,7 +17,10 @@
 // (a file may also be one bare object tree). A component entry names its registered type,
 // may say "enabled": false, and gives values for any of its authored fields. A reference
 // field holds a path of names from the template's root ("" is the root itself, "Body/Eye"
-// a grandchild); each copy's reference points into that copy. A node written as
+// a grandchild); each copy's reference points into that copy. A template that a scene
+// places (a page of the interface) may also name an object of that scene by its absolute
+// path ("/MapCamera"); the scene checks such paths where it places the template. A node
+// written as
 // { "template": "Sparkle", "name": ..., "position": ... } places a copy of another template
 // there; the keys it sets override the copy's root, and its "components" and "children"
 // are added to that root.

@@ -78,9 +78,6 @@ class TamselStoreAssistant : public engine::Component, public INeedLocalization 
 
     std::vector<std::string> RequriedLocalizationKeys() const override;
 
-    // Forgets the purchase service's answer (a test installs a new service).
-    static void ResetPurchasing() { store_controller.reset(); }
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

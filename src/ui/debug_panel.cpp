@@ -237,7 +237,8 @@ void DebugPanel::Awake() {
     SetActive(unlockPanel.get(), true);
 
     Ref<DebugPanel> self = this;
-    auto wire = [&](const Ref<engine::Button>& button, std::function<void(DebugPanel&)> control) {
+    auto wire = [&](const Ref<engine::Button>& button,
+                    const std::function<void(DebugPanel&)>& control) {
         if (button)
             button->onClick.AddListener([self, control] {
                 if (self) control(*self);

@@ -179,7 +179,6 @@ TEST(SimulateSummary, RunResultsTravelWhole) {
 TEST(Trace, EachEventWritesItsFieldsInOrder) {
     std::string text;
     app::TraceWriter trace(&text);
-    SessionEvents::main().Clear();
     trace.Subscribe();
     LevelProfile profile;
     profile.level = 4;
@@ -198,7 +197,6 @@ TEST(Trace, EachEventWritesItsFieldsInOrder) {
     SessionEvents::Fire(&SessionEvents::onOffer, std::string("Time"));
     trace.Page("YouLose");
     trace.End("lose", 40, 0, 19, 0, 1, 30);
-    SessionEvents::main().Clear();
 
     const std::vector<std::vector<std::string>> expected = {
         {"ev", "level", "target", "limitation", "limit", "width", "height", "seed"},
@@ -230,7 +228,6 @@ TEST(Trace, EachEventWritesItsFieldsInOrder) {
 }
 
 TEST(Trace, WithoutAnOutputNothingListens) {
-    SessionEvents::main().Clear();
     app::TraceWriter trace(nullptr);
     trace.Subscribe();
     EXPECT_TRUE(SessionEvents::main().onMatch.empty());

@@ -5,6 +5,7 @@
 #include "engine/component_registry.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/scene_loader.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 
@@ -165,9 +166,6 @@ TEST(TemplateErrors, NameTheFileAndTheJsonPath) {
          "t.json: templates[0].components[0].target: no object at 'Missing' in this template"},
         {R"({"templates": [{"name": "A", "components": [{"type": "TplMover", "marker": ""}]}]})",
          "t.json: templates[0].components[0].marker: the root has no TplMarker"},
-        {R"({"templates": [{"name": "A", "components": [{"type": "TplMover", "target": "/Canvas"}]}]})",
-         "t.json: templates[0].components[0].target: a template refers only to its own objects, "
-         "not to '/Canvas'"},
         {R"({"templates": [{"name": "A", "children": [{"template": "Nowhere"}]}]})",
          "t.json: templates[0].children[0].template: unknown template 'Nowhere'"},
         {R"({"templates": [{"name": "A", "children": [{"template": "A"}]}]})",
@@ -225,6 +223,42 @@ TEST(TemplateErrors, ATemplateInsideItselfIsLeftOutOfItsCopies) {
     EXPECT_EQ(scene.objects().size(), 4u);
     EXPECT_TRUE(scene.Find("A/Leaf"));
     EXPECT_TRUE(scene.Find("A/B/Leaf"));
+    Templates::Clear();
+}
+
+// A page of the interface is a template the scene places, and it may name other objects of
+// that scene by absolute path: the template alone cannot check the path, the scene that places
+// it does, and the copy points at the scene's object.
+TEST(TemplateErrors, AScenePlacedTemplateNamesSceneObjectsCheckedWhereItIsPlaced) {
+    Templates::Clear();
+    ContentErrors errors;
+    Templates::LoadText(R"({"name": "Page", "children": [{"name": "Body", "components": [
+        {"type": "TplMover", "target": "/Camera", "marker": "/Camera"}]}]})",
+                        "page.json", errors);
+    EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
+
+    Scene scene;
+    ContentErrors good;
+    EXPECT_TRUE(SceneLoader::LoadText(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "TplMarker"}]},
+        {"name": "Canvas", "children": [{"template": "Page"}]}]})",
+                                      "good.json", scene, good))
+        << good.ToString();
+    auto* mover = scene.Find("Canvas/Page/Body")->GetComponent<TplMover>();
+    ASSERT_TRUE(mover);
+    EXPECT_EQ(mover->target.get(), scene.Find("Camera"));
+    EXPECT_EQ(mover->marker.get(), scene.Find("Camera")->GetComponent<TplMarker>());
+
+    Scene other;
+    ContentErrors bad;
+    EXPECT_FALSE(SceneLoader::LoadText(
+        R"({"objects": [{"name": "Canvas", "children": [{"template": "Page"}]}]})", "bad.json",
+        other, bad));
+    EXPECT_NE(bad.ToString().find("bad.json: objects[0].children[0].template 'Page', "
+                                  "children[0].components[0].target: no object at '/Camera' in "
+                                  "this scene"),
+              std::string::npos)
+        << bad.ToString();
     Templates::Clear();
 }
 

@@ -28,7 +28,6 @@
 #include "map/score_star_from_memory.h"
 #include "progression/profile_assistant.h"
 #include "session/session_assistant.h"
-#include "ui/cpanel.h"
 #include "ui/field_background.h"
 #include "ui/ui_assistant.h"
 
@@ -69,7 +68,7 @@ void LoadFixtureSections() {
 
 class LevelMapTest : public ::testing::Test {
   protected:
-    LevelMapTest() : savedLevels_(Level::all) {
+    LevelMapTest() {
         Log::SetEcho(false);
         logListener_ = Log::AddListener([this](LogType type, const std::string& m) {
             if (type == LogType::Error) errors.push_back(m);
@@ -79,9 +78,6 @@ class LevelMapTest : public ::testing::Test {
         Time::Reset();
         Input::Reset();
         Screen::SetSize(540, 960);
-        CPanel::uiAnimation = 0;
-        LevelProfile::main = nullptr;
-        FieldBackground::background.clear();
         LoadFixtureSections();
         Level::all.clear();
         for (int n = 1; n <= 35; ++n) {
@@ -102,9 +98,6 @@ class LevelMapTest : public ::testing::Test {
         profile->inventory["life"] = 5;
     }
     ~LevelMapTest() override {
-        LevelProfile::main = nullptr;
-        FieldBackground::background.clear();
-        Level::all = savedLevels_;
         Log::RemoveListener(logListener_);
         Log::SetEcho(true);
         Input::Reset();
@@ -171,7 +164,6 @@ class LevelMapTest : public ::testing::Test {
     std::vector<std::string> errors;
 
   private:
-    std::map<int, std::shared_ptr<LevelProfile>> savedLevels_;
     int logListener_ = 0;
 };
 

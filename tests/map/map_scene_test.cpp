@@ -47,7 +47,6 @@ class MapSceneTest : public ::testing::Test {
         UserProfile stored;
         stored.daily_raward = DateTime::FromCalendar(2100, 1, 1, 10);
         UserProfileUtils::WriteProfileOnDevice(stored);
-        CPanel::uiAnimation = 0;
         ContentErrors errors;
         app::LoadGameContent(errors);
         EXPECT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();

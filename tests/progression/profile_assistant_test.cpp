@@ -25,13 +25,9 @@ class ProfileAssistantTest : public profile_test::ProfileFixture {
   protected:
     ProfileAssistantTest() {
         engine::Time::Reset();
-        ProfileAssistant::links = {};
         refreshTicket = ItemCounter::AddRefresh([this] { ++refreshes; });
     }
-    ~ProfileAssistantTest() override {
-        ItemCounter::RemoveRefresh(refreshTicket);
-        ProfileAssistant::links = {};
-    }
+    ~ProfileAssistantTest() override { ItemCounter::RemoveRefresh(refreshTicket); }
 
     // What the device holds before the game starts; FirstPass is done unless a test says not.
     void Store(UserProfile profile, bool firstPassDone = true) {

@@ -40,12 +40,8 @@ class StoreFixture : public ::testing::Test {
         engine::Preferences::OpenInMemory();
         engine::Preferences::DeleteAll();
         engine::Preferences::SetInt("FirstPass", 1);
-        CPanel::uiAnimation = 0;
-        AudioAssistant::mixBuffer.clear();
-        TamselStoreAssistant::ResetPurchasing();
     }
     ~StoreFixture() override {
-        TamselStoreAssistant::ResetPurchasing();
         engine::Log::RemoveListener(logListener_);
         engine::Log::SetEcho(true);
         engine::Preferences::DeleteAll();

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/game_content.h"
-#include "boosters/booster_button.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/headless/driver.h"
@@ -47,9 +46,6 @@ class StorePageTest : public ::testing::Test {
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
         Preferences::SetInt("FirstPass", 1);
-        CPanel::uiAnimation = 0;
-        BoosterButton::boosterSelectedId.clear();
-        TamselStoreAssistant::ResetPurchasing();
         auto store = std::make_unique<SandboxPurchases>();
         sandbox = store.get();
         Platform::Install(std::move(store));
@@ -57,8 +53,6 @@ class StorePageTest : public ::testing::Test {
         app::LoadGameContent(errors);
     }
     ~StorePageTest() override {
-        TamselStoreAssistant::ResetPurchasing();
-        BoosterButton::boosterSelectedId.clear();
         Log::SetEcho(true);
         Preferences::DeleteAll();
     }

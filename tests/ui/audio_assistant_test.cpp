@@ -35,7 +35,6 @@ class AudioAssistantTest : public ::testing::Test {
         Audio::Reset();
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
-        AudioAssistant::mixBuffer.clear();
     }
     ~AudioAssistantTest() override {
         Preferences::DeleteAll();

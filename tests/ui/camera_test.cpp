@@ -39,7 +39,6 @@ class CameraTest : public ::testing::Test {
         canvas = canvasObject->AddComponent<Canvas>();
         canvas->referenceResolution = {1080, 1920};
     }
-    ~CameraTest() override { LevelProfile::main = nullptr; }
 
     void Board(int width, int height) {
         LevelProfile::main->width = width;
@@ -250,7 +249,6 @@ TEST_F(CameraTest, TheBackgroundCoversTheScreenKeepingItsProportions) {
         EXPECT_GE(shown.height, screen.height - 0.01f);
         EXPECT_EQ(shown.width > screen.width + 1, c.overhangsSideways) << c.w << "x" << c.h;
     }
-    FieldBackground::background.clear();
     (void)bg;
 }
 

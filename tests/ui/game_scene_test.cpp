@@ -61,7 +61,6 @@ class GameSceneTest : public ::testing::Test {
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
         ReturningPlayer();
-        CPanel::uiAnimation = 0;
         listener = Log::AddListener([this](LogType type, const std::string& text) {
             if (type != LogType::Log) problems.push_back(text);
         });

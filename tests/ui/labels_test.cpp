@@ -52,7 +52,6 @@ class LabelsTest : public ::testing::Test {
         session = SessionAssistant::main.get();
     }
     ~LabelsTest() override {
-        LevelProfile::main = nullptr;
         Platform::InstallDesktop();
         Preferences::DeleteAll();
     }
@@ -129,7 +128,6 @@ TEST_F(LabelsTest, WordsReadTheGameAsItIsNow) {
 // A sentence about the selected booster names it in the player's language; the catalogue's
 // own name (which its icon is looked up by) stays as it is.
 TEST_F(LabelsTest, TheSelectedBoosterIsNamedInThePlayersLanguage) {
-    const DinaLabel::Links before = DinaLabel::links;
     DinaLabel::links.boosterSelectedId = [] { return std::string("spoon"); };
     DinaLabel::links.storeItemName = [](const std::string&) { return std::string("Spoon"); };
     EXPECT_EQ(Word("BoosterSelectedTitle"), "Spoon");
@@ -138,7 +136,6 @@ TEST_F(LabelsTest, TheSelectedBoosterIsNamedInThePlayersLanguage) {
     EXPECT_EQ(Word("BoosterSelectedName"), "Spoon");
     DinaLabel::links.boosterSelectedId = nullptr;
     EXPECT_EQ(Word("BoosterSelectedTitle"), "") << "no booster selected";
-    DinaLabel::links = before;
 }
 
 TEST_F(LabelsTest, NextLifeTimerShowsMinutesAndSecondsOrFull) {

@@ -44,8 +44,6 @@ class PagesTest : public ::testing::Test {
         Time::Reset();
         Input::Reset();
         Screen::SetSize(540, 960);
-        CPanel::uiAnimation = 0;
-        UIAssistant::links = {};
         AddTestClips();
         root = scene.CreateGameObject("UI");
         showListener = UIAssistant::onShowPage.AddListener(
@@ -53,7 +51,6 @@ class PagesTest : public ::testing::Test {
     }
     ~PagesTest() override {
         UIAssistant::onShowPage.RemoveListener(showListener);
-        UIAssistant::links = {};
         Time::timeScale = 1;
     }
 

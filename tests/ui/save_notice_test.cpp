@@ -22,7 +22,6 @@
 #include "engine/sdl/image_file.h"
 #include "engine/ui/text.h"
 #include "progression/profile_assistant.h"
-#include "ui/cpanel.h"
 #include "ui/save_notice.h"
 
 using namespace engine;
@@ -36,7 +35,6 @@ class SaveNoticeTest : public ::testing::Test {
         Input::Reset();
         Screen::SetSize(540, 960);
         Log::SetEcho(false);
-        CPanel::uiAnimation = 0;
         std::string pattern = (fs::temp_directory_path() / "dewdrop-notice-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         file = dir / Preferences::fileName;

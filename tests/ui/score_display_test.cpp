@@ -54,7 +54,6 @@ class ScoreDisplayTest : public ::testing::Test {
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>();
     }
-    ~ScoreDisplayTest() override { LevelProfile::main = nullptr; }
 
     GameObject* Ui(const std::string& name, GameObject* parent = nullptr) {
         GameObject* o = scene.CreateGameObject(name, (parent ? parent : canvas)->transform());
@@ -202,7 +201,6 @@ TEST_F(ScoreDisplayTest, ABubbleTakesItsChipsColourOnlyForAChipColour) {
         Frames(180);
         EXPECT_TRUE(scene.FindObjectsOfType<ScoreBubble>().empty()) << c.id;
     }
-    Slot::folder = nullptr;
 }
 
 TEST_F(ScoreDisplayTest, AGradientBlendsTopToBottomAndLeftToRight) {

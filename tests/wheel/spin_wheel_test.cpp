@@ -314,5 +314,4 @@ TEST_F(SpinWheelScene, TheWheelAfterTheFirstWinClosesIntoTheWinPageOnce) {
     EXPECT_EQ(profile()["life"], 5) << "the level's life comes back once";
     EXPECT_TRUE(field->WheelWin->activeSelf());
     EXPECT_FALSE(field->WheelWin2->activeSelf());
-    LevelProfile::main.reset();
 }

@@ -36,7 +36,6 @@ class GameFixture : public ::testing::Test {
         engine::Log::SetEcho(false);
         engine::Preferences::OpenInMemory();
         engine::Preferences::DeleteAll();
-        CPanel::uiAnimation = 0;
         engine::ContentErrors errors;
         app::LoadGameContent(errors, false);
         // Local time 2026-12-23 09:30.

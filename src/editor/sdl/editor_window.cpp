@@ -187,6 +187,7 @@ std::optional<Child> Spawn(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
+    argv.reserve(copy.size() + 1);
     for (auto& a : copy)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -403,15 +404,13 @@ class EditorWindow {
             if (k.sym == SDLK_ESCAPE) prompt_ = false;
             return true;
         }
-        if (ctrl && k.sym == SDLK_z && shift)
+        if (ctrl && ((k.sym == SDLK_z && shift) || k.sym == SDLK_y))
             Redo();
         else if (ctrl && k.sym == SDLK_z)
             Undo();
-        else if (ctrl && k.sym == SDLK_y)
-            Redo();
         else if (ctrl && k.sym == SDLK_s)
             Save();
-        else if (ctrl && k.sym == SDLK_q)
+        else if ((ctrl && k.sym == SDLK_q) || k.sym == SDLK_ESCAPE)
             return AskBeforeClosing();
         else if (k.sym == SDLK_F5 || k.sym == SDLK_p)
             PlayTest();
@@ -423,8 +422,6 @@ class EditorWindow {
             rectangle_ = false;
         else if (k.sym == SDLK_r)
             rectangle_ = true;
-        else if (k.sym == SDLK_ESCAPE)
-            return AskBeforeClosing();
         else
             for (size_t i = 0; i < palette_.size(); ++i)
                 if (palette_[i].key && palette_[i].key == k.sym) tool_ = i;
@@ -861,7 +858,7 @@ class EditorWindow {
     }
 
     void Row(int& y, const std::string& label, const std::string& value,
-             std::function<void(int)> change) {
+             const std::function<void(int)>& change) {
         int x = s_.width - kPanelWidth + 10;
         Text(label, x, y + 2);
         Text(value, x + 150, y + 2, {20, 30, 20, 255}, true);

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "../wheel/wheel_fixture.h"
 #include "engine/game_object.h"
 #include "level/project_parameters.h"
-#include "wheel/service_assistant.h"
-#include "wheel_fixture.h"
+#include "prompts/service_assistant.h"
 
 using engine::DateTime;
 

@@ -1,4 +1,4 @@
-#include "wheel/service_assistant.h"
+#include "prompts/service_assistant.h"
 
 #include <array>
 
