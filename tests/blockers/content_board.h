@@ -36,17 +36,8 @@ inline void LoadGameContent() {
 struct ContentBoard : BoardFixture {
     ContentBoard() {
         LoadGameContent();
-        // The previous test's scene went after its fixture: start the class lists afresh.
-        SugarChip::live_count = 0;
-        Weed::all.clear();
-        ContentAssistant::main.Reset();
         content = scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
         Chip::onSoundShot = [this](const std::string& s) { sounds.push_back(s); };
-    }
-    ~ContentBoard() override {
-        Weed::seed = 0;
-        Weed::lastWeedCrush = 0;
-        ContentAssistant::main.Reset();
     }
 
     // A chip made from its template and put into the cell at `at`, at rest (or `offset`

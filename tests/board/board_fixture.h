@@ -108,7 +108,6 @@ struct BoardFixture : ::testing::Test {
         engine::Time::Reset();
         AddTestClips();
         LevelProfile::main = std::make_shared<LevelProfile>();
-        Slot::all.clear();
         session = scene.CreateGameObject("Session")->AddComponent<SessionAssistant>();
         session->isPlaying = true;
         folder = scene.CreateGameObject("Slots");
@@ -117,7 +116,6 @@ struct BoardFixture : ::testing::Test {
     ~BoardFixture() override {
         Chip::onSoundShot = nullptr;
         Slot::onScoreBubble = nullptr;
-        LevelProfile::main.reset();
     }
 
     static engine::Vector3 CellPosition(int2 c) { return {c.x * kSpacing, c.y * kSpacing, 0}; }

@@ -35,7 +35,6 @@ struct ContentFixture : ::testing::Test {
             {"name": "Plain"} ]})",
                             "content.json", errors);
         EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
-        ContentAssistant::main.Reset();
         registry = scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
     }
     ~ContentFixture() override { Templates::Clear(); }

@@ -74,9 +74,6 @@ FieldFixture::FieldFixture() {
     engine::Templates::LoadText(TestTemplates(), "field_test.json", errors);
     EXPECT_FALSE(errors.hasErrors()) << errors.ToString();
 
-    Slot::all.clear();
-    Slot::folder.Reset();
-    ContentAssistant::main.Reset();
     scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
     session = scene.CreateGameObject("Session")->AddComponent<SessionAssistant>();
     session->chipInfos = {{"SimpleChip", "SimpleChip", true, ""},
@@ -88,9 +85,6 @@ FieldFixture::FieldFixture() {
 
 FieldFixture::~FieldFixture() {
     FieldAssistant::links = {};
-    LevelProfile::main.reset();
-    Slot::all.clear();
-    ContentAssistant::main.Reset();
     engine::Templates::Clear();
 }
 

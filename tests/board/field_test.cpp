@@ -471,5 +471,4 @@ TEST_F(FieldBuild, StartingALevelTakesALifeBuildsTheBoardAndStartsTheSession) {
 
     field->CloseIntro();
     EXPECT_FALSE(intro->activeSelf());
-    ProfileAssistant::main.Reset();
 }

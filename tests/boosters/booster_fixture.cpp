@@ -43,11 +43,9 @@ void LoadFingerKinds() {
 BoosterFixture::BoosterFixture() {
     Input::Reset();
     engine::Screen::SetSize(540, 960);
-    CPanel::uiAnimation = 0;
     engine::Preferences::OpenInMemory();
     engine::Preferences::DeleteAll();
     engine::Preferences::SetInt(UserProfileUtils::firstPassKey, 1);
-    BoosterButton::boosterSelectedId.clear();
 
     LoadFingerKinds();
     ContentAssistant::main->Initialize();
@@ -79,7 +77,6 @@ BoosterFixture::BoosterFixture() {
 BoosterFixture::~BoosterFixture() {
     Input::Reset();
     ControlAssistant::swap = [](Chip*, Side) {};
-    BoosterButton::boosterSelectedId.clear();
     engine::Preferences::DeleteAll();
 }
 

@@ -46,8 +46,6 @@ class BoosterScene : public ::testing::Test {
         Preferences::OpenInMemory();
         Preferences::DeleteAll();
         Preferences::SetInt(UserProfileUtils::firstPassKey, 1);
-        CPanel::uiAnimation = 0;
-        SUBoosterButton::bag.clear();
         ContentErrors errors;
         app::LoadGameContent(errors);
         EXPECT_TRUE(driver.LoadScene(1, errors)) << errors.ToString();
@@ -57,7 +55,6 @@ class BoosterScene : public ::testing::Test {
     ~BoosterScene() override {
         Log::SetEcho(true);
         Preferences::DeleteAll();
-        SUBoosterButton::bag.clear();
     }
 
     void Run(float seconds) { loop->Run(seconds); }

@@ -18,14 +18,12 @@ namespace {
 
 struct StartUp : BoosterFixture {
     StartUp() {
-        SUBoosterButton::bag.clear();
         for (const char* id : {"bombs", "rainbow", "ladybird"})
             profile()[id] = 2;
         LevelProfile::main->limitation = Limitation::Moves;
         LevelProfile::main->limit = 20;
         session->movesCount = 20;
     }
-    ~StartUp() override { SUBoosterButton::bag.clear(); }
 
     // A toggle of the level popup, with its look for both states.
     SUBoosterButton* MakeToggle(const std::string& item) {

@@ -49,7 +49,6 @@ struct Bombs : ContentBoard {
                           {{"CrossBomb", "LineBombHorizontal"}, "CrossMix"}};
         session->eventCount = 1;
     }
-    ~Bombs() override { AnimationAssistant::main.Reset(); }
 
     // A width × height board of plain chips without a match, every chip remembered by cell.
     void Board(int width, int height) {

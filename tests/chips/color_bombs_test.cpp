@@ -108,7 +108,6 @@ struct ColorBombs : ContentBoard {
                           mix("UltraColorBomb", "PartnerHeart", "UltraColorMix")};
         PartnerBomb::fired.clear();
     }
-    ~ColorBombs() override { FieldAssistant::main.Reset(); }
 
     // A board of width × height cells for a level of `colours` colours.
     void Board(int width, int height, int colours) {

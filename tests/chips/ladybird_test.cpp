@@ -74,11 +74,9 @@ struct Ladybirds : ContentBoard {
                               info("SimpleBomb", "LadybirdSeedBomb")};
         session->mixes = {{{"Ladybird", "Ladybird"}, "LadybirdsMix"},
                           {{"Ladybird", "SimpleBomb"}, "LadybirdsMix"}};
-        Ladybird::targetStack.clear();
         SeedBomb::went.clear();
         engine::Random::InitState(7);
     }
-    ~Ladybirds() override { Ladybird::targetStack.clear(); }
 
     // Takes the board away and starts an empty one, for a further case in the same test.
     void NewBoard() {

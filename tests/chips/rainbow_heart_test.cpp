@@ -67,7 +67,6 @@ struct Hearts : ContentBoard {
             if (heart && at == heart->transform()) heartPoints += points;
         };
     }
-    ~Hearts() override { FieldAssistant::main.Reset(); }
 
     // A board of plain chips whose colour is given by the column.
     void FullBoard(int width, int height) {

@@ -14,7 +14,6 @@ using Tamsel::Utils::int2;
 namespace {
 struct LevelRegistry : ::testing::Test {
     void SetUp() override { Level::all.clear(); }
-    void TearDown() override { Level::all.clear(); }
 };
 }  // namespace
 

@@ -42,16 +42,12 @@ struct LevelFixture : SessionFixture {
         pageListener = UIAssistant::onShowPage.AddListener(
             [this](const std::string& page) { pages.push_back(page); });
 
-        Level::all.clear();
         for (int n = 1; n <= 20; ++n)
             Level::Register(std::make_shared<LevelProfile>(), n);
         UseLevel(5);
     }
     ~LevelFixture() override {
-        SessionAssistant::links = {};
         UIAssistant::onShowPage.RemoveListener(pageListener);
-        CPanel::uiAnimation = 0;
-        Level::all.clear();
         engine::Preferences::DeleteAll();
     }
 

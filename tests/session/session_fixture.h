@@ -37,7 +37,6 @@ struct SessionFixture : BoardFixture {
 
     SessionFixture() {
         LoadSpecialTemplates();
-        ContentAssistant::main.Reset();
         scene.CreateGameObject("Content")->AddComponent<ContentAssistant>();
         field = scene.CreateGameObject("Field")->AddComponent<FieldAssistant>();
         session->combinations.clear();
@@ -54,8 +53,6 @@ struct SessionFixture : BoardFixture {
     }
     ~SessionFixture() override {
         SessionAssistant::onShowLosePopup = nullptr;
-        FieldAssistant::links = {};
-        ContentAssistant::main.Reset();
         SessionEvents::main().Clear();
         // The test kinds replaced the shipped templates; a later test that loads the game's
         // content must find the registry empty and load the real ones.
