@@ -450,6 +450,7 @@ std::vector<std::optional<std::string>> RunInProcesses(
         if (workers.empty()) continue;
 
         std::vector<pollfd> polls;
+        polls.reserve(workers.size());
         for (const Worker& worker : workers)
             polls.push_back({worker.fd, POLLIN, 0});
         if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
@@ -662,6 +663,7 @@ int LevelFileNumber() {
 std::vector<int> LevelsToPlay(const SimulateOptions& options, std::ostream& err) {
     if (options.all) {
         std::vector<int> numbers;
+        numbers.reserve(Level::all.size());
         for (const auto& [number, profile] : Level::all)
             numbers.push_back(number);
         if (numbers.empty()) err << "dewdrop simulate: no level is shipped\n";
