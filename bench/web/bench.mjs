@@ -46,6 +46,14 @@ try {
   let s = await waitFor(page, (x) => x.playing, 30000);
   if (!s.playing) throw new Error('the 12 x 12 level did not start: ' + JSON.stringify(s));
   await new Promise((r) => setTimeout(r, 2500));
+  // The game's own share of each frame: the time its loop takes (update and the painter's
+  // draw calls), apart from what the browser and its GPU process do around it.
+  await page.evaluate(() => {
+    window.loopMs = [];
+    let began = 0;
+    Module.preMainLoop = () => { began = performance.now(); };
+    Module.postMainLoop = () => { window.loopMs.push(performance.now() - began); };
+  });
   const end = Date.now() + minutes * 60000;
   let frames = 0, seconds = 0, swaps = 0;
   while (Date.now() < end) {
@@ -81,6 +89,11 @@ try {
     }
   }
   console.log(`     ${swaps} swaps in ${minutes} min`);
+  const loop = (await page.evaluate(() => window.loopMs)).sort((a, b) => a - b);
+  const at = (q) => loop.length ? loop[Math.min(loop.length - 1, Math.floor(q * loop.length))] : 0;
+  console.log(`     the game's loop per frame: median ${at(0.5).toFixed(2)} ms, 95th percentile ${at(0.95).toFixed(2)} ms, ` +
+    `slowest ${at(1).toFixed(2)} ms (${loop.length} frames; a frame at 60 fps has 16.7 ms)`);
+  console.log(`     machine load: ${os.loadavg().map((x) => x.toFixed(2)).join(' ')} (1, 5, 15 min), ${os.cpus().length} cores`);
   budget('frames per second in cascades on the 12 x 12 level', seconds ? frames / seconds : 0, 'fps', 55, false);
   const memory = await page.evaluate(() =>
     (performance.memory ? performance.memory.usedJSHeapSize : 0) + window.Module.HEAPU8.length);

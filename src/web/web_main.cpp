@@ -120,8 +120,8 @@ int g_sceneIndex = 0;
 
 extern "C" {
 
-// {page, level, movesCount, timeLeft, score, stars, seeds, lives, best}: what the player sees;
-// best[n] is the best score of level n (0: not won yet).
+// {page, level, movesCount, timeLeft, score, stars, seeds, lives, best, mapZoom}: what the
+// player sees; best[n] is the best score of level n (0: not won yet).
 EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
     nlohmann::json j;
     j["page"] = UIAssistant::main   ? UIAssistant::main->GetCurrentPage()
@@ -146,6 +146,9 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
             if (int score = profile->GetScore(number); score > 0)
                 best[std::to_string(number)] = score;
     j["best"] = best;
+    // How far the map is zoomed: its camera's half-height in world units (smaller is closer).
+    engine::Camera* mapCamera = LevelMap::main ? LevelMap::main->mapCamera.get() : nullptr;
+    j["mapZoom"] = mapCamera ? mapCamera->orthographicSize : 0.0f;
     g_json = j.dump();
     return g_json.c_str();
 }
