@@ -2,7 +2,9 @@
 // the software GPU: the download (wasm + js + data, raw and gzip), the time from
 // navigation to the first drawn page, frames per second while a greedy driver plays the
 // 12 x 12 level (level 24: cascades), and the page's JS heap + wasm memory after that play.
+// The game's own share of a frame and the machine's load are printed beside the rate.
 //   node bench/web/bench.mjs [--minutes M]   (default 5)
+//   DEWDROP_BENCH_QUERY='&renderer=gpu' adds to the level's address (here: WebGL forced)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -34,7 +36,7 @@ budget('download, gzip', gz / 1e6, 'MB', 4);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dewdrop-bench-'));
 const server = await serve();
 const browser = await launch(profile);
-const level = server.url + '?level=24';
+const level = server.url + '?level=24' + (process.env.DEWDROP_BENCH_QUERY || '');
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960 });
@@ -42,6 +44,7 @@ try {
   await page.evaluate(() => window.dewdrop.ready);
   const first = await page.evaluate(() => window.dewdrop.firstFrameMs);
   budget('first drawn page after navigation', first / 1000, 's', 3);
+  console.log(`     renderer: ${await page.evaluate(() => window.dewdrop.renderer)} (?renderer=gpu|software in DEWDROP_BENCH_QUERY chooses)`);
 
   let s = await waitFor(page, (x) => x.playing, 30000);
   if (!s.playing) throw new Error('the 12 x 12 level did not start: ' + JSON.stringify(s));

@@ -96,6 +96,11 @@ EM_JS(int, AskedLevel, (), {
     return n > 0 && n < 100000 ? n : 0;
 });
 
+// Whether the window draws with SDL's software renderer into a 2D canvas rather than
+// through WebGL: the page chooses (web/page.js), as the desktop does, the software painter
+// where the browser's WebGL is itself drawn by the processor.
+EM_JS(int, AskedSoftware, (), { return Module.renderer === 'software' ? 1 : 0; });
+
 // Whether the page is on a touch screen (a phone or a tablet): a coarse pointer.
 EM_JS(int, TouchScreen, (),
       { return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; });
@@ -219,9 +224,10 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_targets_json() {
 
 EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     using namespace engine;
-    // The window draws through WebGL; the page says so plainly where there is none.
+    // The window draws through WebGL, or in software where WebGL is only a software
+    // rasteriser; the page says so plainly where there is no WebGL.
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
-    setenv("DEWDROP_RENDERER", "gpu", 1);
+    setenv("DEWDROP_RENDERER", AskedSoftware() ? "software" : "gpu", 1);
     Preferences::SetSavedHook(FlushSaves);
     Platform::Install(std::make_unique<WebDevice>(TouchScreen() != 0));
     app::UseGameScenes();
