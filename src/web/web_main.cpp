@@ -99,7 +99,7 @@ EM_JS(int, AskedLevel, (), {
 // Whether the window draws with SDL's software renderer into a 2D canvas rather than
 // through WebGL: the page chooses (web/page.js), as the desktop does, the software painter
 // where the browser's WebGL is itself drawn by the processor.
-EM_JS(int, AskedSoftware, (), { return Module.renderer == = 'software' ? 1 : 0; });
+EM_JS(int, AskedSoftware, (), { return Module.renderer == 'software' ? 1 : 0; });
 
 // Whether the page is on a touch screen (a phone or a tablet): a coarse pointer.
 EM_JS(int, TouchScreen, (),
