@@ -6,6 +6,7 @@
 //   dewdrop.moves()        the board's possible swaps with their cells in CSS pixels
 //   dewdrop.targets()      the buttons a player can press now, with their centres
 //   dewdrop.firstFrameMs   milliseconds from navigation to the first page drawn
+//   dewdrop.renderer       'gpu' (WebGL) or 'software' (the game's painter into a 2D canvas)
 (function () {
   'use strict';
   var cover = document.getElementById('cover');
@@ -19,10 +20,21 @@
     cover.style.display = 'flex';
   }
 
+  // Whether the browser has WebGL, and whether its WebGL is drawn by the processor (a
+  // software rasteriser, as on a machine without a graphics card): then the game's own
+  // software painter, which keeps the still parts of the screen, costs less per frame.
+  var softwareGL = false;
   function hasWebGL() {
     try {
       var c = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (c.getContext('webgl2') || c.getContext('webgl')));
+      var gl = window.WebGLRenderingContext && (c.getContext('webgl2') || c.getContext('webgl'));
+      if (!gl) return false;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+      softwareGL = /swiftshader|llvmpipe|softpipe|software/i.test(name);
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
     } catch (e) {
       return false;
     }
@@ -50,7 +62,8 @@
         return t;
       });
     },
-    saves: function () { return Module.flushCount || 0; }
+    saves: function () { return Module.flushCount || 0; },
+    renderer: null
   };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -80,8 +93,11 @@
   window.addEventListener('popstate', function () { pressEscape(); history.pushState({ dewdrop: true }, ''); });
 
   var started = false;
+  // ?renderer=gpu or ?renderer=software in the address overrides the choice.
+  var asked = new URLSearchParams(window.location.search).get('renderer');
   window.Module = {
     canvas: canvas,
+    renderer: asked === 'gpu' || asked === 'software' ? asked : (softwareGL ? 'software' : 'gpu'),
     // Download progress: "Downloading data... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(\.\d+)?)\/(\d+)\)/.exec(text || '');
@@ -90,6 +106,7 @@
     monitorRunDependencies: function (left) { if (left === 0) fill.style.width = '100%'; },
     onGameStart: function () {
       started = true;
+      api.renderer = Module.renderer;
       // The window takes the page's size and follows it from now on.
       window.dispatchEvent(new Event('resize'));
       waitForFirstPage();

@@ -1,7 +1,8 @@
 // The sprite library of the browser build. The browser has no SVG renderer, so the
 // desktop build's renderer drew every sprite into PNG atlas pages at build time
 // (tools/web/atlas.cpp) with the sprite index's values beside them; this reads those and
-// cuts a sprite's picture out of its page, resampled to the asked size.
+// cuts a sprite's picture out of its page, resampled to the asked size. A page is PNG, or
+// JPEG when it holds only opaque pictures (the index's pageFiles says which).
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -28,6 +29,7 @@ struct Entry {
 struct State {
     std::map<std::string, Entry> entries;
     std::map<int, std::shared_ptr<SpriteImage>> pages;  // decoded on first use
+    std::vector<std::string> pageFiles;                 // page-N.png or page-N.jpg
     fs::path atlasDir;
     ContentErrors errors{"sprites"};
     std::map<std::string, std::weak_ptr<const SpriteImage>> memory;
@@ -49,7 +51,10 @@ const SpriteImage* Page(State& s, int n) {
     auto it = s.pages.find(n);
     if (it != s.pages.end()) return it->second.get();
     auto& slot = s.pages[n];
-    if (auto image = LoadImageFile(s.atlasDir / ("page-" + std::to_string(n) + ".png")))
+    const std::string file = n >= 0 && n < static_cast<int>(s.pageFiles.size())
+                                 ? s.pageFiles[n]
+                                 : "page-" + std::to_string(n) + ".png";
+    if (auto image = LoadImageFile(s.atlasDir / file))
         slot = std::make_shared<SpriteImage>(std::move(*image));
     else
         Log::Warning("sprites: atlas page " + std::to_string(n) + " cannot be read");
@@ -61,6 +66,7 @@ void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead) {
     State& s = state();
     s.entries.clear();
     s.pages.clear();
+    s.pageFiles.clear();
     s.errors = ContentErrors("sprites");
     s.memory.clear();
     s.warm.clear();
@@ -76,6 +82,9 @@ void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead) {
     }
     try {
         json index = json::parse(*text);
+        // The staged atlas names each page's file: opaque pages are JPEG.
+        if (auto files = index.find("pageFiles"); files != index.end())
+            s.pageFiles = files->get<std::vector<std::string>>();
         for (auto& [name, j] : index.at("sprites").items()) {
             Entry e;
             e.info.name = name;

@@ -96,6 +96,11 @@ EM_JS(int, AskedLevel, (), {
     return n > 0 && n < 100000 ? n : 0;
 });
 
+// Whether the window draws with SDL's software renderer into a 2D canvas rather than
+// through WebGL: the page chooses (web/page.js), as the desktop does, the software painter
+// where the browser's WebGL is itself drawn by the processor.
+EM_JS(int, AskedSoftware, (), { return Module.renderer == 'software' ? 1 : 0; });
+
 // Whether the page is on a touch screen (a phone or a tablet): a coarse pointer.
 EM_JS(int, TouchScreen, (),
       { return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; });
@@ -120,8 +125,8 @@ int g_sceneIndex = 0;
 
 extern "C" {
 
-// {page, level, movesCount, timeLeft, score, stars, seeds, lives, best}: what the player sees;
-// best[n] is the best score of level n (0: not won yet).
+// {page, level, movesCount, timeLeft, score, stars, seeds, lives, best, mapZoom}: what the
+// player sees; best[n] is the best score of level n (0: not won yet).
 EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
     nlohmann::json j;
     j["page"] = UIAssistant::main   ? UIAssistant::main->GetCurrentPage()
@@ -146,6 +151,9 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_state_json() {
             if (int score = profile->GetScore(number); score > 0)
                 best[std::to_string(number)] = score;
     j["best"] = best;
+    // How far the map is zoomed: its camera's half-height in world units (smaller is closer).
+    engine::Camera* mapCamera = LevelMap::main ? LevelMap::main->mapCamera.get() : nullptr;
+    j["mapZoom"] = mapCamera ? mapCamera->orthographicSize : 0.0f;
     g_json = j.dump();
     return g_json.c_str();
 }
@@ -216,9 +224,10 @@ EMSCRIPTEN_KEEPALIVE const char* dewdrop_targets_json() {
 
 EMSCRIPTEN_KEEPALIVE void dewdrop_start() {
     using namespace engine;
-    // The window draws through WebGL; the page says so plainly where there is none.
+    // The window draws through WebGL, or in software where WebGL is only a software
+    // rasteriser; the page says so plainly where there is no WebGL.
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
-    setenv("DEWDROP_RENDERER", "gpu", 1);
+    setenv("DEWDROP_RENDERER", AskedSoftware() ? "software" : "gpu", 1);
     Preferences::SetSavedHook(FlushSaves);
     Platform::Install(std::make_unique<WebDevice>(TouchScreen() != 0));
     app::UseGameScenes();

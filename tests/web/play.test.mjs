@@ -2,7 +2,9 @@
 // On a phone-sized touch page a new player passes the consent screen, opens level 1 from
 // the map, swaps a matching pair by touch (a move is spent, the score rises), plays the
 // level to its end as the greedy bot does, reloads the page and finds the level won on the
-// map; then a desktop page opened on level 2 swaps a pair by mouse.
+// map, where two fingers zoom it; then a desktop page opened on level 2 swaps a pair by
+// mouse, and turned to landscape shows the map and a level. Last, a store damaged in two
+// ways starts a new player with a warning rather than a blank page.
 // Screenshots of each stage go to build/web-test/ (DEWDROP_WEB_SHOTS overrides).
 //   node tests/web/play.test.mjs [--keep-open]
 import { spawn } from 'node:child_process';
@@ -108,6 +110,113 @@ async function swipeByMouse(page, from, to) {
   await page.mouse.move(to[0], to[1], { steps: 6 });
   await sleep(20);
   await page.mouse.up();
+}
+
+// Two fingers down around `centre`, `from` pixels apart, moved in steps to `to` apart, and
+// lifted; the map's zoom before and after.
+async function pinch(page, centre, from, to) {
+  const cdp = await page.target().createCDPSession();
+  const points = (gap) => [
+    { x: centre[0], y: centre[1] - gap / 2, id: 1 },
+    { x: centre[0], y: centre[1] + gap / 2, id: 2 },
+  ];
+  const before = (await state(page)).mapZoom;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(from) });
+  const steps = 12;
+  for (let i = 1; i <= steps; i++) {
+    await sleep(30);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(from + (to - from) * i / steps) });
+  }
+  await sleep(30);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await sleep(300);
+  await cdp.detach();
+  return { before, after: (await state(page)).mapZoom };
+}
+
+// Ways a browser's store can be found damaged, each made on the page's origin while the
+// game is not running: every saved file's bytes turned to noise (the game's own store
+// then finds its file and its copies unreadable), and a database the file layer cannot
+// open at all (a newer version of it than it knows).
+const damages = [
+  {
+    name: 'the saved files are noise',
+    warning: /damaged/,
+    damage: () => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/save');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction('FILE_DATA', 'readwrite');
+        const files = tx.objectStore('FILE_DATA');
+        let damaged = 0;
+        files.openCursor().onsuccess = (e) => {
+          const cursor = e.target.result;
+          if (!cursor) return;
+          const entry = cursor.value;
+          if (entry.contents && entry.contents.length) {
+            const noise = new Uint8Array(entry.contents.length);
+            for (let i = 0; i < noise.length; i++) noise[i] = (i * 131 + 7) & 255;
+            entry.contents = noise;
+            cursor.update(entry);
+            damaged++;
+          }
+          cursor.continue();
+        };
+        tx.oncomplete = () => { db.close(); resolve(damaged); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }),
+  },
+  {
+    name: 'the database cannot be opened',
+    warning: /cannot be read, a new player starts/,
+    damage: () => new Promise((resolve, reject) => {
+      const gone = indexedDB.deleteDatabase('/save');
+      gone.onerror = () => reject(gone.error);
+      gone.onsuccess = () => {
+        const open = indexedDB.open('/save', 1000);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => { open.result.close(); resolve(1); };
+      };
+    }),
+  },
+];
+
+// A player who has answered the consent and whose store then turns out damaged starts as
+// a new player, with a warning in the console, on the consent screen rather than a blank page.
+async function damagedStore(browser, url, damage) {
+  const context = await browser.createBrowserContext();
+  const log = [];
+  try {
+    let page = await context.newPage();
+    await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    page.on('console', (m) => log.push(m.text()));
+    page.on('pageerror', (e) => log.push('page error: ' + e.message));
+    await page.goto(url);
+    await page.evaluate(() => window.dewdrop.ready);
+    const yes = await target(page, (t) => /yes/i.test(t.name) || /agree|accept/i.test(t.name));
+    if (yes) await tap(page, yes);
+    await waitFor(page, (x) => x.page && x.page !== 'Consent');
+    await page.waitForFunction(() => window.dewdrop.saves() > 0 && !window.Module.flushing, { timeout: 10000 });
+    // The game leaves; its origin's store is damaged while nothing runs on it.
+    await page.goto(url + 'nothing-here');
+    const damaged = await page.evaluate(damage.damage);
+    log.length = 0;
+    await page.goto(url);
+    const ready = await page.evaluate(() => window.dewdrop.ready.then(() => true, () => false));
+    const s = await waitFor(page, (x) => x.page === 'Consent', 10000);
+    const cover = await page.evaluate(() => getComputedStyle(document.getElementById('cover')).display);
+    await page.screenshot({ path: path.join(shots, `9-damaged-${damages.indexOf(damage) + 1}.png`) });
+    const warned = log.find((l) => damage.warning.test(l));
+    check(damaged > 0 && ready && cover === 'none' && s.page === 'Consent' && !!warned,
+      `${damage.name}: a new player starts on the consent screen with a warning ` +
+      `(${damaged} damaged, page ${s.page}, cover ${cover}, warning: ${warned || 'none'})`);
+    const errors = log.filter((l) => /page error|abort|exception/i.test(l));
+    check(errors.length === 0, `${damage.name}: the page logged no errors` + (errors.length ? ': ' + errors.join(' | ') : ''));
+  } finally {
+    await context.close();
+  }
 }
 
 // Waits for the board to take a move, then returns the one the greedy bot would play.
@@ -222,6 +331,16 @@ async function main() {
       await sleep(1000);
     }
     check(!!level2, 'the map shows level 2');
+
+    // Two fingers moving apart on the map zoom it in; moving together, out again.
+    const zoomed = await pinch(page, [270, 480], 60, 200);
+    check(zoomed.after > 0 && zoomed.after < zoomed.before,
+      `spreading two fingers zooms the map in (camera ${zoomed.before.toFixed(2)} → ${zoomed.after.toFixed(2)})`);
+    await page.screenshot({ path: path.join(shots, '6-map-pinched.png') });
+    const unzoomed = await pinch(page, [270, 480], 200, 60);
+    check(unzoomed.after > unzoomed.before,
+      `closing two fingers zooms it out (camera ${unzoomed.before.toFixed(2)} → ${unzoomed.after.toFixed(2)})`);
+    level2 = await target(page, (t) => t.name === 'Level' && t.level === 2);
     if (level2) await tap(page, level2);
     await sleep(1500);
     await page.screenshot({ path: path.join(shots, '7-level-popup.png') });
@@ -251,6 +370,37 @@ async function main() {
         `a swipe by mouse spends one move (${before.movesCount} → ${after.movesCount}) and scores (${before.score} → ${after.score})`);
     }
     await desk.screenshot({ path: path.join(shots, '8-desktop-mouse.png') });
+
+    // Turned to landscape, the page fills the wider window: the map, then a level from it.
+    await desk.setViewport({ width: 960, height: 540 });
+    await desk.goto(server.url);
+    await desk.evaluate(() => window.dewdrop.ready);
+    s = await waitFor(desk, (x) => x.page === 'LevelList');
+    const canvas = await desk.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    await sleep(1500);
+    await desk.screenshot({ path: path.join(shots, '8-landscape-map.png') });
+    check(s.page === 'LevelList' && canvas[0] >= 959 && canvas[1] === 540,
+      `in landscape the map fills the page (page ${s.page}, canvas ${canvas[0]} x ${canvas[1]})`);
+    const wide = await target(desk, (t) => t.name === 'Level' && t.level === 2);
+    if (wide) await desk.mouse.click(wide[0], wide[1]);
+    // The popup's Play, pressed again while the popup is still opening.
+    for (const until = Date.now() + 20000; Date.now() < until;) {
+      await sleep(1000);
+      s = await state(desk);
+      if (s.playing) break;
+      const widePlay = await target(desk, (t) => /play|start/i.test(t.name), 1000);
+      if (widePlay) await desk.mouse.click(widePlay[0], widePlay[1]);
+    }
+    s = await waitFor(desk, (x) => x.playing && x.level === 2);
+    await sleep(2500);
+    await desk.screenshot({ path: path.join(shots, '8-landscape-level.png') });
+    const wideMoves = (await nextMove(desk)) ? await desk.evaluate(() => window.dewdrop.moves()) : [];
+    const inside = (p) => p[0] >= 0 && p[0] <= 960 && p[1] >= 0 && p[1] <= 540;
+    check(s.playing && s.level === 2 && wideMoves.length > 0 && wideMoves.every((m) => inside(m.from) && inside(m.to)),
+      `in landscape level 2 opens from the map with its board on the page (level ${s.level}, ${wideMoves.length} moves)`);
+    await desk.close();
+
+    for (const damage of damages) await damagedStore(browser, server.url, damage);
   } catch (e) {
     check(false, 'the run ended early: ' + (e && e.stack || e));
   } finally {

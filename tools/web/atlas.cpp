@@ -78,20 +78,24 @@ int main(int argc, char** argv) {
     nlohmann::json index = nlohmann::json::object();
     index["pages"] = page + 1;
     for (int n = 0; n <= page; ++n) {
-        // A page is only as tall as its lowest picture.
-        int height = 1;
+        // A page is only as wide and as tall as its pictures reach: a picture taller than
+        // half a page stands alone on one, and the page's memory in the browser is its area.
+        int width = 1, height = 1;
         for (const Placed& p : all)
-            if (p.page == n) height = std::max(height, p.y + p.image->height + kPad);
+            if (p.page == n) {
+                width = std::max(width, p.x + p.image->width + kPad);
+                height = std::max(height, p.y + p.image->height + kPad);
+            }
         SpriteImage sheet;
-        sheet.width = kPage;
+        sheet.width = width;
         sheet.height = height;
-        sheet.rgba.assign(static_cast<size_t>(kPage) * height * 4, 0);
+        sheet.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
         for (const Placed& p : all) {
             if (p.page != n) continue;
             for (int row = 0; row < p.image->height; ++row)
                 std::copy_n(&p.image->rgba[static_cast<size_t>(row) * p.image->width * 4],
                             p.image->width * 4,
-                            &sheet.rgba[(static_cast<size_t>(p.y + row) * kPage + p.x) * 4]);
+                            &sheet.rgba[(static_cast<size_t>(p.y + row) * width + p.x) * 4]);
         }
         std::string error;
         if (!engine::SavePng(sheet, out / ("page-" + std::to_string(n) + ".png"), &error)) {

@@ -3,9 +3,9 @@
 # dewdrop.data (the content, the sprite atlases and the fonts). Included by CMakeLists.txt
 # when the toolchain is emscripten; tools/web/build drives it.
 set(DEWDROP_WEB_DEPS "" CACHE PATH "Prefix of the libraries built for the web (tools/web/deps)")
-set(DEWDROP_WEB_ATLAS "" CACHE PATH "Folder with the sprite atlases (tools/web/build makes it)")
-if(NOT DEWDROP_WEB_DEPS)
-  message(FATAL_ERROR "DEWDROP_WEB_DEPS is not set: run tools/web/build")
+set(DEWDROP_WEB_CONTENT "" CACHE PATH "The staged data package: assets, atlas, fonts (tools/web/content.py)")
+if(NOT DEWDROP_WEB_DEPS OR NOT DEWDROP_WEB_CONTENT)
+  message(FATAL_ERROR "DEWDROP_WEB_DEPS or DEWDROP_WEB_CONTENT is not set: run tools/web/build")
 endif()
 
 # Header-only libraries come from the Debian packages the desktop build uses; only their
@@ -56,11 +56,11 @@ set(web_link
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
-  # The content without its SVG sprites (the atlases stand for them) and its notes.
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
-  "SHELL:--exclude-file *.svg" "SHELL:--exclude-file *.md"
-  "SHELL:--preload-file ${DEWDROP_WEB_ATLAS}@/game/atlas"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+  # The staged content (tools/web/content.py); the fonts where the text engine looks.
+  "SHELL:--preload-file ${DEWDROP_WEB_CONTENT}/assets@/game/assets"
+  "SHELL:--preload-file ${DEWDROP_WEB_CONTENT}/atlas@/game/atlas"
+  "SHELL:--preload-file ${DEWDROP_WEB_CONTENT}/fonts/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${DEWDROP_WEB_CONTENT}/fonts/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
 target_link_options(dewdrop PRIVATE ${web_link})
-set_target_properties(dewdrop PROPERTIES SUFFIX ".js")
+# The data package is made at link time: a change of content links again.
+set_target_properties(dewdrop PROPERTIES SUFFIX ".js" LINK_DEPENDS ${DEWDROP_WEB_CONTENT}/.stamp)
