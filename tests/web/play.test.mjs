@@ -219,11 +219,13 @@ async function damagedStore(browser, url, damage) {
   }
 }
 
-// Waits for the board to take a move, then returns the one the greedy bot would play.
-async function nextMove(page, ms = 15000) {
+// Waits for the board to take a move, then returns the one the greedy bot would play: the
+// swap of highest potential among all the board offers (a mix of two special chips makes no
+// match but scores most), or only among those that make a match.
+async function nextMove(page, ms = 15000, { matchingOnly = true } = {}) {
   const end = Date.now() + ms;
   do {
-    const moves = (await page.evaluate(() => window.dewdrop.moves())).filter((m) => m.matches);
+    const moves = (await page.evaluate(() => window.dewdrop.moves())).filter((m) => m.matches || !matchingOnly);
     if (moves.length) return moves.reduce((a, b) => (b.potencial > a.potencial ? b : a));
     const s = await state(page);
     if (!s.playing) return null;
@@ -274,13 +276,15 @@ async function main() {
     while (Date.now() - started < 240000) {
       s = await state(page);
       if (!s.playing || s.page !== 'Field' || s.movesCount === 0) break;
-      const move = await nextMove(page, 5000);
+      const move = await nextMove(page, 5000, { matchingOnly: false });
       if (!move) {
         continue;
       }
       await swipeByTouch(page, move.from, move.to);
       swipes++;
-      await sleep(300);
+      // The next move is looked for once this one is spent (or refused), not after a fixed
+      // pause: on a loaded machine a swipe may take longer than a pause to be played.
+      await waitFor(page, (x) => x.movesCount < s.movesCount || !x.playing || x.page !== 'Field', 3000);
     }
     // After the last move: the level's end pages (the first level ends with a spin of the
     // wheel, then the win); the player presses what each offers until the win is recorded.
