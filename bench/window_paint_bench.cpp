@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -61,6 +63,12 @@ void BM_WindowPaint(benchmark::State& state) {
             game->Step();
     engine::SceneRenderer::BuildDrawList(scene, list, w, h);
     canvas.Paint(list, true);  // the sprites are made at this size first: start-up work
+    // DEWDROP_FRAME_HASHES=FILE: one line per frame with a hash of its pixels, so that two
+    // builds of the painter can be compared frame for frame.
+    std::FILE* hashes = nullptr;
+    if (const char* path = std::getenv("DEWDROP_FRAME_HASHES")) hashes = std::fopen(path, "a");
+    if (hashes)
+        std::fprintf(hashes, "# %d x %d, cascades %d, changes %d\n", w, h, cascades, onlyChanges);
     int64_t mismatches = 0, painted = 0;
     double buildSeconds = 0;
     double area = 0;
@@ -79,6 +87,13 @@ void BM_WindowPaint(benchmark::State& state) {
         if (std::memcmp(canvas.pixels(), whole.pixels(), canvas.bytes()) != 0) {
             ++mismatches;
         }
+        if (hashes) {
+            uint64_t hash = 1469598103934665603ull;
+            const uint8_t* p = canvas.pixels();
+            for (size_t i = 0; i < canvas.bytes(); ++i)
+                hash = (hash ^ p[i]) * 1099511628211ull;
+            std::fprintf(hashes, "%016llx\n", static_cast<unsigned long long>(hash));
+        }
         if (drew) {
             ++painted;
             for (const auto& box : canvas.Painted())
@@ -86,6 +101,7 @@ void BM_WindowPaint(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    if (hashes) std::fclose(hashes);
     engine::Animation::Rest(false);
     engine::Screen::SetSize(720, 1280);
     state.counters["mismatched_frames"] = static_cast<double>(mismatches);

@@ -44,18 +44,21 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     object->sceneIndex_ = objects_.size();
     object->creationId_ = nextCreationId_++;
     objects_.push_back(object);
+    rootsValid_ = false;
     if (parent) object->transform()->SetParent(parent, false);
     return object;
 }
 
 std::vector<GameObject*> Scene::roots() const {
-    std::vector<GameObject*> out;
+    if (rootsValid_) return roots_;
+    roots_.clear();
     for (GameObject* o : objects_)
-        if (!o->transform()->parent() && !o->destroying_) out.push_back(o);
-    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+        if (!o->transform()->parent() && !o->destroying_) roots_.push_back(o);
+    std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) {
         return a->creationId_ < b->creationId_;
     });
-    return out;
+    rootsValid_ = true;
+    return roots_;
 }
 
 namespace {
@@ -188,6 +191,7 @@ void Scene::DestroyNow(GameObject* object) {
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
     std::pmr::vector<GameObject*> subtree(&arena);
     subtree.push_back(object);
+    rootsValid_ = false;
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroying_ = true;
         for (Transform* child : subtree[i]->transform()->children())
@@ -210,6 +214,7 @@ void Scene::DestroyNow(GameObject* object) {
     }
     object->transform()->Detach();
     objectsDestroyed_ += subtree.size();
+    rootsValid_ = false;
     for (GameObject* o : subtree) {
         o->MarkDead();
         GameObject* last = objects_.back();

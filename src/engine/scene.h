@@ -47,7 +47,11 @@ class Scene {
     // An active object by name, or by path from a root ("Canvas/Pages/Field").
     GameObject* Find(std::string_view nameOrPath) const;
     const std::vector<GameObject*>& objects() const { return objects_; }
+    // The top-level objects in creation order. Kept from call to call until an object is
+    // made, goes or changes parent (the drawing asks for it every frame).
     std::vector<GameObject*> roots() const;
+    // Called when an object is made, goes or is moved under another.
+    void RootsChanged() { rootsValid_ = false; }
 
     // Components of that type on active objects, in creation order.
     template <typename T>
@@ -159,7 +163,9 @@ class Scene {
     void RunDestructions();
     void CompactComponents();
 
-    std::vector<GameObject*> objects_;    // every live object, owned (deleted here)
+    std::vector<GameObject*> objects_;        // every live object, owned (deleted here)
+    mutable std::vector<GameObject*> roots_;  // the top-level objects, while rootsValid_
+    mutable bool rootsValid_ = false;
     std::vector<Component*> components_;  // creation order; null where destroyed
     // Per entry of components_: whether it may still want Update, LateUpdate (both from its
     // start on) and Start (from its creation, and again whenever it is enabled).

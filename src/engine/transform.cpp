@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -38,6 +39,7 @@ Transform* Transform::root() {
 void Transform::Detach() {
     if (!parent_) return;
     TreeChanged();
+    if (Scene* scene = gameObject_->scene()) scene->RootsChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
@@ -52,6 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     TreeChanged();
+    if (Scene* scene = gameObject_->scene()) scene->RootsChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -180,6 +180,37 @@ TEST_F(RenderTest, DrawablesSortByLayerThenOrderThenHierarchy) {
     EXPECT_EQ(DrawOrder(), expected);
 }
 
+// What the drawing keeps from frame to frame (each renderer's layer position, the list of
+// top-level objects) follows every change made between two frames.
+TEST_F(RenderTest, DrawOrderFollowsChangesBetweenFrames) {
+    MakeCamera({0, 0, -10}, 5);
+    auto* a = MakeSprite("a", {0, 0, 0}, "Background");
+    auto* b = MakeSprite("b", {0, 0, 0}, "Default");
+    auto* c = MakeSprite("c", {0, 0, 0}, "Chips");
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{a, b, c}));
+
+    // Another layer name, then another list of layers.
+    a->sortingLayerName = "Chips";
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{b, a, c}));
+    SortingLayers::Set({"Chips", "Default", "Background", "UI"});
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{a, c, b}));
+    SortingLayers::Set({"Background", "Default", "Chips", "UI"});
+
+    // Top-level objects that change: one moved under another and out again (hierarchy
+    // order follows), one destroyed, one made.
+    a->sortingLayerName = "Default";
+    c->sortingLayerName = "Default";
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{a, b, c}));
+    a->transform()->SetParent(c->transform());
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{b, c, a}));
+    a->transform()->SetParent(nullptr);
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{a, b, c}));
+    DestroyImmediate(b->gameObject());
+    auto* d = MakeSprite("d", {0, 0, 0}, "Default");
+    EXPECT_EQ(DrawOrder(), (std::vector<const void*>{a, c, d}));
+    EXPECT_EQ(scene.roots().size(), 3u + 1u);  // the camera too
+}
+
 TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
     // Blue background, a red square in the middle, a half-transparent white square over
     // its right half, and a green overlay bar across the top 96 pixels.

@@ -1,6 +1,7 @@
 #include "engine/render/layers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@ struct LayerTables {
 };
 
 std::mutex g_mutex;
+std::atomic<uint64_t> g_generation{0};
 
 LayerTables& Tables() {
     static LayerTables tables;
@@ -64,6 +66,11 @@ void SortingLayers::Load() {
     std::lock_guard lock(g_mutex);
     Tables().loaded = false;
     LoadLocked();
+    ++g_generation;
+}
+
+uint64_t SortingLayers::generation() {
+    return g_generation.load(std::memory_order_acquire);
 }
 
 const std::vector<std::string>& SortingLayers::names() {
@@ -82,6 +89,7 @@ void SortingLayers::Set(std::vector<std::string> names) {
     std::lock_guard lock(g_mutex);
     LoadLocked();
     Tables().sorting = std::move(names);
+    ++g_generation;
 }
 
 int LayerMask::NameToLayer(const std::string& name) {

@@ -5,6 +5,7 @@
 // after the built-in "Default", "UI" and "Map".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,28 @@ class SortingLayers {
     static void Set(std::vector<std::string> names);
     // Reads project.json from the resources folder; called on first use.
     static void Load();
+    // Moves whenever the list is replaced or read again.
+    static uint64_t generation();
+};
+
+// A sorting layer's position as a renderer or canvas keeps it: looked up again only when
+// its name or the list changes, not for every frame drawn.
+class SortingLayerId {
+  public:
+    int Of(const std::string& name) const {
+        const uint64_t generation = SortingLayers::generation();
+        if (generation != generation_ || name != name_) {
+            id_ = SortingLayers::IndexOf(name);
+            name_ = name;
+            generation_ = generation;
+        }
+        return id_;
+    }
+
+  private:
+    mutable std::string name_;
+    mutable int id_ = 0;
+    mutable uint64_t generation_ = ~uint64_t{0};
 };
 
 class LayerMask {

@@ -37,7 +37,7 @@ bool Renderer::SetAnimatedSprite(const std::string& sprite) {
 }
 
 int Renderer::sortingLayerID() const {
-    return SortingLayers::IndexOf(sortingLayerName);
+    return sortingLayerId_.Of(sortingLayerName);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/layers.h"
 
 namespace engine {
 
@@ -34,6 +35,8 @@ class Renderer : public Component, public IAnimatable {
     // The colour and the sprite name clips animate; null when the renderer has none.
     virtual Color* animatedColor() { return nullptr; }
     virtual std::string* animatedSprite() { return nullptr; }
+
+    SortingLayerId sortingLayerId_;
 
     template <typename V>
     void RendererFields(V& v) {

@@ -74,6 +74,15 @@ struct Sortable {
     bool operator<(const Sortable& o) const {
         return std::tie(layer, order, hierarchy) < std::tie(o.layer, o.order, o.hierarchy);
     }
+    bool operator==(const Sortable&) const = default;
+};
+
+// Each camera's things to draw as the last frame listed them, and in the order it drew
+// them: while a camera's list is the same as the last frame's (nearly every frame, even
+// while the hint flashes), so is its order, and the sort is left out.
+struct DrawOrderMemo {
+    explicit DrawOrderMemo(Scene&) {}
+    std::vector<std::vector<Sortable>> listed, sorted;
 };
 
 std::vector<Canvas*> RootCanvases(Scene& scene) {
@@ -148,7 +157,13 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
         return false;
     });
 
-    for (Camera* cam : cameras) {
+    DrawOrderMemo& memo = scene.Extension<DrawOrderMemo>();
+    if (memo.listed.size() < cameras.size()) {
+        memo.listed.resize(cameras.size());
+        memo.sorted.resize(cameras.size());
+    }
+    for (size_t camIndex = 0; camIndex < cameras.size(); ++camIndex) {
+        Camera* cam = cameras[camIndex];
         if (cam->clearFlags == CameraClearFlags::SolidColor)
             out.AddClear(cam->backgroundColor, cam);
         items.clear();
@@ -158,9 +173,14 @@ void SceneRenderer::BuildDrawList(Scene& scene, DrawList& out, int width, int he
                     {r->sortingLayerID(), r->sortingOrder, h.at(r->gameObject()), r, nullptr});
         for (const Sortable& s : CameraCanvases(cam, canvases, h))
             items.push_back(s);
-        std::stable_sort(items.begin(), items.end());
+        std::vector<Sortable>& sorted = memo.sorted[camIndex];
+        if (items != memo.listed[camIndex]) {
+            memo.listed[camIndex] = items;
+            sorted = items;
+            std::stable_sort(sorted.begin(), sorted.end());
+        }
         DrawContext ctx(out, cam);
-        for (const Sortable& s : items) {
+        for (const Sortable& s : sorted) {
             ctx.alpha = 1;
             ctx.source = s.renderer ? static_cast<const void*>(s.renderer) : s.canvas;
             if (s.renderer)

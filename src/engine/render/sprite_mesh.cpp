@@ -85,11 +85,11 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     // Kept from call to call: drawing a sprite allocates nothing for its pieces.
     static thread_local std::vector<Piece> pieces;
     pieces.clear();
-    if (m.sprite.empty()) {
+    if (!m.sprite || m.sprite->empty()) {
         // No picture: a plain rectangle in the colour.
         pieces.push_back({m.rect, {}});
     } else {
-        const SpriteInfo* info = m.info ? m.info : SpriteSource::Find(m.sprite);
+        const SpriteInfo* info = m.info ? m.info : SpriteSource::Find(*m.sprite);
         if (!info) return false;
         Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
         // The whole picture in local units: its world size, or one unit per source pixel.
@@ -98,11 +98,11 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         float ux = native.x / source.x, uy = native.y / source.y;  // local units per pixel
         bool sliced = m.mode == SpriteDrawMode::Sliced && info->nineSlice();
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
-            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
+            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
                                          static_cast<int>(std::ceil(rh * sy - 0.01f)));
             pieces.push_back({m.rect, {}});
         } else if (m.mode == SpriteDrawMode::Sliced) {
-            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             float xs[4], us[4], ys[4], vs[4];
             Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * ux, info->border[2] * ux,
@@ -118,7 +118,7 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
                     pieces.push_back({r, {us[i], 1 - vs[j + 1], us[i + 1], 1 - vs[j]}});
                 }
         } else {
-            image = SpriteSource::Raster(m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             if (tileW <= 0 || tileH <= 0) return false;
             constexpr int kMaxTiles = 4096;

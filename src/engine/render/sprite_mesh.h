@@ -21,7 +21,8 @@ struct EnumNames<SpriteDrawMode> {
 };
 
 struct SpriteMesh {
-    std::string sprite;
+    // The sprite's name, owned by the drawing component (null or empty: a plain rectangle).
+    const std::string* sprite = nullptr;
     Rect rect;  // local units
     SpriteDrawMode mode = SpriteDrawMode::Simple;
     // In the world the picture is the sprite's world size; on a canvas one source pixel is

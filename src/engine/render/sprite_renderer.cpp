@@ -20,7 +20,7 @@ Rect SpriteRenderer::localBounds() const {
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (sprite.empty()) return;
     SpriteMesh mesh;
-    mesh.sprite = sprite;
+    mesh.sprite = &sprite;
     // The sprite is looked up once for its bounds and its picture.
     mesh.info = SpriteSource::Find(sprite);
     mesh.rect = Bounds(mesh.info, drawMode, size);

@@ -84,7 +84,7 @@ Camera* Canvas::camera() const {
 }
 
 int Canvas::sortingLayerID() const {
-    return SortingLayers::IndexOf(sortingLayerName);
+    return sortingLayerId_.Of(sortingLayerName);
 }
 
 void Canvas::UpdateRootTransform() {

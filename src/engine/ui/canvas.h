@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/layers.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -110,6 +111,7 @@ class Canvas : public Component {
     void PlaceRoot();
     // The walk that only lays the tree out (`root`: whether this canvas is a root).
     void LayOutTree(bool root);
+    SortingLayerId sortingLayerId_;
     // The object of the named camera found last; a copy of the canvas finds its own.
     struct CameraMemo {
         Ref<GameObject> object;

@@ -21,7 +21,7 @@ void Image::Draw(DrawContext& ctx) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     SpriteMesh mesh;
-    mesh.sprite = sprite;
+    mesh.sprite = &sprite;
     mesh.rect = rt->rect();
     mesh.worldUnits = false;
     mesh.color = drawColor();
@@ -30,6 +30,7 @@ void Image::Draw(DrawContext& ctx) {
                 : type == ImageType::Tiled ? SpriteDrawMode::Tiled
                                            : SpriteDrawMode::Simple;
     const SpriteInfo* info = SpriteSource::Find(sprite);
+    mesh.info = info;
     if (preserveAspect && info && (type == ImageType::Simple || type == ImageType::Filled) &&
         info->size.y > 0) {
         float aspect = info->size.x / info->size.y;
