@@ -67,7 +67,7 @@ const Budget kBudgets[] = {
     {"simulated level 2 (greedy)", "BM_SimulatedLevel/0/min_time:2.000/manual_time",
      Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 1000, true},
     {"simulated 12 x 12 level (greedy)", "BM_SimulatedLevel/1/min_time:2.000/manual_time",
-     Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 1000, true},
+     Figure::Counter, "game_s_per_cpu_s", 1, "game-s/s", 3000, true},
     {"start-up to first drawn frame (warm cache)",
      "BM_StartupToFirstFrame/iterations:10/manual_time", Figure::Wall, nullptr, 1, "s", 0.5, false},
     {"drawing the field page, 720 x 1280", "BM_RenderFieldPage/min_time:1.000", Figure::Cpu,

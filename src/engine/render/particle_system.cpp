@@ -18,13 +18,13 @@ ImageRef SoftDot() {
         auto img = std::make_shared<SpriteImage>();
         constexpr int n = 32;
         img->width = img->height = n;
-        img->rgba.resize(n * n * 4);
+        img->rgba.resize(size_t{n} * n * 4);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-                uint8_t* p = &img->rgba[(y * n + x) * 4];
+                uint8_t* p = &img->rgba[static_cast<size_t>(y * n + x) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = static_cast<uint8_t>(std::lround(std::pow(a, 0.8f) * 255));
             }

@@ -81,7 +81,9 @@ void WrapParagraph(TextEngine& fonts, const TextSettings& s, int px, const std::
     }
     std::string line;
     for (const std::string& word : SplitWords(paragraph)) {
-        std::string candidate = line.empty() ? word : line + " " + word;
+        std::string candidate = line;
+        if (!candidate.empty()) candidate += ' ';
+        candidate += word;
         if (fonts.Measure(s.font, px, candidate) <= maxWidth) {
             line = candidate;
             continue;

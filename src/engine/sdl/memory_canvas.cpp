@@ -59,7 +59,8 @@ size_t MemoryCanvas::bytes() const {
 std::array<int, 3> MemoryCanvas::At(int x, int y) const {
     const SDL_Surface* s = parts_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0};
-    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
+                    static_cast<ptrdiff_t>(x) * 4;
     return {p[0], p[1], p[2]};
 }
 

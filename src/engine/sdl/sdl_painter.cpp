@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -46,6 +47,9 @@ bool SwapsAxes(const DrawItem& item) {
 
 const int kFirstHalf[3] = {0, 1, 2}, kSecondHalf[3] = {0, 2, 3};
 Uint8 To8(float v) {
+    // The value is clamped to 0..255 first, so adding a half and truncating rounds to the
+    // nearest; kept in this form so every colour stays the byte it has always been.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -85,7 +89,7 @@ void BleedColour(const SpriteImage& img, uint8_t* out, size_t pitch) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         int nx = x + dx;
                         if (nx < 0 || nx >= w) continue;
-                        const uint8_t* p = row + nx * 4;
+                        const uint8_t* p = row + static_cast<ptrdiff_t>(nx) * 4;
                         if (p[3] == 0 && !(pass > 0 && (p[0] | p[1] | p[2]))) continue;
                         for (int c = 0; c < 3; ++c)
                             sum[c] += p[c];
@@ -93,7 +97,8 @@ void BleedColour(const SpriteImage& img, uint8_t* out, size_t pitch) {
                     }
                 }
                 if (n == 0) continue;
-                uint8_t* d = out + y * pitch + x * 4;
+                uint8_t* d =
+                    out + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * 4;
                 for (int c = 0; c < 3; ++c)
                     d[c] = static_cast<uint8_t>(sum[c] / n);
             }
@@ -234,7 +239,8 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
         return x.r == y.r && x.g == y.g && x.b == y.b;
     }
     if (a.clipped != b.clipped) return false;
-    if (a.clipped && std::memcmp(a.clip, b.clip, sizeof a.clip) != 0) return false;
+    if (a.clipped && !std::equal(std::begin(a.clip), std::end(a.clip), std::begin(b.clip)))
+        return false;
     for (size_t i = 0; i < a.v.size(); ++i) {
         const DrawVertex &p = a.v[i], &q = b.v[i];
         if (p.position.x != q.position.x || p.position.y != q.position.y || p.uv.x != q.uv.x ||

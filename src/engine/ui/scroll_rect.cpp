@@ -36,15 +36,11 @@ Vector2 ScrollRect::Overshoot() {
     if (!Edges(c, v)) return {};
     Vector2 d;
     // Vertically the top edges meet when the content is shorter; else both ends hold.
-    if (c[3] - c[1] <= v[3] - v[1])
-        d.y = v[3] - c[3];
-    else if (c[3] < v[3])
+    if (c[3] - c[1] <= v[3] - v[1] || c[3] < v[3])
         d.y = v[3] - c[3];
     else if (c[1] > v[1])
         d.y = v[1] - c[1];
-    if (c[2] - c[0] <= v[2] - v[0])
-        d.x = v[0] - c[0];
-    else if (c[0] > v[0])
+    if (c[2] - c[0] <= v[2] - v[0] || c[0] > v[0])
         d.x = v[0] - c[0];
     else if (c[2] < v[2])
         d.x = v[2] - c[2];
