@@ -354,8 +354,12 @@ class Switcher : public Component {
   public:
     GameObject* target = nullptr;
     int frames = 0;
+    // Switches its target on and off every frame; after 240 switches the window closes.
     void Update() override {
-        if (++frames <= 240) target->SetActive(!target->activeSelf());
+        if (++frames <= 240)
+            target->SetActive(!target->activeSelf());
+        else
+            RequestWindowClose();
     }
     const char* typeName() const override { return "Switcher"; }
 };
@@ -371,19 +375,21 @@ TEST_F(RenderTest, HiddenWorkRunsAheadOfTheFrameBeatAndVisibleWorkKeepsIt) {
         SCOPED_TRACE(visible ? "work on the screen" : "work behind a still picture");
         switcher->target = visible ? shown->gameObject() : hidden;
         switcher->frames = 0;
-        auto path = std::filesystem::temp_directory_path() / "dewdrop_window_frames.txt";
+        auto path = std::filesystem::temp_directory_path() /
+                    ("dewdrop_window_frames_" + std::to_string(getpid()) + ".txt");
         std::filesystem::remove(path);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("DEWDROP_RENDERER", "software", 1);
             WindowOptions options;
-            options.maxSeconds = 1.0f;
+            options.maxSeconds = 60.0f;  // only if the window never closes
             WindowStats stats;
             bool closed = RunWindow(scene, options, nullptr, &stats) == WindowResult::Closed;
             if (FILE* f = std::fopen(path.c_str(), "w")) {
-                std::fprintf(f, "%d %lld\n", switcher->frames,
-                             static_cast<long long>(stats.presented));
+                std::fprintf(f, "%d %lld %lld\n", switcher->frames,
+                             static_cast<long long>(stats.presented),
+                             static_cast<long long>(stats.beats));
                 std::fclose(f);
             }
             _exit(closed ? 0 : 1);
@@ -392,18 +398,21 @@ TEST_F(RenderTest, HiddenWorkRunsAheadOfTheFrameBeatAndVisibleWorkKeepsIt) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         int frames = 0;
-        long long presented = 0;
+        long long presented = 0, beats = 0;
         FILE* f = std::fopen(path.c_str(), "r");
         ASSERT_TRUE(f);
-        ASSERT_EQ(std::fscanf(f, "%d %lld", &frames, &presented), 2);
+        ASSERT_EQ(std::fscanf(f, "%d %lld %lld", &frames, &presented, &beats), 3);
         std::fclose(f);
         std::filesystem::remove(path);
+        // Counted in frames, not seconds, so a loaded machine gives the same answer.
+        EXPECT_GT(frames, 240);
         if (visible) {
-            // The beat held: about 60 frames, each showing the sprite's switch.
-            EXPECT_LE(frames, 75);
-            EXPECT_GE(presented, frames / 2);
+            // The beat held: every frame shows the sprite's switch and waits for its turn.
+            EXPECT_GE(presented, 240);
+            EXPECT_GE(beats, 238);
         } else {
-            EXPECT_GT(frames, 240);
+            // Only the first picture and the closing frame may keep the beat.
+            EXPECT_LE(beats, 3);
         }
     }
 }
