@@ -1,5 +1,6 @@
 // The play and shot commands as a player or a script runs them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -36,8 +37,10 @@ TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndFails) {
 }
 
 TEST(ShotCommand, WritesAPictureOfTheAskedSize) {
-    auto path = std::filesystem::temp_directory_path() / "dewdrop_shot_test.png";
-    auto cache = std::filesystem::temp_directory_path() / "dewdrop_shot_test_cache";
+    // Named per process: the shuffled one-process run may run this test beside its own run.
+    const std::string own = std::to_string(getpid());
+    auto path = std::filesystem::temp_directory_path() / ("dewdrop_shot_test_" + own + ".png");
+    auto cache = std::filesystem::temp_directory_path() / ("dewdrop_shot_test_cache_" + own);
     CommandResult r = Execute("XDG_CACHE_HOME=" + cache.string() + " " + DEWDROP_BINARY +
                               " shot --out " + path.string() + " --size 360x640 --seconds 0.2");
     ASSERT_EQ(r.status, 0) << r.output;

@@ -1,5 +1,6 @@
 // Cameras, draw order and headless pictures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -244,7 +245,8 @@ TEST_F(RenderTest, HeadlessScreenshotHasTheDrawnColours) {
 
     HeadlessLoop loop(scene, 540, 960);
     loop.Step();
-    auto path = std::filesystem::temp_directory_path() / "dewdrop_render_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("dewdrop_render_test_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(loop.SaveScreenshot(path));
     auto png = LoadImageFile(path);
     std::filesystem::remove(path);
@@ -320,7 +322,8 @@ TEST_F(RenderTest, WindowDrawsLikeTheHeadlessPicture) {
     MakeSprite("square", {0, 0, 0});
     for (const char* renderer : {"software", "gpu"}) {
         SCOPED_TRACE(renderer);
-        auto path = std::filesystem::temp_directory_path() / "dewdrop_window_test.png";
+        auto path = std::filesystem::temp_directory_path() /
+                    ("dewdrop_window_test_" + std::to_string(getpid()) + ".png");
         std::filesystem::remove(path);
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -384,12 +387,14 @@ TEST_F(RenderTest, HiddenWorkRunsAheadOfTheFrameBeatAndVisibleWorkKeepsIt) {
             setenv("DEWDROP_RENDERER", "software", 1);
             WindowOptions options;
             options.maxSeconds = 60.0f;  // only if the window never closes
+            // No idling: a window that lost the focus to another test's would idle.
+            options.lowPower = false;
             WindowStats stats;
             bool closed = RunWindow(scene, options, nullptr, &stats) == WindowResult::Closed;
             if (FILE* f = std::fopen(path.c_str(), "w")) {
                 std::fprintf(f, "%d %lld %lld\n", switcher->frames,
                              static_cast<long long>(stats.presented),
-                             static_cast<long long>(stats.beats));
+                             static_cast<long long>(stats.ranAhead));
                 std::fclose(f);
             }
             _exit(closed ? 0 : 1);
@@ -398,21 +403,22 @@ TEST_F(RenderTest, HiddenWorkRunsAheadOfTheFrameBeatAndVisibleWorkKeepsIt) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         int frames = 0;
-        long long presented = 0, beats = 0;
+        long long presented = 0, ranAhead = 0;
         FILE* f = std::fopen(path.c_str(), "r");
         ASSERT_TRUE(f);
-        ASSERT_EQ(std::fscanf(f, "%d %lld %lld", &frames, &presented, &beats), 3);
+        ASSERT_EQ(std::fscanf(f, "%d %lld %lld", &frames, &presented, &ranAhead), 3);
         std::fclose(f);
         std::filesystem::remove(path);
-        // Counted in frames, not seconds, so a loaded machine gives the same answer.
+        // Counted in frames, not seconds, so a loaded machine (or a window that lost the
+        // focus to another test's) gives the same answer.
         EXPECT_GT(frames, 240);
         if (visible) {
-            // The beat held: every frame shows the sprite's switch and waits for its turn.
+            // Every frame shows the sprite's switch, and none runs ahead of the beat.
             EXPECT_GE(presented, 240);
-            EXPECT_GE(beats, 238);
+            EXPECT_EQ(ranAhead, 0);
         } else {
-            // Only the first picture and the closing frame may keep the beat.
-            EXPECT_LE(beats, 3);
+            // All but the first picture and the closing frame run ahead.
+            EXPECT_GE(ranAhead, 237);
         }
     }
 }

@@ -460,8 +460,10 @@ bool WindowLoop::Step(bool wait) {
     // run of hidden work longer than a board's build.
     const bool hiddenWork = working && !changed && !input && hiddenFrames_ < kMaxHiddenFrames;
     hiddenFrames_ = hiddenWork ? hiddenFrames_ + 1 : working && !changed ? hiddenFrames_ : 0;
-    if (wait && !hiddenWork && !Idle()) {
-        ++counts_.beats;
+    if (wait && hiddenWork) {
+        ++counts_.ranAhead;
+        nextFrameAt_ = 0;
+    } else if (wait && !Idle()) {
         const Uint64 beat = static_cast<Uint64>(kFrameSeconds * freq_);
         nextFrameAt_ = nextFrameAt_ == 0 ? frameStart + beat : nextFrameAt_ + beat;
         Uint64 after = SDL_GetPerformanceCounter();

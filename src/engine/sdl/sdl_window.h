@@ -57,7 +57,7 @@ bool HasGpuRenderNode();
 struct WindowStats {
     int64_t frames = 0;     // game frames run
     int64_t presented = 0;  // frames drawn to the screen
-    int64_t beats = 0;      // frames that were paced by the 60 fps beat
+    int64_t ranAhead = 0;   // frames of work the screen did not show, run without the beat
 };
 
 // Runs until the window is closed or RequestWindowClose is called. `error` says why on
