@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/game_scene.h"
@@ -246,24 +247,35 @@ WindowFigures RunLevelInWindow(int level, int width, int height,
     return figures;
 }
 
-// Arguments: level, width, height.
-void BM_WindowLevel(benchmark::State& state) {
+// The benchmark's runs of a level in a window, each made by `run`; the figures of the last,
+// or none when there is no display or a run failed (the benchmark then skips with why).
+template <typename Run>
+std::optional<WindowFigures> MeasureInWindow(benchmark::State& state, Run run) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (make bench runs these in a virtual one)");
-        return;
+        return std::nullopt;
     }
     // The board benchmarks' game ends first: a thread holds one game at a time.
     bench::EndCurrentGame();
     WindowFigures figures;
     for (auto _ : state) {
-        figures =
-            RunLevelInWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                             static_cast<int>(state.range(2)));
+        figures = run();
         if (!figures.failure.empty()) {
             state.SkipWithError(figures.failure.c_str());
-            return;
+            return std::nullopt;
         }
     }
+    return figures;
+}
+
+// Arguments: level, width, height.
+void BM_WindowLevel(benchmark::State& state) {
+    std::optional<WindowFigures> measured = MeasureInWindow(state, [&] {
+        return RunLevelInWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                static_cast<int>(state.range(2)));
+    });
+    if (!measured) return;
+    const WindowFigures& figures = *measured;
     state.counters["play_to_board_s"] = figures.toBoardSeconds;
     state.counters["rest_cpu_percent"] = figures.restCpuShare * 100;
 }
@@ -277,20 +289,12 @@ BENCHMARK(BM_WindowLevel)
 
 // Arguments: width, height. A minute of cascades on level 24.
 void BM_WindowCascades(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display (make bench runs these in a virtual one)");
-        return;
-    }
-    bench::EndCurrentGame();
-    WindowFigures figures;
-    for (auto _ : state) {
-        figures = RunLevelInWindow(24, static_cast<int>(state.range(0)),
-                                   static_cast<int>(state.range(1)), AfterSettled::Cascades, 60);
-        if (!figures.failure.empty()) {
-            state.SkipWithError(figures.failure.c_str());
-            return;
-        }
-    }
+    std::optional<WindowFigures> measured = MeasureInWindow(state, [&] {
+        return RunLevelInWindow(24, static_cast<int>(state.range(0)),
+                                static_cast<int>(state.range(1)), AfterSettled::Cascades, 60);
+    });
+    if (!measured) return;
+    const WindowFigures& figures = *measured;
     state.counters["frames"] = static_cast<double>(figures.frames);
     state.counters["intervals_over_20_8ms"] = static_cast<double>(figures.longIntervals);
     state.counters["longest_interval_ms"] = figures.longestIntervalMs;

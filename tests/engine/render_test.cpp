@@ -308,7 +308,6 @@ TEST_F(RenderTest, TextIsRasterisedAtTheScreensPixelSize) {
 }  // namespace
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/sdl/sdl_window.h"
 
