@@ -2,6 +2,7 @@
 // display needed): upright rectangles are copied as rectangles, and they must land where the
 // triangles would have put them, mirrored as their texture coordinates say, tinted by their
 // colour, and meeting their neighbours without a seam.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -165,6 +166,84 @@ TEST(PartialPaint, AFrameThatMovesOnePiecePaintsAroundItAndLooksAsIfPaintedWhole
     }
     // Nothing changed: nothing painted.
     EXPECT_FALSE(partial.Paint(frame(26.0f)));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A picture drawn at another size than its own (a raster a step larger than the chip it
+// shows) is stretched once and kept; every copy of it must still come out as SDL's own
+// stretched copy does, pixel for pixel: inside the target, reaching past its edge, tinted,
+// and cut by a clip (where SDL stretches only the part that shows).
+TEST(StretchedPictures, PaintAsSdlStretchesThemForEachCopy) {
+    constexpr int kW = 48, kH = 32;
+    // No transparent pixel, so the painter's texture holds the picture's own pixels.
+    ImageRef picture = Checker(22, 22, 200);
+    struct Case {
+        const char* what;
+        SDL_Rect dst;
+        Color tint;
+        bool clipped;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {"inside", {5, 4, 21, 21}, {1, 1, 1, 1}, false, {}},
+        {"past the edge", {34, 20, 21, 20}, {1, 1, 1, 1}, false, {}},
+        {"tinted", {10, 6, 20, 21}, {0.5f, 1, 0.25f, 0.75f}, false, {}},
+        {"cut by a clip", {5, 4, 21, 21}, {1, 1, 1, 1}, true, {8, 9, 12, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryCanvas canvas(kW, kH);
+        ASSERT_TRUE(canvas.ready());
+        DrawList list;
+        list.Reset(kW, kH);
+        list.AddClear({0, 0, 0, 1});
+        DrawItem item;
+        item.image = picture;
+        const float x0 = float(c.dst.x), y0 = float(c.dst.y), x1 = float(c.dst.x + c.dst.w),
+                    y1 = float(c.dst.y + c.dst.h);
+        item.v[0] = {{x0, y1}, {0, 1}, c.tint};
+        item.v[1] = {{x0, y0}, {0, 0}, c.tint};
+        item.v[2] = {{x1, y0}, {1, 0}, c.tint};
+        item.v[3] = {{x1, y1}, {1, 1}, c.tint};
+        item.clipped = c.clipped;
+        if (c.clipped) {
+            item.clip[0] = float(c.clip.x);
+            item.clip[1] = float(c.clip.y);
+            item.clip[2] = float(c.clip.x + c.clip.w);
+            item.clip[3] = float(c.clip.y + c.clip.h);
+        }
+        list.items.push_back(item);
+        // Twice: the first copy makes the stretched picture, the second uses it.
+        canvas.Paint(list, true);
+        canvas.Paint(list, true);
+
+        // SDL alone, on a surface of the same format.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(surface && renderer);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                                 SDL_TEXTUREACCESS_STATIC, 22, 22);
+        SDL_UpdateTexture(texture, nullptr, picture->rgba.data(), 22 * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        auto to8 = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
+        SDL_SetTextureColorMod(texture, to8(c.tint.r), to8(c.tint.g), to8(c.tint.b));
+        SDL_SetTextureAlphaMod(texture, to8(c.tint.a));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (c.clipped) SDL_RenderSetClipRect(renderer, &c.clip);
+        SDL_RenderCopy(renderer, texture, nullptr, &c.dst);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(0, std::memcmp(canvas.pixels(), surface->pixels, canvas.bytes()));
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/sdl/sdl_painter.h"
 
 namespace engine {
+
+namespace {
+constexpr Uint32 kWindowFormat = SDL_PIXELFORMAT_RGB888;
+}
 
 struct MemoryCanvas::Parts {
     SDL_Surface* surface = nullptr;
@@ -13,12 +19,14 @@ struct MemoryCanvas::Parts {
 };
 
 MemoryCanvas::MemoryCanvas(int width, int height) : parts_(std::make_unique<Parts>()) {
-    parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The format of a window's surface on the desktop (blue, green, red and a spare byte), so
+    // that pictures are blended and converted here as they are in a window.
+    parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kWindowFormat);
     if (!parts_->surface) return;
     parts_->renderer = SDL_CreateSoftwareRenderer(parts_->surface);
     if (parts_->renderer) {
         parts_->painter = std::make_unique<SdlPainter>(parts_->renderer, /*software=*/true);
-        parts_->painter->SetTargetFormat(SDL_PIXELFORMAT_RGBA32);
+        parts_->painter->SetTargetFormat(kWindowFormat);
     }
 }
 
@@ -61,7 +69,11 @@ std::array<int, 3> MemoryCanvas::At(int x, int y) const {
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0};
     const auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
                     static_cast<ptrdiff_t>(x) * 4;
-    return {p[0], p[1], p[2]};
+    Uint8 r = 0, g = 0, b = 0;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, p, sizeof pixel);
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
+    return {r, g, b};
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class MemoryCanvas {
     bool Paint(const DrawList& list, bool full = false);
     // The boxes the last Paint painted (x, y, w, h).
     std::vector<std::array<int, 4>> Painted() const;
-    // Every pixel of the picture, rows from the top, four bytes each.
+    // Every pixel of the picture, rows from the top, four bytes each (a window's format).
     const uint8_t* pixels() const;
     size_t bytes() const;
     // Red, green and blue of a pixel of the last painting (x right, y down).

@@ -45,6 +45,24 @@ bool SwapsAxes(const DrawItem& item) {
     return false;
 }
 
+bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out = nullptr) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return false;
+    if (out) *out = r;
+    return true;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
 const int kFirstHalf[3] = {0, 1, 2}, kSecondHalf[3] = {0, 2, 3};
 Uint8 To8(float v) {
     // The value is clamped to 0..255 first, so adding a half and truncating rounds to the
@@ -111,6 +129,67 @@ SdlPainter::~SdlPainter() {
     DropStillLayers();
     for (auto& [key, e] : textures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : stretched_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+size_t SdlPainter::StretchHash::operator()(const StretchKey& k) const {
+    size_t h = std::hash<const void*>()(k.image);
+    for (int v : {k.x, k.y, k.w, k.h, k.toW, k.toH})
+        h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+bool SdlPainter::StretchesWhole(const SDL_Rect& dst) const {
+    // A copy that reaches past the edge of the target is stretched whole and then cut.
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > targetW_ || dst.y + dst.h > targetH_)
+        return true;
+    // Inside the target a clip that cuts the copy makes SDL stretch only the part that shows,
+    // which samples the picture elsewhere.
+    return !batchClipped_ || Contains(batchClip_, dst);
+}
+
+SDL_Texture* SdlPainter::StretchedFor(const ImageRef& image, SDL_Texture* texture,
+                                      const SDL_Rect& src, int w, int h) {
+    const StretchKey key{image.get(), src.x, src.y, src.w, src.h, w, h};
+    auto it = stretched_.find(key);
+    if (it != stretched_.end()) {
+        if (it->second.image.lock() == image) {
+            it->second.lastUse = paintCount_;
+            return it->second.texture;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        stretched_.erase(it);
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) return nullptr;
+    void* from = nullptr;
+    void* to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    bool made = false;
+    if (SDL_LockTexture(texture, nullptr, &from, &fromPitch) == 0) {
+        if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
+            SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(
+                from, image->width, image->height, 32, fromPitch, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* b =
+                SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32, toPitch, SDL_PIXELFORMAT_RGBA32);
+            // The same stretch SDL makes of the picture for each such copy.
+            SDL_Rect part = src;
+            made = a && b && SDL_SoftStretchLinear(a, &part, b, nullptr) == 0;
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+            SDL_UnlockTexture(t);
+        }
+        SDL_UnlockTexture(texture);
+    }
+    if (!made) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    stretched_[key] = {image, t, paintCount_};
+    return t;
 }
 
 SDL_Texture* SdlPainter::TextureFor(const ImageRef& image) {
@@ -200,6 +279,11 @@ bool SdlPainter::DrawAsRect(const DrawItem& item, SDL_Texture* texture) {
     sy1 = std::clamp(sy1, 0, th);
     if (sx1 <= sx0 || sy1 <= sy0) return true;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && StretchesWhole(dst))
+        if (SDL_Texture* stretched = StretchedFor(item.image, texture, src, dst.w, dst.h)) {
+            texture = stretched;
+            src = {0, 0, dst.w, dst.h};
+        }
     SDL_SetTextureColorMod(texture, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(texture, To8(c.a));
     SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr,
@@ -221,14 +305,18 @@ void SdlPainter::Flush() {
 
 void SdlPainter::Evict() {
     // Pictures no longer alive, or not drawn for a while, give their texture back.
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.image.expired() || paintCount_ - it->second.lastUse > 180) {
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
+    auto sweep = [this](auto& textures) {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.image.expired() || paintCount_ - it->second.lastUse > 180) {
+                SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    sweep(textures_);
+    sweep(stretched_);
 }
 
 namespace {
@@ -249,24 +337,6 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
             return false;
     }
     return true;
-}
-
-bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out = nullptr) {
-    SDL_Rect r;
-    if (!SDL_IntersectRect(&a, &b, &r)) return false;
-    if (out) *out = r;
-    return true;
-}
-
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect r;
-    SDL_UnionRect(&a, &b, &r);
-    return r;
 }
 
 // Every pixel the item may touch, with a pixel to spare for rounding and filtering; empty
@@ -491,6 +561,8 @@ void SdlPainter::Present(SDL_Window* window) {
 void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t from, size_t end) {
     boxed_ = box != nullptr;
     if (box) box_ = *box;
+    targetW_ = list.width;
+    targetH_ = list.height;
     const SDL_Rect target{0, 0, list.width, list.height};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batchTexture_ = nullptr;

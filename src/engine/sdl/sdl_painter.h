@@ -13,7 +13,9 @@
 // change nothing paint nothing. The still bottom of the picture (the background, the
 // board's frame and cells: the items in front that no frame has changed for a while) is
 // kept painted in a texture of the target's size and copied pixel for pixel instead of
-// being painted again.
+// being painted again. A picture copied at another size than its own (rasters are made a
+// step larger than asked, so most chips are) is stretched once into a texture of the drawn
+// size, exactly as SDL would stretch it for that copy, and kept while it is drawn.
 #pragma once
 
 #include <SDL.h>
@@ -52,6 +54,14 @@ class SdlPainter {
         uint64_t lastUse = 0;
     };
     SDL_Texture* TextureFor(const ImageRef& image);
+    // The picture's part `src` already stretched to w x h, made once from its texture the
+    // way SDL stretches it for a copy at another size, and kept while it is drawn; null
+    // when it cannot be made.
+    SDL_Texture* StretchedFor(const ImageRef& image, SDL_Texture* texture, const SDL_Rect& src,
+                              int w, int h);
+    // Whether a copy of `dst` at another size than its picture's comes out the same from
+    // the stretched picture: SDL stretches the whole picture unless the clip cuts it.
+    bool StretchesWhole(const SDL_Rect& dst) const;
     void Flush();
     // Draws the item as a rectangle copy or fill, when it is one (software renderer only).
     bool DrawAsRect(const DrawItem& item, SDL_Texture* texture);
@@ -73,6 +83,18 @@ class SdlPainter {
     SDL_Renderer* renderer_;
     bool software_;
     std::unordered_map<const SpriteImage*, Entry> textures_;
+    // Pictures drawn at another size than their own (a raster made a step larger than the
+    // chip it shows): stretching them for every copy is most of a frame's painting.
+    struct StretchKey {
+        const SpriteImage* image;
+        int x, y, w, h, toW, toH;
+        bool operator==(const StretchKey&) const = default;
+    };
+    struct StretchHash {
+        size_t operator()(const StretchKey& k) const;
+    };
+    std::unordered_map<StretchKey, Entry, StretchHash> stretched_;
+    int targetW_ = 0, targetH_ = 0;  // the size of what is being painted
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
