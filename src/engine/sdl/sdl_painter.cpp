@@ -427,6 +427,7 @@ bool SdlPainter::DrawnAtOwnSize(const DrawItem& item) {
 
 bool SdlPainter::Differences(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t& first) {
     boxes.clear();
+    changed_.clear();
     first = 0;
     if (!lastValid_ || list.width != last_.width || list.height != last_.height) return false;
     const size_t common = std::min(list.items.size(), last_.items.size());
@@ -438,19 +439,29 @@ bool SdlPainter::Differences(const DrawList& list, std::vector<SDL_Rect>& boxes,
         const DrawItem &now = list.items[i], &was = last_.items[i];
         if (SameItem(now, was)) continue;
         if (now.kind == DrawKind::Clear || was.kind == DrawKind::Clear) return false;
-        AddBox(boxes, ItemBox(was, target, software_));
-        AddBox(boxes, ItemBox(now, target, software_));
+        // An item that stayed keeps its box; one that changed has its old and new ones
+        // painted, and the new one is kept for the next frame.
+        AddBox(boxes, itemBoxes_[i]);
+        itemBoxes_[i] = ItemBox(now, target, software_);
+        AddBox(boxes, itemBoxes_[i]);
+        changed_.push_back(i);
     }
     return true;
 }
 
-void SdlPainter::TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t from) {
+void SdlPainter::MeasureItems(const DrawList& list) {
     const SDL_Rect target{0, 0, list.width, list.height};
+    itemBoxes_.resize(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i)
+        itemBoxes_[i] = ItemBox(list.items[i], target, software_);
+}
+
+void SdlPainter::TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t from) {
     for (bool grown = true; grown;) {
         grown = false;
         for (size_t i = from; i < list.items.size(); ++i) {
             const DrawItem& item = list.items[i];
-            SDL_Rect box = ItemBox(item, target, software_);
+            const SDL_Rect& box = itemBoxes_[i];
             if (box.w <= 0) continue;
             for (const SDL_Rect& b : boxes)
                 if (Intersect(b, box) && !Contains(b, box) && !DrawnAtOwnSize(item)) {
@@ -463,8 +474,10 @@ void SdlPainter::TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, s
     }
 }
 
-bool SdlPainter::StillLayersHold(const DrawList& list) const {
+bool SdlPainter::StillLayersHold(const DrawList& list, bool partial, size_t first) const {
     if (!still_ || stillItems_.size() > list.items.size()) return false;
+    // The last list started with them (or they were dropped), and this one starts as it did.
+    if (partial && first >= stillItems_.size()) return true;
     for (size_t i = 0; i < stillItems_.size(); ++i)
         if (!SameItem(stillItems_[i], list.items[i])) return false;
     return true;
@@ -507,9 +520,10 @@ bool SdlPainter::Paint(const DrawList& list, bool full) {
     size_t first = 0;
     bool partial = !full && Differences(list, boxes, first);
     if (partial && boxes.empty()) return false;
+    if (!partial) MeasureItems(list);
     size_t from = 0;
     if (software_) {
-        if (!StillLayersHold(list) ||
+        if (!StillLayersHold(list, partial, first) ||
             (still_ && (still_w_ != list.width || still_h_ != list.height)))
             DropStillLayers();
         // The items in front that this frame left as they were become the still layers;
@@ -537,7 +551,13 @@ bool SdlPainter::Paint(const DrawList& list, bool full) {
         PaintItems(list, whole ? nullptr : &b, from, list.items.size());
     }
     dirty_ = boxes;
-    last_ = list;
+    if (partial) {
+        // The same number of items, and only these differ.
+        for (size_t i : changed_)
+            last_.items[i] = list.items[i];
+    } else {
+        last_ = list;
+    }
     lastValid_ = true;
     // A texture goes as soon as its picture does (a page left, a size no longer drawn):
     // looking costs a few hundred checks of a pointer.
@@ -563,7 +583,6 @@ void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t fr
     if (box) box_ = *box;
     targetW_ = list.width;
     targetH_ = list.height;
-    const SDL_Rect target{0, 0, list.width, list.height};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batchTexture_ = nullptr;
     batchClipped_ = false;
@@ -579,7 +598,7 @@ void SdlPainter::PaintItems(const DrawList& list, const SDL_Rect* box, size_t fr
     }
     for (size_t index = from; index < end; ++index) {
         const DrawItem& item = list.items[index];
-        if (boxed_ && !Intersect(ItemBox(item, target, software_), box_)) continue;
+        if (boxed_ && !Intersect(itemBoxes_[index], box_)) continue;
         if (item.kind == DrawKind::Clear) {
             Flush();
             const Color& c = item.clearColor;

@@ -70,12 +70,16 @@ class SdlPainter {
     // with the still layers' copy.
     void PaintItems(const DrawList& list, const SDL_Rect* box, size_t from, size_t end);
     // The boxes where `list` differs from the last list; false when it differs everywhere
-    // (another size, another number of items). `first`: the first item that differs.
+    // (another size, another number of items). `first`: the first item that differs. When
+    // true, the boxes of the items (itemBoxes_) are the new list's.
     bool Differences(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t& first);
+    // The box of every item of the list.
+    void MeasureItems(const DrawList& list);
     // Grows the boxes over the items from `from` on that they cut and must be drawn whole.
     void TakeWhole(const DrawList& list, std::vector<SDL_Rect>& boxes, size_t from);
-    // The still layers: kept while the list starts with the same items.
-    bool StillLayersHold(const DrawList& list) const;
+    // The still layers: kept while the list starts with the same items (`partial` and
+    // `first` as Differences found them).
+    bool StillLayersHold(const DrawList& list, bool partial, size_t first) const;
     void MakeStillLayers(const DrawList& list, size_t count);
     void DropStillLayers();
     bool DrawnAtOwnSize(const DrawItem& item);
@@ -102,6 +106,8 @@ class SdlPainter {
     SDL_Rect batchClip_{0, 0, 0, 0};
     uint64_t paintCount_ = 0;
     DrawList last_;
+    std::vector<SDL_Rect> itemBoxes_;  // each item's box on the target, for the last list
+    std::vector<size_t> changed_;      // the items that differ from the last list
     bool lastValid_ = false;
     std::vector<SDL_Rect> dirty_;
     Uint32 targetFormat_ = 0;
