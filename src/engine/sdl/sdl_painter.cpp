@@ -158,9 +158,18 @@ SDL_Texture* SdlPainter::StretchedFor(const ImageRef& image, SDL_Texture* textur
             it->second.lastUse = paintCount_;
             return it->second.texture;
         }
+        stretchedBytes_ -= size_t(it->second.bytes);
         SDL_DestroyTexture(it->second.texture);
         stretched_.erase(it);
     }
+    // Only a size drawn again soon is kept: a picture growing or shrinking frame by frame (a
+    // page sliding in, a chip bursting) would make a copy a frame, each used once.
+    auto [asked, first] = stretchAsked_.try_emplace(key, paintCount_);
+    const bool again = !first && paintCount_ - asked->second <= kStretchKeepPaints;
+    asked->second = paintCount_;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (!again || stretchedBytes_ + bytes > kStretchedBytes) return nullptr;
+    stretchAsked_.erase(asked);
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!t) return nullptr;
@@ -188,7 +197,8 @@ SDL_Texture* SdlPainter::StretchedFor(const ImageRef& image, SDL_Texture* textur
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    stretched_[key] = {image, t, paintCount_};
+    stretched_[key] = {image, t, paintCount_, static_cast<int64_t>(bytes)};
+    stretchedBytes_ += bytes;
     return t;
 }
 
@@ -305,9 +315,10 @@ void SdlPainter::Flush() {
 
 void SdlPainter::Evict() {
     // Pictures no longer alive, or not drawn for a while, give their texture back.
-    auto sweep = [this](auto& textures) {
+    auto sweep = [this](auto& textures, uint64_t keep, size_t* bytes) {
         for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.image.expired() || paintCount_ - it->second.lastUse > 180) {
+            if (it->second.image.expired() || paintCount_ - it->second.lastUse > keep) {
+                if (bytes) *bytes -= size_t(it->second.bytes);
                 SDL_DestroyTexture(it->second.texture);
                 it = textures.erase(it);
             } else {
@@ -315,8 +326,10 @@ void SdlPainter::Evict() {
             }
         }
     };
-    sweep(textures_);
-    sweep(stretched_);
+    sweep(textures_, 180, nullptr);
+    sweep(stretched_, kStretchKeepPaints, &stretchedBytes_);
+    std::erase_if(stretchAsked_,
+                  [this](const auto& e) { return paintCount_ - e.second > kStretchKeepPaints; });
 }
 
 namespace {

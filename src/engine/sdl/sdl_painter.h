@@ -52,6 +52,7 @@ class SdlPainter {
         std::weak_ptr<const SpriteImage> image;
         SDL_Texture* texture = nullptr;
         uint64_t lastUse = 0;
+        int64_t bytes = 0;  // a stretched copy's pixels
     };
     SDL_Texture* TextureFor(const ImageRef& image);
     // The picture's part `src` already stretched to w x h, made once from its texture the
@@ -98,6 +99,13 @@ class SdlPainter {
         size_t operator()(const StretchKey& k) const;
     };
     std::unordered_map<StretchKey, Entry, StretchHash> stretched_;
+    // Sizes asked for once, by the paint that asked: a stretched copy is made when the same
+    // size is asked for again within kStretchKeepPaints paints, and goes when it has not been
+    // drawn for as long; all of them together hold at most kStretchedBytes.
+    std::unordered_map<StretchKey, uint64_t, StretchHash> stretchAsked_;
+    size_t stretchedBytes_ = 0;
+    static constexpr uint64_t kStretchKeepPaints = 60;
+    static constexpr size_t kStretchedBytes = size_t(2) << 20;
     int targetW_ = 0, targetH_ = 0;  // the size of what is being painted
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
