@@ -223,11 +223,12 @@ TEST(StretchedPictures, PaintAsSdlStretchesThemForEachCopy) {
         canvas.Paint(list, true);
 
         // SDL alone, on a surface of the same format.
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_TRUE(surface && renderer);
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                                 SDL_TEXTUREACCESS_STATIC, 22, 22);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 22, 22);
         SDL_UpdateTexture(texture, nullptr, picture->rgba.data(), 22 * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);

@@ -142,8 +142,7 @@ size_t SdlPainter::StretchHash::operator()(const StretchKey& k) const {
 
 bool SdlPainter::StretchesWhole(const SDL_Rect& dst) const {
     // A copy that reaches past the edge of the target is stretched whole and then cut.
-    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > targetW_ || dst.y + dst.h > targetH_)
-        return true;
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > targetW_ || dst.y + dst.h > targetH_) return true;
     // Inside the target a clip that cuts the copy makes SDL stretch only the part that shows,
     // which samples the picture elsewhere.
     return !batchClipped_ || Contains(batchClip_, dst);
