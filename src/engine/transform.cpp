@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -15,6 +16,13 @@ Vector3 Rotate(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+}
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
 float SafeInverse(float v) {
     return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v;
 }
@@ -43,6 +51,7 @@ void Transform::Detach() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+    world_.valid = false;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -52,6 +61,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     Detach();
     parent_ = parent;
+    world_.valid = false;
     if (parent_) parent_->children_.push_back(this);
     TreeChanged();
     if (Scene* scene = gameObject_->scene()) scene->RootsChanged();
@@ -132,8 +142,30 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return world;
 }
 
+uint64_t Transform::Revalidate() const {
+    uint64_t parentVersion = parent_ ? parent_->Revalidate() : 0;
+    WorldCache& c = world_;
+    if (c.valid && c.parentVersion == parentVersion && SameBits(c.localPosition, localPosition) &&
+        SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale))
+        return c.version;
+    c.valid = true;
+    c.parentVersion = parentVersion;
+    c.localPosition = localPosition;
+    c.localRotation = localRotation;
+    c.localScale = localScale;
+    ++c.version;
+    c.hasPosition = c.hasRotation = c.hasScale = false;
+    return c.version;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    if (!parent_) return localPosition;
+    Revalidate();
+    if (!world_.hasPosition) {
+        world_.position = parent_->TransformPoint(localPosition);
+        world_.hasPosition = true;
+    }
+    return world_.position;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -141,7 +173,18 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 float Transform::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation : localRotation;
+    if (!parent_) return localRotation;
+    Revalidate();
+    return KeptRotation();
+}
+
+float Transform::KeptRotation() const {
+    if (!parent_) return localRotation;
+    if (!world_.hasRotation) {
+        world_.rotation = parent_->KeptRotation() + localRotation;
+        world_.hasRotation = true;
+    }
+    return world_.rotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -149,7 +192,18 @@ void Transform::SetRotation(float worldDegrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+    if (!parent_) return localScale;
+    Revalidate();
+    return KeptScale();
+}
+
+Vector3 Transform::KeptScale() const {
+    if (!parent_) return localScale;
+    if (!world_.hasScale) {
+        world_.scale = Vector3::Scale(parent_->KeptScale(), localScale);
+        world_.hasScale = true;
+    }
+    return world_.scale;
 }
 
 void Transform::SetChildrenActive(bool active) {

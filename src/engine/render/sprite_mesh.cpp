@@ -47,6 +47,11 @@ int Split(float a, float b, float lo, float hi, float tlo, float thi, float pos[
     return 3;
 }
 
+ImageRef RasterOf(const SpriteMesh& m, int width, int height) {
+    return m.memo ? SpriteSource::Raster(*m.sprite, width, height, *m.memo)
+                  : SpriteSource::Raster(*m.sprite, width, height);
+}
+
 // Keeps the part of each piece inside the crop (fractions of the whole rect).
 void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
     if (c.u0 <= 0 && c.v0 <= 0 && c.u1 >= 1 && c.v1 >= 1) return;
@@ -89,7 +94,9 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         // No picture: a plain rectangle in the colour.
         pieces.push_back({m.rect, {}});
     } else {
-        const SpriteInfo* info = m.info ? m.info : SpriteSource::Find(*m.sprite);
+        const SpriteInfo* info = m.info   ? m.info
+                                 : m.memo ? SpriteSource::Find(*m.sprite, *m.memo)
+                                          : SpriteSource::Find(*m.sprite);
         if (!info) return false;
         Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
         // The whole picture in local units: its world size, or one unit per source pixel.
@@ -98,11 +105,11 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         float ux = native.x / source.x, uy = native.y / source.y;  // local units per pixel
         bool sliced = m.mode == SpriteDrawMode::Sliced && info->nineSlice();
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
+            image = RasterOf(m, static_cast<int>(std::ceil(rw * sx - 0.01f)),
                                          static_cast<int>(std::ceil(rh * sy - 0.01f)));
             pieces.push_back({m.rect, {}});
         } else if (m.mode == SpriteDrawMode::Sliced) {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+            image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             float xs[4], us[4], ys[4], vs[4];
             Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * ux, info->border[2] * ux,
@@ -118,7 +125,7 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
                     pieces.push_back({r, {us[i], 1 - vs[j + 1], us[i + 1], 1 - vs[j]}});
                 }
         } else {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+            image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
                                          static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             if (tileW <= 0 || tileH <= 0) return false;
             constexpr int kMaxTiles = 4096;
