@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -16,11 +17,11 @@ Vector3 Rotate(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
-}
 bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
 float SafeInverse(float v) {

@@ -51,6 +51,12 @@ class Transform {
     // A descendant by a path of names separated by '/' ("Board/Slot_3x4"), or null.
     Transform* Find(std::string_view path) const;
 
+    // Changes whenever the world placement may have changed: a local value here or on a
+    // transform above, or a new parent. Drawing compares it to know that what it worked out
+    // from the placement last frame still holds (a number of this transform's own: compare
+    // it only with an earlier answer of the same transform).
+    uint64_t worldVersion() const { return Revalidate(); }
+
     Vector3 position() const;
     void SetPosition(Vector3 world);
     float rotation() const;

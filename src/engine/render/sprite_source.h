@@ -4,12 +4,17 @@
 // first.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/sprite_library.h"
 
 namespace engine {
+
+class Transform;
 
 // What one drawing component last looked up: its sprite's entry and the raster it drew.
 // A board at rest draws the same pictures every frame; with this the lookups by name (and
@@ -23,6 +28,15 @@ struct SpriteMemo {
     int width = 0, height = 0;
     uint64_t cacheGeneration = 0;
     const void* entry = nullptr;
+    // The world scale of the transform drawn on, at a version of its placement.
+    const Transform* scaleOf = nullptr;
+    uint64_t scaleVersion = 0;
+    Vector3 scale;
+    // The quads the last draw added, and everything they were worked out from.
+    bool hasQuads = false;
+    size_t quadKeyLength = 0;
+    std::array<uint32_t, 64> quadKey{};
+    std::vector<DrawItem> quads;
 };
 
 class SpriteSource {
