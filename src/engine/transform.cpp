@@ -1,8 +1,8 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/game_object.h"

@@ -59,15 +59,27 @@ TEST(WorldPlacementCache, FollowsEveryChangeAboveAndOnTheTransform) {
     const std::vector<Change> changes = {
         {"the top moves", [&] { top->localPosition.x += 0.5f; }},
         {"the top turns", [&] { top->localRotation = 45; }},
-        {"the top grows", [&] { top->localScale = {1.5f, 0.5f, 1}; }},
-        {"the middle moves", [&] { middle->localPosition = {-2, 0.125f, 0}; }},
+        {"the top grows",
+         [&] {
+             top->localScale = {1.5f, 0.5f, 1};
+         }},
+        {"the middle moves",
+         [&] {
+             middle->localPosition = {-2, 0.125f, 0};
+         }},
         {"the middle turns back", [&] { middle->localRotation = 0; }},
         {"the middle flips", [&] { middle->localScale.x = -1; }},
         {"the child moves", [&] { child->localPosition.y -= 3; }},
         {"the child turns", [&] { child->localRotation = -90; }},
-        {"the child shrinks", [&] { child->localScale = {0.5f, 0.5f, 1}; }},
+        {"the child shrinks",
+         [&] {
+             child->localScale = {0.5f, 0.5f, 1};
+         }},
         {"the child changes parent", [&] { child->SetParent(other); }},
-        {"its new parent moves", [&] { other->localPosition = {7, -7, 0}; }},
+        {"its new parent moves",
+         [&] {
+             other->localPosition = {7, -7, 0};
+         }},
         {"the child goes to the root, keeping its local values",
          [&] { child->SetParent(nullptr, false); }},
     };

@@ -227,8 +227,8 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         pieces.push_back({m.rect, {}});
     } else {
         info = m.info   ? m.info
-                                 : m.memo ? SpriteSource::Find(*m.sprite, *m.memo)
-                                          : SpriteSource::Find(*m.sprite);
+               : m.memo ? SpriteSource::Find(*m.sprite, *m.memo)
+                        : SpriteSource::Find(*m.sprite);
         if (!info) return false;
         Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
         // The whole picture in local units: its world size, or one unit per source pixel.
@@ -238,11 +238,11 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         bool sliced = m.mode == SpriteDrawMode::Sliced && info->nineSlice();
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
             image = RasterOf(m, static_cast<int>(std::ceil(rw * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(rh * sy - 0.01f)));
+                             static_cast<int>(std::ceil(rh * sy - 0.01f)));
             pieces.push_back({m.rect, {}});
         } else if (m.mode == SpriteDrawMode::Sliced) {
             image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+                             static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             float xs[4], us[4], ys[4], vs[4];
             Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * ux, info->border[2] * ux,
                   info->border[0] / source.x, info->border[2] / source.x, xs, us);
@@ -258,7 +258,7 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
                 }
         } else {
             image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+                             static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             if (tileW <= 0 || tileH <= 0) return false;
             constexpr int kMaxTiles = 4096;
             int nx = static_cast<int>(std::ceil(rw / tileW)),

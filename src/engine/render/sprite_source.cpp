@@ -1,9 +1,9 @@
 #include "engine/render/sprite_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <list>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -102,8 +102,8 @@ ImageRef StandIn(SourceState& s, const Key& key) {
 }
 
 // Remembers where the cache holds a raster, until something leaves the cache.
-void Keep(SpriteMemo& memo, const SourceState& s, const std::string& name, int width,
-          int height, const CacheEntry& entry) {
+void Keep(SpriteMemo& memo, const SourceState& s, const std::string& name, int width, int height,
+          const CacheEntry& entry) {
     if (memo.rasterName != name) memo.rasterName = name;
     memo.width = width;
     memo.height = height;
@@ -160,8 +160,7 @@ const SpriteInfo* SpriteSource::Find(const std::string& name, SpriteMemo& memo) 
     // the next frame's call.
     uint64_t source = State().generation.load(std::memory_order_acquire);
     uint64_t library = SpriteLibrary::generation();
-    if (memo.sourceGeneration == source && memo.libraryGeneration == library &&
-        memo.name == name)
+    if (memo.sourceGeneration == source && memo.libraryGeneration == library && memo.name == name)
         return memo.info;
     memo.info = Find(name);
     memo.name = name;
@@ -174,13 +173,11 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     return Raster(name, width, height, nullptr);
 }
 
-ImageRef SpriteSource::Raster(const std::string& name, int width, int height,
-                              SpriteMemo& memo) {
+ImageRef SpriteSource::Raster(const std::string& name, int width, int height, SpriteMemo& memo) {
     return Raster(name, width, height, &memo);
 }
 
-ImageRef SpriteSource::Raster(const std::string& name, int width, int height,
-                              SpriteMemo* memo) {
+ImageRef SpriteSource::Raster(const std::string& name, int width, int height, SpriteMemo* memo) {
     if (name.empty() || width <= 0 || height <= 0) return nullptr;
     width = QuantizeSize(static_cast<float>(width));
     height = QuantizeSize(static_cast<float>(height));
@@ -227,8 +224,7 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height,
     Trim(s);
     // Kept after the trim, which may have let this very raster go.
     if (memo) {
-        if (auto it = s.cache.find(std::forward_as_tuple(name, width, height));
-            it != s.cache.end())
+        if (auto it = s.cache.find(std::forward_as_tuple(name, width, height)); it != s.cache.end())
             Keep(*memo, s, name, width, height, it->second);
     }
     return image;
