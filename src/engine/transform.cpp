@@ -155,18 +155,11 @@ uint64_t Transform::Revalidate() const {
     c.localRotation = localRotation;
     c.localScale = localScale;
     ++c.version;
-    c.hasPosition = c.hasRotation = c.hasScale = false;
     return c.version;
 }
 
 Vector3 Transform::position() const {
-    if (!parent_) return localPosition;
-    Revalidate();
-    if (!world_.hasPosition) {
-        world_.position = parent_->TransformPoint(localPosition);
-        world_.hasPosition = true;
-    }
-    return world_.position;
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -174,18 +167,7 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 float Transform::rotation() const {
-    if (!parent_) return localRotation;
-    Revalidate();
-    return KeptRotation();
-}
-
-float Transform::KeptRotation() const {
-    if (!parent_) return localRotation;
-    if (!world_.hasRotation) {
-        world_.rotation = parent_->KeptRotation() + localRotation;
-        world_.hasRotation = true;
-    }
-    return world_.rotation;
+    return parent_ ? parent_->rotation() + localRotation : localRotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -193,18 +175,7 @@ void Transform::SetRotation(float worldDegrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale;
-    Revalidate();
-    return KeptScale();
-}
-
-Vector3 Transform::KeptScale() const {
-    if (!parent_) return localScale;
-    if (!world_.hasScale) {
-        world_.scale = Vector3::Scale(parent_->KeptScale(), localScale);
-        world_.hasScale = true;
-    }
-    return world_.scale;
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
 void Transform::SetChildrenActive(bool active) {

@@ -69,32 +69,25 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     void Detach();
-    // Brings the kept world values up to date with the local values of this transform and
-    // of every one above it, and returns the version they are at.
+    // Compares the local values of this transform and of every one above it with those
+    // last seen, and returns the version of the placement they make.
     uint64_t Revalidate() const;
-    // The kept world rotation and scale, once the chain has been revalidated.
-    float KeptRotation() const;
-    Vector3 KeptScale() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t treeVersion_ = 0;
 
-    // The world position, rotation and scale, asked for many times a frame (every sprite
-    // drawn, the camera for every corner) while most objects stand still. Each is kept with
-    // the local values it came from (compared bit for bit, so -0, +0 and NaN count as
-    // written) and the version of the parent's values; a query compares up the chain and
-    // works out again, the same way as without the cache, only what changed.
+    // The local values the placement's version was last taken at (compared bit for bit, so
+    // -0, +0 and NaN count as written) and the parent's version then. Asked only by drawing,
+    // once per sprite a frame; the world values themselves are worked out afresh on every
+    // query, which game logic makes while things move.
     struct WorldCache {
         Vector3 localPosition, localScale;
         float localRotation = 0;
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // raised whenever the values above are taken again
         bool valid = false;
-        bool hasPosition = false, hasRotation = false, hasScale = false;
-        Vector3 position, scale;
-        float rotation = 0;
     };
     mutable WorldCache world_;
 };

@@ -1,10 +1,9 @@
-// What a frame keeps from the last one so that a board at rest costs little: world
-// placements, each sprite's picture and the quads it added. Each of these must follow a
+// What a frame keeps from the last one so that a board at rest costs little: the version of
+// each placement, each sprite's picture and the quads it added. Each of these must follow a
 // change the moment it is made.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,27 +18,7 @@
 
 using namespace engine;
 
-namespace {
-// The world values worked out afresh up the chain, as a transform without anything kept
-// would (the same operations in the same order).
-Vector3 FreshPosition(const Transform* t) {
-    return t->parent() ? t->parent()->TransformPoint(t->localPosition) : t->localPosition;
-}
-float FreshRotation(const Transform* t) {
-    return t->parent() ? FreshRotation(t->parent()) + t->localRotation : t->localRotation;
-}
-Vector3 FreshScale(const Transform* t) {
-    return t->parent() ? Vector3::Scale(FreshScale(t->parent()), t->localScale) : t->localScale;
-}
-// Bit for bit: the vectors' own == allows a little slack.
-void ExpectSame(Vector3 a, Vector3 b, const char* what) {
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.x), std::bit_cast<uint32_t>(b.x)) << what;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.y), std::bit_cast<uint32_t>(b.y)) << what;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.z), std::bit_cast<uint32_t>(b.z)) << what;
-}
-}  // namespace
-
-TEST(WorldPlacementCache, FollowsEveryChangeAboveAndOnTheTransform) {
+TEST(WorldPlacementVersion, ChangesWithEveryChangeAboveAndOnTheTransform) {
     Scene scene;
     Transform* top = scene.CreateGameObject("top")->transform();
     Transform* middle = scene.CreateGameObject("middle", top)->transform();
@@ -84,23 +63,18 @@ TEST(WorldPlacementCache, FollowsEveryChangeAboveAndOnTheTransform) {
          [&] { child->SetParent(nullptr, false); }},
     };
     for (const Change& change : changes) {
-        // Asked first, so that each value is kept before the change.
-        child->position();
-        child->rotation();
-        child->lossyScale();
         uint64_t version = child->worldVersion();
+        EXPECT_EQ(child->worldVersion(), version) << "nothing changed before " << change.what;
         change.apply();
-        ExpectSame(child->position(), FreshPosition(child), change.what);
-        EXPECT_EQ(std::bit_cast<uint32_t>(child->rotation()),
-                  std::bit_cast<uint32_t>(FreshRotation(child)))
-            << change.what;
-        ExpectSame(child->lossyScale(), FreshScale(child), change.what);
         EXPECT_NE(child->worldVersion(), version) << change.what;
     }
-    // Nothing changed: the same version, and the same values.
+    // A value written again as it was keeps the version; -0 for +0 does not (bit for bit).
+    child->localRotation = 0;
     uint64_t still = child->worldVersion();
-    ExpectSame(child->position(), FreshPosition(child), "nothing changed");
+    child->localPosition = child->localPosition;
     EXPECT_EQ(child->worldVersion(), still);
+    child->localRotation = -0.0f;
+    EXPECT_NE(child->worldVersion(), still);
 }
 
 namespace {
