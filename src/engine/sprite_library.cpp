@@ -47,6 +47,7 @@ struct Entry {
 
 struct State {
     std::mutex mutex;
+    std::atomic<uint64_t> generation{1};  // raised by every Load
     fs::path dir;
     std::map<std::string, std::shared_ptr<const Entry>> entries;
     ContentErrors errors;
@@ -521,6 +522,11 @@ void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead svgRead) {
     s.warm.clear();
     s.reported.clear();
     s.stats = {};
+    s.generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t SpriteLibrary::generation() {
+    return state().generation.load(std::memory_order_acquire);
 }
 
 const ContentErrors& SpriteLibrary::errors() {

@@ -67,6 +67,8 @@ class SpriteLibrary {
 
     // Valid until the next Load.
     static const SpriteInfo* Find(const std::string& name);
+    // Raised by every Load: an entry found before a change of this number may be gone.
+    static uint64_t generation();
     static std::vector<std::string> Names();
     // The picture of a sprite rasterised to width x height pixels (the whole picture
     // stretched to fill exactly that size), from the cache when it is there; null (and one

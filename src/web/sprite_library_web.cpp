@@ -36,6 +36,7 @@ struct State {
     std::vector<std::shared_ptr<const SpriteImage>> warm;
     std::set<std::string> reported;
     SpriteLibrary::Stats stats;
+    uint64_t generation = 1;  // raised by every Load
 };
 
 State& state() {
@@ -62,8 +63,13 @@ const SpriteImage* Page(State& s, int n) {
 }
 }  // namespace
 
+uint64_t SpriteLibrary::generation() {
+    return state().generation;
+}
+
 void SpriteLibrary::Load(const fs::path& spritesDir, SvgRead) {
     State& s = state();
+    ++s.generation;
     s.entries.clear();
     s.pages.clear();
     s.pageFiles.clear();

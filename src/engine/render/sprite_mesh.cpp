@@ -1,9 +1,11 @@
 #include "engine/render/sprite_mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/render/sprite_source.h"
 #include "engine/transform.h"
 
@@ -47,6 +49,124 @@ int Split(float a, float b, float lo, float hi, float tlo, float thi, float pos[
     return 3;
 }
 
+// Everything the quads of one sprite are worked out from, word for word (floats by their
+// bits): where the transform and everything above it stand, how the camera maps the world
+// to the screen, the context's opacity, clip and snapping, the mesh and its picture. Two
+// calls with the same words add the same quads.
+class QuadKey {
+  public:
+    // Compares with the words kept from the last call while it takes the new ones in their
+    // place, so a key is gone over once.
+    explicit QuadKey(SpriteMemo& memo) : memo_(memo) {}
+    void Add(uint32_t w) {
+        if (n_ < memo_.quadKey.size()) {
+            if (n_ >= memo_.quadKeyLength || memo_.quadKey[n_] != w) {
+                same_ = false;
+                memo_.quadKey[n_] = w;
+            }
+        } else {
+            overflow_ = true;  // more than is kept: never the same
+        }
+        ++n_;
+    }
+    // Whether the words were those kept; the new ones are kept from now on.
+    bool Same() {
+        if (overflow_) {
+            memo_.quadKeyLength = 0;
+            return false;
+        }
+        if (n_ != memo_.quadKeyLength) same_ = false;
+        memo_.quadKeyLength = n_;
+        return same_;
+    }
+    void Add(int v) { Add(static_cast<uint32_t>(v)); }
+    void Add(bool v) { Add(static_cast<uint32_t>(v)); }
+    void Add(float v) { Add(std::bit_cast<uint32_t>(v)); }
+    void Add(uint64_t v) {
+        Add(static_cast<uint32_t>(v));
+        Add(static_cast<uint32_t>(v >> 32));
+    }
+    void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+    void Add(Vector2 v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(const Rect& r) {
+        Add(r.x);
+        Add(r.y);
+        Add(r.width);
+        Add(r.height);
+    }
+    void Add(const Color& c) {
+        Add(c.r);
+        Add(c.g);
+        Add(c.b);
+        Add(c.a);
+    }
+    void Add(const UVRect& r) {
+        Add(r.u0);
+        Add(r.v0);
+        Add(r.u1);
+        Add(r.v1);
+    }
+
+  private:
+    SpriteMemo& memo_;
+    size_t n_ = 0;
+    bool same_ = true, overflow_ = false;
+};
+
+void AddContext(QuadKey& k, DrawContext& ctx) {
+    const Camera* cam = ctx.camera();
+    k.Add(static_cast<const void*>(cam));
+    if (cam) {
+        // What the camera's mapping to the screen reads.
+        Vector3 eye = cam->transform()->position();
+        k.Add(eye.x);
+        k.Add(eye.y);
+        k.Add(eye.z);
+        k.Add(cam->transform()->rotation());
+        k.Add(cam->pixelWidth());
+        k.Add(cam->pixelHeight());
+        k.Add(cam->pixelsPerUnit());
+    }
+    k.Add(ctx.list().width);
+    k.Add(ctx.list().height);
+    k.Add(ctx.alpha);
+    k.Add(ctx.screenScale);
+    k.Add(ctx.screenOffset);
+    k.Add(ctx.pixelSnap);
+    k.Add(ctx.clipped);
+    for (float c : ctx.clip)
+        k.Add(c);
+    k.Add(static_cast<uint32_t>(ctx.kind));
+    k.Add(ctx.source);
+}
+
+void AddMesh(QuadKey& k, const SpriteMesh& m, const SpriteInfo* info, const ImageRef& image) {
+    k.Add(m.rect);
+    k.Add(static_cast<uint32_t>(m.mode));
+    k.Add(m.worldUnits);
+    k.Add(m.color);
+    k.Add(m.flipX);
+    k.Add(m.flipY);
+    k.Add(m.fillCenter);
+    k.Add(m.crop);
+    k.Add(static_cast<const void*>(info));
+    if (info) {
+        k.Add(info->size);
+        k.Add(info->sourceSize);
+        for (float b : info->border)
+            k.Add(b);
+    }
+    k.Add(static_cast<const void*>(image.get()));
+}
+
+ImageRef RasterOf(const SpriteMesh& m, int width, int height) {
+    return m.memo ? SpriteSource::Raster(*m.sprite, width, height, *m.memo)
+                  : SpriteSource::Raster(*m.sprite, width, height);
+}
+
 // Keeps the part of each piece inside the crop (fractions of the whole rect).
 void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
     if (c.u0 <= 0 && c.v0 <= 0 && c.u1 >= 1 && c.v1 >= 1) return;
@@ -76,12 +196,29 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
 
 bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     if (m.rect.width == 0 || m.rect.height == 0) return true;
-    Vector3 scale = t->lossyScale();
+    SpriteMemo* memo = m.memo;
+    uint64_t placement = 0;
+    Vector3 scale;
+    if (memo) {
+        // The world scale is kept with the placement it came from.
+        placement = t->worldVersion();
+        if (memo->scaleOf == t && memo->scaleVersion == placement) {
+            scale = memo->scale;
+        } else {
+            scale = t->lossyScale();
+            memo->scaleOf = t;
+            memo->scaleVersion = placement;
+            memo->scale = scale;
+        }
+    } else {
+        scale = t->lossyScale();
+    }
     float sx = std::abs(scale.x) * ctx.pixelsPerUnit(),
           sy = std::abs(scale.y) * ctx.pixelsPerUnit();
     float rw = std::abs(m.rect.width), rh = std::abs(m.rect.height);
 
     ImageRef image;
+    const SpriteInfo* info = nullptr;
     // Kept from call to call: drawing a sprite allocates nothing for its pieces.
     static thread_local std::vector<Piece> pieces;
     pieces.clear();
@@ -89,7 +226,9 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         // No picture: a plain rectangle in the colour.
         pieces.push_back({m.rect, {}});
     } else {
-        const SpriteInfo* info = m.info ? m.info : SpriteSource::Find(*m.sprite);
+        info = m.info   ? m.info
+               : m.memo ? SpriteSource::Find(*m.sprite, *m.memo)
+                        : SpriteSource::Find(*m.sprite);
         if (!info) return false;
         Vector2 source = SpriteSource::SourceSize(*info);  // pixels of the SVG
         // The whole picture in local units: its world size, or one unit per source pixel.
@@ -98,12 +237,12 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         float ux = native.x / source.x, uy = native.y / source.y;  // local units per pixel
         bool sliced = m.mode == SpriteDrawMode::Sliced && info->nineSlice();
         if (m.mode == SpriteDrawMode::Simple || (m.mode == SpriteDrawMode::Sliced && !sliced)) {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(rw * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(rh * sy - 0.01f)));
+            image = RasterOf(m, static_cast<int>(std::ceil(rw * sx - 0.01f)),
+                             static_cast<int>(std::ceil(rh * sy - 0.01f)));
             pieces.push_back({m.rect, {}});
         } else if (m.mode == SpriteDrawMode::Sliced) {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+            image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+                             static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             float xs[4], us[4], ys[4], vs[4];
             Split(m.rect.xMin(), m.rect.xMax(), info->border[0] * ux, info->border[2] * ux,
                   info->border[0] / source.x, info->border[2] / source.x, xs, us);
@@ -118,8 +257,8 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
                     pieces.push_back({r, {us[i], 1 - vs[j + 1], us[i + 1], 1 - vs[j]}});
                 }
         } else {
-            image = SpriteSource::Raster(*m.sprite, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
-                                         static_cast<int>(std::ceil(tileH * sy - 0.01f)));
+            image = RasterOf(m, static_cast<int>(std::ceil(tileW * sx - 0.01f)),
+                             static_cast<int>(std::ceil(tileH * sy - 0.01f)));
             if (tileW <= 0 || tileH <= 0) return false;
             constexpr int kMaxTiles = 4096;
             int nx = static_cast<int>(std::ceil(rw / tileW)),
@@ -135,10 +274,31 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
         }
         if (!image) return false;
     }
+    std::vector<DrawItem>& items = ctx.list().items;
+    if (memo) {
+        // A sprite that stands still with the same picture adds the quads it added last
+        // time (the picture was asked for all the same, so the cache counts it as drawn).
+        QuadKey key(*memo);
+        key.Add(static_cast<const void*>(t));
+        key.Add(placement);
+        AddContext(key, ctx);
+        AddMesh(key, m, info, image);
+        bool same = key.Same();
+        if (same && memo->hasQuads) {
+            items.insert(items.end(), memo->quads.begin(), memo->quads.end());
+            return true;
+        }
+        memo->hasQuads = false;
+    }
+    size_t first = items.size();
     Flip(pieces, m.rect, m.flipX, m.flipY);
     Crop(pieces, m.rect, m.crop);
     for (const Piece& p : pieces)
         ctx.AddRect(t, p.rect, image, p.uv, m.color);
+    if (memo) {
+        memo->quads.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+        memo->hasQuads = true;
+    }
     return true;
 }
 

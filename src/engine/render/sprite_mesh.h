@@ -7,6 +7,7 @@
 
 #include "engine/field_reader.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/sprite_source.h"
 #include "engine/sprite_library.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ struct SpriteMesh {
     UVRect crop;  // part of the whole rect (and picture) that is drawn (fill amount)
     // The sprite's entry, when the caller has looked it up already (null: looked up here).
     const SpriteInfo* info = nullptr;
+    // The drawing component's memo of its lookups, when it keeps one.
+    SpriteMemo* memo = nullptr;
 };
 
 // False when the sprite is unknown or has no picture.

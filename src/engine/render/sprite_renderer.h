@@ -37,6 +37,9 @@ class SpriteRenderer : public Renderer {
   protected:
     Color* animatedColor() override { return &color; }
     std::string* animatedSprite() override { return &sprite; }
+
+  private:
+    mutable SpriteMemo memo_;  // the sprite's entry and raster, while its name stays
 };
 
 }  // namespace engine

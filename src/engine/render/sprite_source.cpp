@@ -1,6 +1,7 @@
 #include "engine/render/sprite_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <map>
@@ -37,6 +38,11 @@ constexpr uint64_t kKeepFrames = 90;
 
 struct SourceState {
     std::mutex mutex;
+    // Raised whenever a picture is registered or unregistered: an entry found before may be
+    // gone or another.
+    std::atomic<uint64_t> generation{1};
+    // Raised whenever a raster leaves the cache: a memo's hold on one may be gone.
+    uint64_t cacheGeneration = 1;
     std::map<std::string, Registered> registered;
     // Looked up by a key that refers to the name (std::less<>): a frame's lookups copy no
     // names.
@@ -61,6 +67,7 @@ void Trim(SourceState& s) {
         });
         s.bytes -= oldest->second.image ? oldest->second.image->rgba.size() : 0;
         s.cache.erase(oldest);
+        ++s.cacheGeneration;
     }
 }
 
@@ -94,13 +101,24 @@ ImageRef StandIn(SourceState& s, const Key& key) {
     return best->image;
 }
 
+// Remembers where the cache holds a raster, until something leaves the cache.
+void Keep(SpriteMemo& memo, const SourceState& s, const std::string& name, int width, int height,
+          const CacheEntry& entry) {
+    if (memo.rasterName != name) memo.rasterName = name;
+    memo.width = width;
+    memo.height = height;
+    memo.cacheGeneration = s.cacheGeneration;
+    memo.entry = &entry;
+}
+
 // Forgets the rasters of one picture, keeping the byte count true.
 void DropByName(SourceState& s, const std::string& name) {
-    std::erase_if(s.cache, [&](auto& e) {
-        if (std::get<0>(e.first) != name) return false;
-        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
-        return true;
-    });
+    if (std::erase_if(s.cache, [&](auto& e) {
+            if (std::get<0>(e.first) != name) return false;
+            s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+            return true;
+        }))
+        ++s.cacheGeneration;
 }
 }  // namespace
 
@@ -137,7 +155,29 @@ const SpriteInfo* SpriteSource::Find(const std::string& name) {
     return info;
 }
 
+const SpriteInfo* SpriteSource::Find(const std::string& name, SpriteMemo& memo) {
+    // The generations are read before the lookup: a change made while it runs is seen by
+    // the next frame's call.
+    uint64_t source = State().generation.load(std::memory_order_acquire);
+    uint64_t library = SpriteLibrary::generation();
+    if (memo.sourceGeneration == source && memo.libraryGeneration == library && memo.name == name)
+        return memo.info;
+    memo.info = Find(name);
+    memo.name = name;
+    memo.sourceGeneration = source;
+    memo.libraryGeneration = library;
+    return memo.info;
+}
+
 ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
+    return Raster(name, width, height, nullptr);
+}
+
+ImageRef SpriteSource::Raster(const std::string& name, int width, int height, SpriteMemo& memo) {
+    return Raster(name, width, height, &memo);
+}
+
+ImageRef SpriteSource::Raster(const std::string& name, int width, int height, SpriteMemo* memo) {
     if (name.empty() || width <= 0 || height <= 0) return nullptr;
     width = QuantizeSize(static_cast<float>(width));
     height = QuantizeSize(static_cast<float>(height));
@@ -145,10 +185,20 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     ImageRef registered;
     {
         std::lock_guard lock(s.mutex);
+        if (memo && memo->entry && memo->cacheGeneration == s.cacheGeneration &&
+            memo->width == width && memo->height == height && memo->rasterName == name) {
+            // Still in the cache (nothing has left it since): the same entry a lookup by
+            // name would find, counted as drawn the same way.
+            auto* e = static_cast<CacheEntry*>(const_cast<void*>(memo->entry));
+            e->lastUse = ++s.clock;
+            e->lastFrame = s.frame;
+            return e->image;
+        }
         if (auto it = s.cache.find(std::forward_as_tuple(name, width, height));
             it != s.cache.end()) {
             it->second.lastUse = ++s.clock;
             it->second.lastFrame = s.frame;
+            if (memo) Keep(*memo, s, name, width, height, it->second);
             return it->second.image;
         }
         if (ImageRef stand = StandIn(s, Key{name, width, height})) return stand;
@@ -172,6 +222,11 @@ ImageRef SpriteSource::Raster(const std::string& name, int width, int height) {
     entry.lastFrame = s.frame;
     s.asked.erase(Key{name, width, height});
     Trim(s);
+    // Kept after the trim, which may have let this very raster go.
+    if (memo) {
+        if (auto it = s.cache.find(std::forward_as_tuple(name, width, height)); it != s.cache.end())
+            Keep(*memo, s, name, width, height, it->second);
+    }
     return image;
 }
 
@@ -181,6 +236,7 @@ void SpriteSource::Register(SpriteInfo info, ImageRef image) {
     std::string name = info.name;
     DropByName(s, name);
     s.registered[name] = {std::move(info), std::move(image)};
+    s.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SpriteSource::Unregister(const std::string& name) {
@@ -188,6 +244,7 @@ void SpriteSource::Unregister(const std::string& name) {
     std::lock_guard lock(s.mutex);
     DropByName(s, name);
     s.registered.erase(name);
+    s.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SpriteSource::EndFrame() {
@@ -196,11 +253,12 @@ void SpriteSource::EndFrame() {
     ++s.frame;
     if (s.frame % 16 != 0) return;  // a sweep now and then is enough
     std::erase_if(s.asked, [&](auto& e) { return e.second + 1 < s.frame; });
-    std::erase_if(s.cache, [&](auto& e) {
-        if (s.frame - e.second.lastFrame <= kKeepFrames) return false;
-        s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
-        return true;
-    });
+    if (std::erase_if(s.cache, [&](auto& e) {
+            if (s.frame - e.second.lastFrame <= kKeepFrames) return false;
+            s.bytes -= e.second.image ? e.second.image->rgba.size() : 0;
+            return true;
+        }))
+        ++s.cacheGeneration;
 }
 
 size_t SpriteSource::cachedBytes() {
@@ -215,6 +273,7 @@ void SpriteSource::ClearCache() {
     s.cache.clear();
     s.asked.clear();
     s.bytes = 0;
+    ++s.cacheGeneration;
 }
 
 SpriteImage ResampleImage(const SpriteImage& src, int width, int height) {

@@ -4,12 +4,40 @@
 // first.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/sprite_library.h"
 
 namespace engine {
+
+class Transform;
+
+// What one drawing component last looked up: its sprite's entry and the raster it drew.
+// A board at rest draws the same pictures every frame; with this the lookups by name (and
+// their locks) run again only when the name, the pictures known or the rasters held change.
+struct SpriteMemo {
+    std::string name;
+    uint64_t sourceGeneration = 0, libraryGeneration = 0;  // 0: nothing kept yet
+    const SpriteInfo* info = nullptr;
+    // The raster: its name and (rounded) size, and where the cache holds it.
+    std::string rasterName;
+    int width = 0, height = 0;
+    uint64_t cacheGeneration = 0;
+    const void* entry = nullptr;
+    // The world scale of the transform drawn on, at a version of its placement.
+    const Transform* scaleOf = nullptr;
+    uint64_t scaleVersion = 0;
+    Vector3 scale;
+    // The quads the last draw added, and everything they were worked out from.
+    bool hasQuads = false;
+    size_t quadKeyLength = 0;
+    std::array<uint32_t, 64> quadKey{};
+    std::vector<DrawItem> quads;
+};
 
 class SpriteSource {
   public:
@@ -20,9 +48,14 @@ class SpriteSource {
 
     // A registered picture first, then the sprite library; null for an unknown name.
     static const SpriteInfo* Find(const std::string& name);
+    // The same, kept in a component's memo until the name or the pictures known change.
+    static const SpriteInfo* Find(const std::string& name, SpriteMemo& memo);
     // The picture at (about) width x height pixels: sizes are rounded up to a step so that
     // an object growing for a few frames does not rasterise every frame.
     static ImageRef Raster(const std::string& name, int width, int height);
+    // The same; while the memo's raster is still held at that size it is taken from there
+    // (and counted as drawn, as a lookup by name would).
+    static ImageRef Raster(const std::string& name, int width, int height, SpriteMemo& memo);
     // Picture made in code; drawn at any size by resampling it.
     static void Register(SpriteInfo info, ImageRef image);
     static void Unregister(const std::string& name);
@@ -34,6 +67,9 @@ class SpriteSource {
     static size_t cachedBytes();
     // Rounds a wanted raster size up to the step the cache keeps.
     static int QuantizeSize(float pixels);
+
+  private:
+    static ImageRef Raster(const std::string& name, int width, int height, SpriteMemo* memo);
 };
 
 // Box-filtered copy of a straight-alpha picture at another size (weights by alpha, so

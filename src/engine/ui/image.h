@@ -58,6 +58,9 @@ class Image : public Graphic {
         sprite = name;
         return true;
     }
+
+  private:
+    SpriteMemo memo_;  // the sprite's entry and raster, while its name stays
 };
 
 }  // namespace engine
