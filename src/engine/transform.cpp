@@ -1,9 +1,7 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -17,13 +15,6 @@ Vector3 Rotate(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
 float SafeInverse(float v) {
     return std::abs(v) < 1e-12f ? 0.0f : 1.0f / v;
 }
@@ -52,7 +43,6 @@ void Transform::Detach() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
-    world_.valid = false;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -62,7 +52,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     Detach();
     parent_ = parent;
-    world_.valid = false;
     if (parent_) parent_->children_.push_back(this);
     TreeChanged();
     if (Scene* scene = gameObject_->scene()) scene->RootsChanged();
@@ -141,21 +130,6 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     while (n > 0)
         world = IntoLocal(*chain[--n], world);
     return world;
-}
-
-uint64_t Transform::Revalidate() const {
-    uint64_t parentVersion = parent_ ? parent_->Revalidate() : 0;
-    WorldCache& c = world_;
-    if (c.valid && c.parentVersion == parentVersion && SameBits(c.localPosition, localPosition) &&
-        SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale))
-        return c.version;
-    c.valid = true;
-    c.parentVersion = parentVersion;
-    c.localPosition = localPosition;
-    c.localRotation = localRotation;
-    c.localScale = localScale;
-    ++c.version;
-    return c.version;
 }
 
 Vector3 Transform::position() const {

@@ -51,12 +51,6 @@ class Transform {
     // A descendant by a path of names separated by '/' ("Board/Slot_3x4"), or null.
     Transform* Find(std::string_view path) const;
 
-    // Changes whenever the world placement may have changed: a local value here or on a
-    // transform above, or a new parent. Drawing compares it to know that what it worked out
-    // from the placement last frame still holds (a number of this transform's own: compare
-    // it only with an earlier answer of the same transform).
-    uint64_t worldVersion() const { return Revalidate(); }
-
     Vector3 position() const;
     void SetPosition(Vector3 world);
     float rotation() const;
@@ -69,27 +63,11 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     void Detach();
-    // Compares the local values of this transform and of every one above it with those
-    // last seen, and returns the version of the placement they make.
-    uint64_t Revalidate() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t treeVersion_ = 0;
-
-    // The local values the placement's version was last taken at (compared bit for bit, so
-    // -0, +0 and NaN count as written) and the parent's version then. Asked only by drawing,
-    // once per sprite a frame; the world values themselves are worked out afresh on every
-    // query, which game logic makes while things move.
-    struct WorldCache {
-        Vector3 localPosition, localScale;
-        float localRotation = 0;
-        uint64_t parentVersion = 0;
-        uint64_t version = 0;  // raised whenever the values above are taken again
-        bool valid = false;
-    };
-    mutable WorldCache world_;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// What a frame keeps from the last one so that a board at rest costs little: the version of
-// each placement, each sprite's picture and the quads it added. Each of these must follow a
+// What a frame keeps from the last one so that a board at rest costs little: each sprite's
+// picture, where it stood and the quads it added. Each of these must follow a
 // change the moment it is made.
 #include <gtest/gtest.h>
 
@@ -17,65 +17,6 @@
 #include "engine/time.h"
 
 using namespace engine;
-
-TEST(WorldPlacementVersion, ChangesWithEveryChangeAboveAndOnTheTransform) {
-    Scene scene;
-    Transform* top = scene.CreateGameObject("top")->transform();
-    Transform* middle = scene.CreateGameObject("middle", top)->transform();
-    Transform* child = scene.CreateGameObject("child", middle)->transform();
-    Transform* other = scene.CreateGameObject("other")->transform();
-    top->localPosition = {1, 2, 0};
-    middle->localPosition = {0.5f, -1, 0};
-    middle->localRotation = 30;
-    child->localPosition = {0.25f, 0.75f, 1};
-    other->localPosition = {-3, 4, 0};
-    other->localScale = {2, 2, 1};
-
-    struct Change {
-        const char* what;
-        std::function<void()> apply;
-    };
-    const std::vector<Change> changes = {
-        {"the top moves", [&] { top->localPosition.x += 0.5f; }},
-        {"the top turns", [&] { top->localRotation = 45; }},
-        {"the top grows",
-         [&] {
-             top->localScale = {1.5f, 0.5f, 1};
-         }},
-        {"the middle moves",
-         [&] {
-             middle->localPosition = {-2, 0.125f, 0};
-         }},
-        {"the middle turns back", [&] { middle->localRotation = 0; }},
-        {"the middle flips", [&] { middle->localScale.x = -1; }},
-        {"the child moves", [&] { child->localPosition.y -= 3; }},
-        {"the child turns", [&] { child->localRotation = -90; }},
-        {"the child shrinks",
-         [&] {
-             child->localScale = {0.5f, 0.5f, 1};
-         }},
-        {"the child changes parent", [&] { child->SetParent(other); }},
-        {"its new parent moves",
-         [&] {
-             other->localPosition = {7, -7, 0};
-         }},
-        {"the child goes to the root, keeping its local values",
-         [&] { child->SetParent(nullptr, false); }},
-    };
-    for (const Change& change : changes) {
-        uint64_t version = child->worldVersion();
-        EXPECT_EQ(child->worldVersion(), version) << "nothing changed before " << change.what;
-        change.apply();
-        EXPECT_NE(child->worldVersion(), version) << change.what;
-    }
-    // A value written again as it was keeps the version; -0 for +0 does not (bit for bit).
-    child->localRotation = 0;
-    uint64_t still = child->worldVersion();
-    child->localPosition = child->localPosition;
-    EXPECT_EQ(child->worldVersion(), still);
-    child->localRotation = -0.0f;
-    EXPECT_NE(child->worldVersion(), still);
-}
 
 namespace {
 ImageRef Solid(uint8_t r, uint8_t g, uint8_t b) {
@@ -170,4 +111,67 @@ TEST_F(SpriteMemoTest, KeptQuadsFollowTheParentTheCameraAndTheColour) {
     parent->localScale = {2, 2, 1};
     const DrawItem& grown = Frame();
     EXPECT_FLOAT_EQ(grown.v[2].position.x - grown.v[0].position.x, 400);
+}
+
+// A sprite that kept its quads from the last frame draws where a sprite drawn for the first
+// time on the same object does, after every change on the chain of transforms above it.
+TEST_F(SpriteMemoTest, KeptQuadsFollowEveryChangeOnTheChainAbove) {
+    Transform* top = scene.CreateGameObject("top")->transform();
+    Transform* middle = scene.CreateGameObject("middle", top)->transform();
+    parent->SetParent(middle, false);
+    Transform* other = scene.CreateGameObject("other")->transform();
+    top->localPosition = {1, 2, 0};
+    middle->localPosition = {0.5f, -1, 0};
+    middle->localRotation = 30;
+    parent->localPosition = {0.25f, 0.75f, 1};
+    other->localPosition = {-3, 4, 0};
+    other->localScale = {2, 2, 1};
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the top moves", [&] { top->localPosition.x += 0.5f; }},
+        {"the top turns", [&] { top->localRotation = 45; }},
+        {"the top grows",
+         [&] {
+             top->localScale = {1.5f, 0.5f, 1};
+         }},
+        {"the middle moves",
+         [&] {
+             middle->localPosition = {-2, 0.125f, 0};
+         }},
+        {"the middle turns back", [&] { middle->localRotation = 0; }},
+        {"the middle flips", [&] { middle->localScale.x = -1; }},
+        {"the parent moves", [&] { parent->localPosition.y -= 3; }},
+        {"the parent turns", [&] { parent->localRotation = -90; }},
+        {"the parent shrinks",
+         [&] {
+             parent->localScale = {0.5f, 0.5f, 1};
+         }},
+        {"the parent changes parent", [&] { parent->SetParent(other); }},
+        {"its new parent moves",
+         [&] {
+             other->localPosition = {0, 3, 0};
+         }},
+        {"the parent goes to the root, keeping its local values",
+         [&] { parent->SetParent(nullptr, false); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Frame();
+        change.apply();
+        auto* fresh = sprite->gameObject()->AddComponent<SpriteRenderer>();
+        fresh->sprite = sprite->sprite;
+        const DrawItem kept = Frame();
+        const DrawItem* first = nullptr;
+        for (const DrawItem& item : list.items)
+            if (item.source == fresh) first = &item;
+        ASSERT_NE(first, nullptr);
+        for (size_t i = 0; i < kept.v.size(); ++i) {
+            EXPECT_EQ(kept.v[i].position.x, first->v[i].position.x) << i;
+            EXPECT_EQ(kept.v[i].position.y, first->v[i].position.y) << i;
+        }
+        fresh->SetEnabled(false);
+    }
 }

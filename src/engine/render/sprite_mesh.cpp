@@ -57,12 +57,14 @@ class QuadKey {
   public:
     // Compares with the words kept from the last call while it takes the new ones in their
     // place, so a key is gone over once.
-    explicit QuadKey(SpriteMemo& memo) : memo_(memo) {}
+    template <size_t N>
+    QuadKey(std::array<uint32_t, N>& words, size_t& length)
+        : words_(words.data()), capacity_(N), length_(length) {}
     void Add(uint32_t w) {
-        if (n_ < memo_.quadKey.size()) {
-            if (n_ >= memo_.quadKeyLength || memo_.quadKey[n_] != w) {
+        if (n_ < capacity_) {
+            if (n_ >= length_ || words_[n_] != w) {
                 same_ = false;
-                memo_.quadKey[n_] = w;
+                words_[n_] = w;
             }
         } else {
             overflow_ = true;  // more than is kept: never the same
@@ -72,11 +74,11 @@ class QuadKey {
     // Whether the words were those kept; the new ones are kept from now on.
     bool Same() {
         if (overflow_) {
-            memo_.quadKeyLength = 0;
+            length_ = 0;
             return false;
         }
-        if (n_ != memo_.quadKeyLength) same_ = false;
-        memo_.quadKeyLength = n_;
+        if (n_ != length_) same_ = false;
+        length_ = n_;
         return same_;
     }
     void Add(int v) { Add(static_cast<uint32_t>(v)); }
@@ -111,10 +113,30 @@ class QuadKey {
     }
 
   private:
-    SpriteMemo& memo_;
+    uint32_t* words_;
+    size_t capacity_;
+    size_t& length_;
     size_t n_ = 0;
     bool same_ = true, overflow_ = false;
 };
+
+// Whether the transform and every one above it stand as they stood at the last draw: the
+// same transforms with the same local values. Without the values changing, so does nothing
+// worked out from them.
+bool SamePlacement(SpriteMemo& memo, const Transform* t) {
+    QuadKey k(memo.placementKey, memo.placementKeyLength);
+    for (const Transform* p = t; p; p = p->parent()) {
+        k.Add(static_cast<const void*>(p));
+        k.Add(p->localPosition.x);
+        k.Add(p->localPosition.y);
+        k.Add(p->localPosition.z);
+        k.Add(p->localRotation);
+        k.Add(p->localScale.x);
+        k.Add(p->localScale.y);
+        k.Add(p->localScale.z);
+    }
+    return k.Same();
+}
 
 void AddContext(QuadKey& k, DrawContext& ctx) {
     const Camera* cam = ctx.camera();
@@ -197,19 +219,15 @@ void Crop(std::vector<Piece>& pieces, const Rect& whole, const UVRect& c) {
 bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     if (m.rect.width == 0 || m.rect.height == 0) return true;
     SpriteMemo* memo = m.memo;
-    uint64_t placement = 0;
     Vector3 scale;
     if (memo) {
         // The world scale is kept with the placement it came from.
-        placement = t->worldVersion();
-        if (memo->scaleOf == t && memo->scaleVersion == placement) {
-            scale = memo->scale;
-        } else {
-            scale = t->lossyScale();
-            memo->scaleOf = t;
-            memo->scaleVersion = placement;
-            memo->scale = scale;
+        if (!SamePlacement(*memo, t) || !memo->hasScale) {
+            ++memo->placementStamp;
+            memo->scale = t->lossyScale();
+            memo->hasScale = true;
         }
+        scale = memo->scale;
     } else {
         scale = t->lossyScale();
     }
@@ -278,9 +296,9 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     if (memo) {
         // A sprite that stands still with the same picture adds the quads it added last
         // time (the picture was asked for all the same, so the cache counts it as drawn).
-        QuadKey key(*memo);
+        QuadKey key(memo->quadKey, memo->quadKeyLength);
         key.Add(static_cast<const void*>(t));
-        key.Add(placement);
+        key.Add(memo->placementStamp);
         AddContext(key, ctx);
         AddMesh(key, m, info, image);
         bool same = key.Same();

@@ -14,7 +14,7 @@ Rect Bounds(const SpriteInfo* info, SpriteDrawMode mode, Vector2 size) {
 }  // namespace
 
 Rect SpriteRenderer::localBounds() const {
-    return Bounds(SpriteSource::Find(sprite, memo_), drawMode, size);
+    return Bounds(SpriteSource::Find(sprite, memo_.get()), drawMode, size);
 }
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
@@ -22,8 +22,8 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     SpriteMesh mesh;
     mesh.sprite = &sprite;
     // The sprite is looked up once for its bounds and its picture.
-    mesh.info = SpriteSource::Find(sprite, memo_);
-    mesh.memo = &memo_;
+    mesh.info = SpriteSource::Find(sprite, memo_.get());
+    mesh.memo = &memo_.get();
     mesh.rect = Bounds(mesh.info, drawMode, size);
     mesh.mode = drawMode;
     mesh.color = color;

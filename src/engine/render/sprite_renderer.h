@@ -39,7 +39,7 @@ class SpriteRenderer : public Renderer {
     std::string* animatedSprite() override { return &sprite; }
 
   private:
-    mutable SpriteMemo memo_;  // the sprite's entry and raster, while its name stays
+    mutable SpriteMemoSlot memo_;  // the sprite's entry and raster, while its name stays
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,42 @@ struct SpriteMemo {
     int width = 0, height = 0;
     uint64_t cacheGeneration = 0;
     const void* entry = nullptr;
-    // The world scale of the transform drawn on, at a version of its placement.
-    const Transform* scaleOf = nullptr;
-    uint64_t scaleVersion = 0;
+    // Where the transform drawn on and every one above it stood at the last draw: each one
+    // and its local values, word for word (floats by their bits), and a count raised each
+    // time that changed. The world scale worked out from them is kept with them.
+    size_t placementKeyLength = 0;
+    std::array<uint32_t, 144> placementKey{};  // 16 levels
+    uint64_t placementStamp = 0;
+    bool hasScale = false;
     Vector3 scale;
     // The quads the last draw added, and everything they were worked out from.
     bool hasQuads = false;
     size_t quadKeyLength = 0;
     std::array<uint32_t, 64> quadKey{};
     std::vector<DrawItem> quads;
+};
+
+// A drawing component's memo, made on its first draw: components nobody draws (a simulated
+// game that no one watches) carry a pointer instead of the memo, which keeps them small. A
+// copy of a component starts without one.
+class SpriteMemoSlot {
+  public:
+    SpriteMemoSlot() = default;
+    SpriteMemoSlot(const SpriteMemoSlot&) {}
+    SpriteMemoSlot& operator=(const SpriteMemoSlot&) {
+        memo_.reset();
+        return *this;
+    }
+    SpriteMemoSlot(SpriteMemoSlot&&) noexcept = default;
+    SpriteMemoSlot& operator=(SpriteMemoSlot&&) noexcept = default;
+    ~SpriteMemoSlot() = default;
+    SpriteMemo& get() {
+        if (!memo_) memo_ = std::make_unique<SpriteMemo>();
+        return *memo_;
+    }
+
+  private:
+    std::unique_ptr<SpriteMemo> memo_;
 };
 
 class SpriteSource {

@@ -29,9 +29,9 @@ void Image::Draw(DrawContext& ctx) {
     mesh.mode = type == ImageType::Sliced  ? SpriteDrawMode::Sliced
                 : type == ImageType::Tiled ? SpriteDrawMode::Tiled
                                            : SpriteDrawMode::Simple;
-    const SpriteInfo* info = SpriteSource::Find(sprite, memo_);
+    const SpriteInfo* info = SpriteSource::Find(sprite, memo_.get());
     mesh.info = info;
-    mesh.memo = &memo_;
+    mesh.memo = &memo_.get();
     if (preserveAspect && info && (type == ImageType::Simple || type == ImageType::Filled) &&
         info->size.y > 0) {
         float aspect = info->size.x / info->size.y;

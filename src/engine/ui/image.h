@@ -60,7 +60,7 @@ class Image : public Graphic {
     }
 
   private:
-    SpriteMemo memo_;  // the sprite's entry and raster, while its name stays
+    SpriteMemoSlot memo_;  // the sprite's entry and raster, while its name stays
 };
 
 }  // namespace engine
