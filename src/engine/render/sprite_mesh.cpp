@@ -296,8 +296,8 @@ bool EmitSpriteMesh(DrawContext& ctx, const Transform* t, const SpriteMesh& m) {
     if (memo) {
         // A sprite that stands still with the same picture adds the quads it added last
         // time (the picture was asked for all the same, so the cache counts it as drawn).
+        // The placement's count stands for the transform and everything above it.
         QuadKey key(memo->quadKey, memo->quadKeyLength);
-        key.Add(static_cast<const void*>(t));
         key.Add(memo->placementStamp);
         AddContext(key, ctx);
         AddMesh(key, m, info, image);

@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class Transform;
-
 // What one drawing component last looked up: its sprite's entry and the raster it drew.
 // A board at rest draws the same pictures every frame; with this the lookups by name (and
 // their locks) run again only when the name, the pictures known or the rasters held change.
